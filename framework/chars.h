@@ -1,0 +1,29 @@
+// Locale-free ASCII character classes: a byte means the same in every locale,
+// and bytes 0x80..0xFF belong to no class.
+#pragma once
+
+namespace hue {
+
+constexpr bool isDigit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool isUpper(char c) { return c >= 'A' && c <= 'Z'; }
+constexpr bool isLower(char c) { return c >= 'a' && c <= 'z'; }
+constexpr bool isLetter(char c) { return isUpper(c) || isLower(c); }
+constexpr bool isLetterOrDigit(char c) { return isLetter(c) || isDigit(c); }
+constexpr bool isHexDigit(char c) {
+    return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+// Printable ASCII that is neither letter, digit nor space ("_" included).
+constexpr bool isPunct(char c) { return c > ' ' && c < 0x7F && !isLetterOrDigit(c); }
+constexpr bool isWordChar(char c) { return isLetterOrDigit(c) || c == '_'; }
+// Space, tab, line feed, vertical tab, form feed, carriage return.
+constexpr bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+constexpr char toLower(char c) { return isUpper(c) ? static_cast<char>(c + ('a' - 'A')) : c; }
+
+// The terminating NUL of the line at p.
+template <class Char>
+inline Char* endOfLine(Char* p) {
+    while (*p != '\0') ++p;
+    return p;
+}
+
+}  // namespace hue

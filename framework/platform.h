@@ -1,0 +1,16 @@
+// Calling convention and export markers shared by plug-ins and the host.
+#pragma once
+
+#if defined(_WIN32) && !defined(_WIN64)
+#define HUE_CDECL __cdecl
+#else
+#define HUE_CDECL
+#endif
+
+// On Windows the .def file decides the export set; on Linux the version
+// script does, so default visibility here only has to make the names linkable.
+#if defined(_WIN32)
+#define HUE_EXPORT extern "C"
+#else
+#define HUE_EXPORT extern "C" __attribute__((visibility("default")))
+#endif

@@ -1,0 +1,106 @@
+// The export skeleton shared by the keyword-table plug-ins: construction,
+// destruction, loading and saving of class settings, and the backscan rules.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "context.h"
+#include "heap.h"
+#include "keyword_table.h"
+
+namespace hue {
+
+// Every keyword-table plug-in's private block begins like this.
+struct KeywordScannerState {
+    KeywordTable table;
+    int32_t dotSeen;
+    int32_t exponentSeen;
+};
+
+struct PluginSpec {
+    const char* const* classNames;
+    int32_t classCount;
+    const KeywordEntry* builtins;
+    int32_t builtinCount;
+    int32_t customValue;
+    KeywordCompare compare;
+    std::size_t stateSize;  // sizeof the plug-in's ScannerState, zero-filled
+};
+
+template <class Ctx>
+int16_t loadCustomTokens(Ctx* ctx) {
+    // classCount is read again after each call, as the host may look at it.
+    for (int32_t i = 0; i < ctx->classCount; ++i) ctx->loadClass(&ctx->classTable[i]);
+    return 0;
+}
+
+template <class Ctx>
+int16_t saveCustomTokens(Ctx* ctx) {
+    for (int32_t i = 0; i < ctx->classCount; ++i) ctx->saveClass(&ctx->classTable[i]);
+    return 0;
+}
+
+template <class Ctx>
+void releaseClassTable(Ctx* ctx) {
+    if (ctx->classTable != nullptr) {
+        for (int32_t i = 0; i < ctx->classCount; ++i) heapFree(ctx->classTable[i].name);
+        heapFree(ctx->classTable);
+    }
+    ctx->classTable = nullptr;
+    ctx->classCount = 0;
+}
+
+// On a failed allocation everything this call allocated is released and the
+// context is left with no class table and no private block, so a later
+// ParseDestructor on it frees nothing twice.
+template <class Ctx>
+int16_t construct(Ctx* ctx, const PluginSpec& spec) {
+    ctx->scanner = nullptr;
+    ctx->classCount = 0;
+    ctx->classTable = static_cast<TokenClassEntry*>(
+        heapAlloc(sizeof(TokenClassEntry) * static_cast<std::size_t>(spec.classCount)));
+    if (ctx->classTable == nullptr) return -1;
+    ctx->classCount = spec.classCount;
+    // heapAlloc zero-fills, so every name is null and both settings words are
+    // clear until loadClass fills them.
+    for (int32_t i = 0; i < spec.classCount; ++i) {
+        ctx->classTable[i].name = heapCopyString(spec.classNames[i]);
+        if (ctx->classTable[i].name == nullptr) {
+            releaseClassTable(ctx);
+            return -1;
+        }
+    }
+    loadCustomTokens(ctx);
+
+    auto* state = static_cast<KeywordScannerState*>(heapAlloc(spec.stateSize));
+    if (state == nullptr) {
+        releaseClassTable(ctx);
+        return -1;
+    }
+    ctx->scanner = state;
+    KeywordTable& table = state->table;
+    for (int32_t i = 0; i < spec.builtinCount; ++i) table.entries[i] = spec.builtins[i];
+    table.count = spec.builtinCount;
+    if (ctx->customKeywords != nullptr) {
+        for (int32_t i = 0; i < ctx->customKeywordCount; ++i)
+            keywordAppend(table, ctx->customKeywords[i].word, spec.customValue);
+    }
+    keywordSort(table, spec.compare);
+    return 0;
+}
+
+template <class Ctx>
+int16_t destruct(Ctx* ctx) {
+    releaseClassTable(ctx);
+    heapFree(ctx->scanner);
+    ctx->scanner = nullptr;
+    return 0;
+}
+
+// Backscan rules, as plain tests on the bytes of one line.
+bool lineEndsInBackslash(const char* line);  // 2+ characters, last a backslash
+bool lineContains(const char* line, const char* needle);
+bool lineContainsChar(const char* line, char c);
+
+}  // namespace hue

@@ -1,0 +1,99 @@
+// Drives one plug-in the way the host does over arbitrary text and checks the
+// invariants every plug-in keeps: each call moves the cursor forward and never
+// past the line's NUL, no byte outside a line is read (ASan: each line is its
+// own exact-size block), classes are ones the plug-in may emit, lineState is
+// 0, 1 or 2, and nothing leaks (LeakSanitizer).
+//
+// Input: byte 0 holds flags, bytes 1 and 2 seed the carried lineState and
+// tokenClass, the rest is text; its first (flags & 3) lines are custom
+// keywords, the others are scanned.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host.h"
+
+namespace {
+
+using namespace hue::host;
+
+std::unique_ptr<Plugin> plugin;
+std::vector<int32_t> allowedClasses;
+
+[[noreturn]] void fail(const std::string& what) {
+    std::fprintf(stderr, "invariant broken: %s\n", what.c_str());
+    std::abort();
+}
+
+void classesFor(int32_t classCount) {
+    allowedClasses = {0, 1, 3, 4, 5, 6, 7};
+    for (int32_t i = 0; i < classCount; ++i) allowedClasses.push_back(10 + i);
+}
+
+bool allowed(int32_t tokenClass) {
+    for (int32_t c : allowedClasses)
+        if (c == tokenClass) return true;
+    return false;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    const char* name = std::getenv("HUE_FUZZ_PLUGIN");
+    if (name == nullptr) {
+        std::fprintf(stderr, "set HUE_FUZZ_PLUGIN to a plug-in name or path\n");
+        std::exit(2);
+    }
+    std::string path = name;
+    if (path.find('/') == std::string::npos) path = programDirectory() + "fuzz/" + libraryFileName(path);
+    std::string error;
+    plugin = Plugin::load(path, error);
+    if (!plugin) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        std::exit(2);
+    }
+    Context probe(*plugin, {});
+    if (probe.construct() != 0) fail("construction failed");
+    classesFor(probe.classCount());
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 3) return 0;
+    const uint8_t flags = data[0];
+    std::vector<std::string_view> lines =
+        splitLines(std::string_view(reinterpret_cast<const char*>(data + 3), size - 3));
+    std::vector<std::string> keywords;
+    for (std::size_t i = 0; i < (flags & 3u) && !lines.empty(); ++i) {
+        keywords.emplace_back(lines.front().substr(0, lines.front().find('\0')));
+        lines.erase(lines.begin());
+    }
+
+    Context context(*plugin, keywords);
+    if (context.construct() != 0) fail("construction failed");
+    if (plugin->initParser != nullptr) plugin->initParser(context.raw());
+    context.lineState() = data[1] % 3;
+    context.tokenClass() = allowedClasses[data[2] % allowedClasses.size()];
+    LineDriver driver(context, DriveOptions{(flags & 4u) == 0, (flags & 8u) != 0});
+    std::string error;
+    std::vector<Token> tokens;
+    std::size_t index = 0;
+    for (std::string_view line : lines) {
+        // Lines are C strings to the plug-in: a NUL ends one early.
+        line = line.substr(0, line.find('\0'));
+        if (flags & 16u) driver.options().resume = (index++ & 1u) == 0;
+        tokens.clear();
+        if (!driver.scanLine(line, tokens, error)) fail(error);
+        for (const Token& token : tokens) {
+            if (!allowed(token.tokenClass)) fail("class " + std::to_string(token.tokenClass));
+            if (token.lineState < 0 || token.lineState > 2) fail("lineState " + std::to_string(token.lineState));
+        }
+    }
+    // The host may save the settings and destroy at any point.
+    if (plugin->saveCustomTokens != nullptr) plugin->saveCustomTokens(context.raw());
+    return 0;
+}

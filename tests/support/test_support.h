@@ -1,0 +1,70 @@
+// Helpers for tests that drive the real, loaded plug-ins.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host.h"
+
+namespace hue::test {
+
+// One token as a test names it: its text and class.
+struct Tok {
+    std::string text;
+    int32_t cls;
+    bool operator==(const Tok& other) const { return text == other.text && cls == other.cls; }
+};
+using Toks = std::vector<Tok>;
+void PrintTo(const Tok& tok, std::ostream* os);
+
+// Loads a plug-in built beside the test program; fails the test if it cannot.
+std::unique_ptr<host::Plugin> loadPlugin(const std::string& name);
+
+// One constructed context, driven line by line like the editor drives it.
+class Session {
+public:
+    explicit Session(const std::string& pluginName, std::vector<std::string> keywords = {},
+                     host::DriveOptions options = {});
+    bool ok() const { return ok_; }
+    // Scans one line carrying state from the previous one; a driver error
+    // (no progress, cursor past the NUL) fails the test.
+    Toks line(std::string_view text);
+    // The same, with the raw tokens (offsets, line state after each, result).
+    std::vector<host::Token> rawLine(std::string_view text);
+    host::Context& context() { return *context_; }
+    host::Plugin& plugin() { return *plugin_; }
+    int32_t lineState() { return context_->lineState(); }
+
+private:
+    std::unique_ptr<host::Plugin> plugin_;
+    std::unique_ptr<host::Context> context_;
+    std::unique_ptr<host::LineDriver> driver_;
+    std::vector<std::unique_ptr<std::string>> lines_;  // the driver's views point here
+    bool ok_ = false;
+};
+
+// The plug-in's JSON Lines dump of a whole text, as huecat prints it.
+std::string tokenDump(const std::string& pluginName, std::string_view text);
+
+// Compares the dump of `examples/<example>` with `tests/golden/<golden>`; on a
+// difference the actual dump is written beside the test program for review.
+void expectGolden(const std::string& pluginName, const std::string& example, const std::string& golden);
+
+std::string sourcePath(const std::string& relative);
+bool readFile(const std::string& path, std::string& content);
+
+// Every name of the Parse export family.
+const std::vector<std::string>& allParseExports();
+// The plug-in exports exactly `expected` among the Parse family.
+void expectExportSet(const host::Plugin& plugin, const std::vector<std::string>& expected);
+
+// ParseBackscan on one line with backscanStop preset to `preset`; returns
+// the field afterwards.
+int16_t backscan(Session& session, std::string_view line, int16_t preset = 0);
+
+}  // namespace hue::test
