@@ -1,0 +1,19 @@
+#!/bin/bash
+# The main job: installs what is missing, builds the plug-ins and programs
+# (Linux, for the reference host, and the 32-bit Windows deliverables into
+# dist/win32), then colours every bundled example through its plug-in.
+set -u
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh || exit 1
+bash scripts/build.sh native win32 || exit 1
+status=0
+for example in examples/*; do
+  [ -f "$example" ] || continue
+  echo
+  echo "== $example"
+  build/native/bin/huecat "$example" || status=1
+done
+echo
+echo "Windows deliverables:"
+ls -l dist/win32
+exit $status

@@ -1,0 +1,31 @@
+#!/bin/bash
+# Every test stage, from a fresh machine: installs what is missing, builds the
+# four configurations and runs native, linux-i386 (qemu-i386) and win64
+# (wine64) tests, the checks of the win32 deliverables, and a fuzz smoke run.
+set -u
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh || exit 1
+bash scripts/build.sh native linux-i386 win64 win32 || exit 1
+
+passed=0
+failed=0
+stage() {
+  local name=$1
+  shift
+  echo
+  echo "== stage $name"
+  if "$@"; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "stage $name FAILED"; fi
+}
+stage native ctest --preset native -LE fuzz
+stage linux-i386 ctest --preset linux-i386
+stage win64 ctest --preset win64
+stage win32-deliverables bash tests/pe/check_pe.sh dist/win32
+for check in tests/pe/check_*_*.sh; do
+  [ -f "$check" ] || continue
+  dll=$(basename "$check" .sh | sed 's/^check_//; s/_.*//')
+  stage "$(basename "$check" .sh)" bash "$check" "dist/win32/$dll.dll"
+done
+stage fuzz-smoke ctest --preset native -L fuzz
+echo
+echo "stages: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]

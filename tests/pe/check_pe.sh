@@ -1,0 +1,51 @@
+#!/bin/bash
+# Checks the 32-bit Windows deliverables in a folder (default dist/win32):
+# each is a PE32 (i386) file, each plug-in exports exactly its Parse
+# functions under undecorated names, and each imports only what it may.
+set -u
+dir=${1:-dist/win32}
+objdump=i686-w64-mingw32-objdump
+status=0
+checked=0
+
+fail() { echo "FAIL $1"; status=1; bad=1; }
+
+declare -A exports=(
+  [gatehue.dll]="ParseBackscan ParseConstructor ParseCustomKeywordsSupported ParseDestructor ParseEngineName ParseHeaderVersion ParseInitParser ParseInitRedraw ParseLoadCustomTokens ParseProperties ParsePropertiesAvailable ParseSaveCustomTokens ParseScanPreprocessor ParseToken"
+  [beginhue.dll]="ParseBackscan ParseConstructor ParseCustomKeywordsSupported ParseDestructor ParseEngineName ParseEngineVersion ParseInitParser ParseInitRedraw ParseLoadCustomTokens ParsePropertySheet ParsePropertySheetAvailable ParseSaveCustomTokens ParseScanPreprocessor ParseToken"
+  [webhue.dll]="ParseBackscan ParseConstructor ParseCustomKeywordsSupported ParseDestructor ParseEngineName ParseHeaderVersion ParseInitParser ParseInitRedraw ParseLoadCustomTokens ParseProperties ParsePropertiesAvailable ParseSaveCustomTokens ParseScanPreprocessor ParseToken"
+  [reporthue.dll]="ParseBackscan ParseConstructor ParseCustomKeywordsSupported ParseDestructor ParseEngineName ParseEngineVersion ParseHeaderVersion ParseInitParser ParseInitRedraw ParseLoadCustomTokens ParsePropertySheet ParsePropertySheetAvailable ParseSaveCustomTokens ParseScanPreprocessor ParseToken"
+  [curlyhue.dll]="ParseBackscan ParseConstructor ParseCustomKeywordsSupported ParseDestructor ParseEngineName ParseHeaderVersion ParseInitParser ParseInitRedraw ParseLoadCustomTokens ParseProperties ParsePropertiesAvailable ParseSaveCustomTokens ParseToken"
+)
+declare -A imports=(
+  [gatehue.dll]="KERNEL32.dll msvcrt.dll"
+  [beginhue.dll]="KERNEL32.dll msvcrt.dll"
+  [webhue.dll]="KERNEL32.dll msvcrt.dll"
+  [reporthue.dll]="KERNEL32.dll msvcrt.dll"
+  [curlyhue.dll]="KERNEL32.dll msvcrt.dll"
+  [runpause.exe]="KERNEL32.dll msvcrt.dll"
+  [navclose.exe]="KERNEL32.dll USER32.dll msvcrt.dll"
+)
+
+for file in "${!imports[@]}"; do
+  path=$dir/$file
+  bad=0
+  if [ ! -f "$path" ]; then
+    fail "$file: missing from $dir"
+    continue
+  fi
+  dump=$($objdump -p "$path") || { fail "$file: objdump could not read it"; continue; }
+  checked=$((checked + 1))
+  grep -q 'file format pei-i386' <<<"$dump" || fail "$file: not a 32-bit PE file"
+  got_imports=$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$dump" | sort -f | tr '\n' ' ' | sed 's/ $//')
+  want_imports=$(tr ' ' '\n' <<<"${imports[$file]}" | sort -f | tr '\n' ' ' | sed 's/ $//')
+  [ "$got_imports" = "$want_imports" ] || fail "$file: imports [$got_imports], expected [$want_imports]"
+  if [ -n "${exports[$file]:-}" ]; then
+    got_exports=$(sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/s/^[[:space:]]*\[ *[0-9]*\] //p' <<<"$dump" | sort | tr '\n' ' ' | sed 's/ $//')
+    want_exports=$(tr ' ' '\n' <<<"${exports[$file]}" | sort | tr '\n' ' ' | sed 's/ $//')
+    [ "$got_exports" = "$want_exports" ] || fail "$file: exports [$got_exports], expected [$want_exports]"
+  fi
+  [ $bad -eq 0 ] && echo "ok   $file"
+done
+echo "pe check: $checked files read"
+exit $status
