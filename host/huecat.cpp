@@ -16,6 +16,7 @@
 
 #include "host.h"
 #include "render.h"
+#include "theme.h"
 
 namespace {
 
@@ -26,13 +27,15 @@ constexpr int ExitPluginFailed = 3;
 
 const char* const usage =
     "usage: huecat [--plugin NAME|PATH] [--format ansi|html|tokens] [--keywords FILE]\n"
-    "              [--no-resume] FILE...\n"
-    "       huecat --info --plugin NAME|PATH\n";
+    "              [--no-resume] [--theme FILE] [--save-theme FILE] FILE...\n"
+    "       huecat --info --plugin NAME|PATH [--theme FILE] [--save-theme FILE]\n";
 
 struct Options {
     std::string plugin;
     std::string format = "ansi";
     std::string keywordsFile;
+    std::string themeFile;
+    std::string saveThemeFile;
     bool resume = true;
     bool info = false;
     std::vector<std::string> files;
@@ -80,7 +83,16 @@ public:
 
     int run() {
         if (!options_.keywordsFile.empty() && !loadKeywords()) return ExitBadInput;
-        if (options_.info) return info();
+        if (!options_.themeFile.empty() && !loadTheme()) return ExitBadInput;
+        setActiveSettings(&theme_);
+        const int status = options_.info ? info() : colourFiles();
+        setActiveSettings(nullptr);
+        if (status == 0 && !options_.saveThemeFile.empty() && !saveTheme()) return ExitBadInput;
+        return status;
+    }
+
+private:
+    int colourFiles() {
         int status = 0;
         for (const std::string& file : options_.files) {
             std::string output;
@@ -95,7 +107,48 @@ public:
         return status;
     }
 
-private:
+    bool loadTheme() {
+        std::string content;
+        std::string error;
+        if (!readFile(options_.themeFile, content)) error = "cannot read theme file";
+        else if (!parseTheme(content, theme_, error)) error = "bad theme, " + error;
+        if (error.empty()) return true;
+        std::fprintf(stderr, "huecat: %s: %s\n", options_.themeFile.c_str(), error.c_str());
+        return false;
+    }
+
+    bool saveTheme() {
+        const std::string text = formatTheme(saved_);
+        std::FILE* out = std::fopen(options_.saveThemeFile.c_str(), "wb");
+        bool ok = out != nullptr && std::fwrite(text.data(), 1, text.size(), out) == text.size();
+        if (out != nullptr && std::fclose(out) != 0) ok = false;
+        if (!ok) std::fprintf(stderr, "huecat: %s: cannot write theme file\n", options_.saveThemeFile.c_str());
+        return ok;
+    }
+
+    // The plug-in hands its class settings back through saveClass, into the
+    // theme that --save-theme writes.
+    void collectSettings(Context& context) {
+        if (options_.saveThemeFile.empty() || context.plugin().saveCustomTokens == nullptr) return;
+        setActiveSettings(&saved_);
+        context.plugin().saveCustomTokens(context.raw());
+        setActiveSettings(&theme_);
+    }
+
+    // Colours from the class entries, as loadClass filled them, and from the
+    // theme for the host's own classes.
+    void themeColours(Context& context, ScannedFile& file) {
+        for (int32_t i = 0; i < context.classCount(); ++i) {
+            uint32_t rgb;
+            if (settingsColour(context.classTable()[i].settings, rgb)) file.colours[10 + i] = rgb;
+        }
+        for (const ClassSettings& c : theme_.classes) {
+            uint32_t rgb;
+            const int32_t number = hostClassNumber(c.name);
+            if (number >= 0 && settingsColour(c.settings, rgb)) file.colours[number] = rgb;
+        }
+    }
+
     bool loadKeywords() {
         std::string content;
         if (!readFile(options_.keywordsFile, content)) {
@@ -145,10 +198,12 @@ private:
             return {ExitPluginFailed, "plug-in " + loaded->name() + " failed to construct its context"};
         if (loaded->initParser != nullptr) loaded->initParser(context.raw());
         file.classNames = classNames(context);
+        themeColours(context, file);
         LineDriver driver(context, DriveOptions{options_.resume, false});
         for (std::string_view line : file.lines) {
             if (!driver.scanLine(line, file.tokens, error)) return {ExitPluginFailed, error};
         }
+        collectSettings(context);
         if (options_.format == "tokens") {
             output = renderTokens(file);
         } else if (options_.format == "html") {
@@ -185,11 +240,14 @@ private:
         const std::vector<std::string> names = classNames(context);
         std::printf("classes:         %zu\n", names.size());
         for (std::size_t i = 0; i < names.size(); ++i) std::printf("  %2zu  %s\n", i + 10, names[i].c_str());
+        collectSettings(context);
         return 0;
     }
 
     Options options_;
     std::vector<std::string> keywords_;
+    SettingsStore theme_;
+    SettingsStore saved_;
     std::map<std::string, std::unique_ptr<Plugin>> plugins_;
 };
 
@@ -214,6 +272,10 @@ bool parseArguments(int argc, char** argv, Options& options, std::string& error)
             }
         } else if (arg == "--keywords") {
             if (!value(options.keywordsFile)) return false;
+        } else if (arg == "--theme") {
+            if (!value(options.themeFile)) return false;
+        } else if (arg == "--save-theme") {
+            if (!value(options.saveThemeFile)) return false;
         } else if (arg == "--no-resume") {
             options.resume = false;
         } else if (arg == "--info") {

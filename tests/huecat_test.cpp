@@ -156,5 +156,42 @@ TEST(Huecat, AnsiAndHtml) {
     EXPECT_NE(html.out.find("Test Custom"), std::string::npos) << "legend names the plug-in classes";
 }
 
+TEST(Huecat, ThemeRoundTripsThroughTheClassEntries) {
+    const std::string theme = writeTemp("in.theme",
+                                        "; colours for the test plug-in\n"
+                                        "Test Alpha = #112233\n"
+                                        "  Test Custom=#A0b0C0  \r\n"
+                                        "Keyword = #0000ff\n"
+                                        "Not A Class = #ffffff\n");
+    const std::string saved = ::testing::TempDir() + "out.theme";
+    const std::string file = writeTemp("themed.txt", "alpha begin mine\n");
+    const std::string keywords = writeTemp("themed.kw", "mine\n");
+    const ProcessResult run = huecat({"--plugin", "testhue", "--format", "html", "--keywords", keywords, "--theme",
+                                      theme, "--save-theme", saved, file});
+    ASSERT_EQ(run.status, 0) << run.err;
+    // loadClass filled the entries, so the page uses the theme's colours ...
+    EXPECT_NE(run.out.find(".c10{color:#112233}"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(".c12{color:#a0b0c0}"), std::string::npos);
+    EXPECT_NE(run.out.find(".c5{color:#0000ff}"), std::string::npos) << "host classes take theme colours too";
+    EXPECT_EQ(run.out.find(".c11{color:#112233}"), std::string::npos);
+    // ... and saveClass handed back exactly what the plug-in's classes hold.
+    EXPECT_EQ(slurp(saved), "Test Alpha = #112233\nTest Custom = #a0b0c0\n");
+
+    // Loading the saved theme and saving again gives the same file.
+    const std::string again = ::testing::TempDir() + "again.theme";
+    const ProcessResult info = huecat({"--info", "--plugin", "testhue_old", "--theme", saved, "--save-theme", again});
+    EXPECT_EQ(info.status, 0) << info.err;
+    EXPECT_EQ(slurp(again), slurp(saved));
+}
+
+TEST(Huecat, BadThemeIsRefused) {
+    const std::string theme = writeTemp("bad.theme", "Test Alpha = #112233\nTest Beta = blue\n");
+    const std::string file = writeTemp("plain.txt", "alpha\n");
+    const ProcessResult run = huecat({"--plugin", "testhue", "--theme", theme, file});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "huecat: " + theme + ": bad theme, line 2: expected 'class name = #rrggbb'\n");
+    EXPECT_EQ(run.out, "");
+}
+
 }  // namespace
 }  // namespace hue::test

@@ -1,0 +1,24 @@
+// Colour themes: "class name = #rrggbb" lines. A theme reaches a plug-in's
+// class entries through the host's loadClass and comes back through saveClass,
+// the way the editor keeps its class settings.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "host.h"
+
+namespace hue::host {
+
+// settings[0] holds the colour as 0xRRGGBB, settings[1] marks it as set.
+constexpr uint32_t ColourSet = 1;
+
+// Fills `store` from theme text; false with `error` ("line N: ...") on a bad line.
+bool parseTheme(std::string_view text, SettingsStore& store, std::string& error);
+// Theme text of every class in the store that has a colour, in store order.
+std::string formatTheme(const SettingsStore& store);
+// The colour of a class entry's settings, if one is set.
+bool settingsColour(const uint32_t settings[2], uint32_t& rgb);
+
+}  // namespace hue::host
