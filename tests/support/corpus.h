@@ -1,0 +1,23 @@
+// Source texts for scanning a whole plug-in at once: the bundled example of
+// each language, and large texts generated from it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace hue::test {
+
+struct LanguageSample {
+    std::string plugin;     // gatehue
+    std::string extension;  // .vhd
+};
+const std::vector<LanguageSample>& languageSamples();
+
+// The text of the first bundled example with the plug-in's extension, or "".
+std::string exampleText(const std::string& sourceDir, const std::string& extension);
+
+// At least `bytes` bytes built from `example` by repetition with variation:
+// each copy shifts its digits and indents its lines differently.
+std::string generatedText(const std::string& example, std::size_t bytes);
+
+}  // namespace hue::test
