@@ -1,0 +1,20 @@
+// The beginhue export set. No ParseHeaderVersion: its absence tells the host
+// to lay the context out in the older layout.
+#include "scanner.h"
+
+using hue::ParseContext;
+
+HUE_EXPORT const char* HUE_CDECL ParseEngineName() { return "Pascal Parser"; }
+HUE_EXPORT const char* HUE_CDECL ParseEngineVersion() { return "2.0"; }
+HUE_EXPORT int16_t HUE_CDECL ParseConstructor(ParseContext* ctx) { return hue::pascal::construct(ctx); }
+HUE_EXPORT int16_t HUE_CDECL ParseDestructor(ParseContext* ctx) { return hue::pascal::destruct(ctx); }
+HUE_EXPORT int16_t HUE_CDECL ParseToken(ParseContext* ctx) { return hue::pascal::parseToken(ctx); }
+HUE_EXPORT int16_t HUE_CDECL ParseBackscan(ParseContext* ctx) { return hue::pascal::backscan(ctx); }
+HUE_EXPORT int16_t HUE_CDECL ParseInitParser() { return 0; }
+HUE_EXPORT int16_t HUE_CDECL ParseInitRedraw() { return 0; }
+HUE_EXPORT int16_t HUE_CDECL ParseScanPreprocessor() { return 0; }
+HUE_EXPORT int16_t HUE_CDECL ParseCustomKeywordsSupported() { return 1; }
+HUE_EXPORT int16_t HUE_CDECL ParseLoadCustomTokens(ParseContext* ctx) { return hue::loadCustomTokens(ctx); }
+HUE_EXPORT int16_t HUE_CDECL ParseSaveCustomTokens(ParseContext* ctx) { return hue::saveCustomTokens(ctx); }
+HUE_EXPORT int16_t HUE_CDECL ParsePropertySheet() { return -1; }
+HUE_EXPORT int16_t HUE_CDECL ParsePropertySheetAvailable() { return 0; }
