@@ -25,6 +25,7 @@ for check in tests/pe/check_*_*.sh; do
   dll=$(basename "$check" .sh | sed 's/^check_//; s/_.*//')
   stage "$(basename "$check" .sh)" bash "$check" "dist/win32/$dll.dll"
 done
+stage release-bundle bash scripts/release.sh
 stage fuzz-smoke ctest --preset native -L fuzz
 echo
 echo "stages: $passed passed, $failed failed"

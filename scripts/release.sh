@@ -1,0 +1,33 @@
+#!/bin/bash
+# Builds the 32-bit Windows deliverables and packs them, with the install
+# guide and the licence, into dist/hue-<version>-win32.zip.
+set -eu
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+bash scripts/build.sh win32
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/win32/CMakeCache.txt)
+[ -n "$version" ] || { echo "release: no project version in build/win32"; exit 1; }
+programs=(gatehue.dll beginhue.dll webhue.dll reporthue.dll curlyhue.dll runpause.exe navclose.exe)
+stage=build/release/hue-$version-win32
+rm -rf build/release
+mkdir -p "$stage"
+for program in "${programs[@]}"; do
+  cp "dist/win32/$program" "$stage/"
+done
+# Plain text for Windows readers: CRLF line ends.
+sed 's/$/\r/' docs/INSTALL.txt >"$stage/INSTALL.txt"
+sed 's/$/\r/' LICENSE >"$stage/LICENSE.txt"
+archive=dist/hue-$version-win32.zip
+rm -f "$archive"
+(cd build/release && zip -q -X -r "../../$archive" "hue-$version-win32")
+
+# The archive holds exactly the seven programs, the guide and the licence.
+expected=$(printf '%s\n' "${programs[@]}" INSTALL.txt LICENSE.txt | sort)
+listed=$(zipinfo -1 "$archive" | grep -v '/$' | sed 's|^[^/]*/||' | sort)
+if [ "$listed" != "$expected" ]; then
+  echo "release: $archive holds:"
+  echo "$listed"
+  exit 1
+fi
+echo "release: $archive ($(stat -c %s "$archive") bytes)"
+zipinfo -1 "$archive"
