@@ -1,0 +1,352 @@
+// gatehue, the VHDL scanner, through the loaded library.
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+namespace hue::test {
+namespace {
+
+constexpr int32_t Braces = 10;
+constexpr int32_t Parens = 11;
+constexpr int32_t Punct = 12;
+constexpr int32_t Flag = 13;
+constexpr int32_t Type = 14;
+constexpr int32_t Attr = 15;
+constexpr int32_t Directive = 16;
+constexpr int32_t Custom = 17;
+
+struct LineCase {
+    std::string line;
+    Toks tokens;
+    int32_t lineState = LineNormal;  // after the line
+    int32_t before = LineNormal;     // carried in from the line before
+};
+
+// Each line on its own, with the given lineState carried in; every
+// ParseToken call must return 0.
+void expectLines(Session& session, const std::vector<LineCase>& cases) {
+    for (const LineCase& c : cases) {
+        session.context().lineState() = c.before;
+        Toks got;
+        for (const host::Token& token : session.rawLine(c.line)) {
+            got.push_back(Tok{c.line.substr(token.start, token.end - token.start), token.tokenClass});
+            EXPECT_EQ(token.result, 0) << c.line;
+        }
+        EXPECT_EQ(got, c.tokens) << "line: " << c.line;
+        EXPECT_EQ(session.lineState(), c.lineState) << "line: " << c.line;
+    }
+}
+
+std::vector<std::string> words(const std::string& text) {
+    std::istringstream in(text);
+    std::vector<std::string> result;
+    for (std::string word; in >> word;) result.push_back(word);
+    return result;
+}
+
+std::string upper(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+TEST(Vhdl, ExportsAndQueries) {
+    std::unique_ptr<host::Plugin> plugin = loadPlugin("gatehue");
+    ASSERT_TRUE(plugin);
+    expectExportSet(*plugin, {"ParseEngineName", "ParseHeaderVersion", "ParseConstructor", "ParseDestructor",
+                              "ParseToken", "ParseBackscan", "ParseInitParser", "ParseInitRedraw",
+                              "ParseScanPreprocessor", "ParseCustomKeywordsSupported", "ParseLoadCustomTokens",
+                              "ParseSaveCustomTokens", "ParseProperties", "ParsePropertiesAvailable"});
+    EXPECT_STREQ(plugin->engineName(), "VHDL Parser");
+    EXPECT_EQ(plugin->engineVersion(), nullptr);
+    EXPECT_EQ(plugin->headerVersion(), 201);
+    EXPECT_EQ(plugin->layout(), host::Layout::Version201);
+    EXPECT_EQ(plugin->customKeywordsSupported(), 1);
+    for (const char* name : {"ParseProperties", "ParsePropertiesAvailable", "ParseInitRedraw", "ParseScanPreprocessor"}) {
+        auto query = reinterpret_cast<host::QueryFn>(plugin->symbol(name));
+        ASSERT_NE(query, nullptr) << name;
+        EXPECT_EQ(query(), name == std::string("ParseProperties") ? -1 : 0) << name;
+    }
+}
+
+TEST(Vhdl, ClassTable) {
+    Session s("gatehue");
+    ASSERT_TRUE(s.ok());
+    const std::vector<std::string> names = {
+        "VHDL Braces {}", "VHDL Parentheses ()",     "VHDL Puntuation", "VHDL Flag",
+        "VHDL Type",      "VHDL Attribute",          "VHDL Synopsys Directive", "Custom Keyword",
+    };
+    ASSERT_EQ(s.context().classCount(), 8);
+    for (std::size_t i = 0; i < names.size(); ++i) EXPECT_STREQ(s.context().classTable()[i].name, names[i].c_str());
+    ASSERT_NE(s.plugin().initParser, nullptr);
+    EXPECT_EQ(s.plugin().initParser(s.context().raw()), 0);
+}
+
+TEST(Vhdl, CommentsAndToolDirectives) {
+    Session s("gatehue");
+    ASSERT_TRUE(s.ok());
+    expectLines(s, {
+        {"-- a plain comment", {{"-- a plain comment", Comment}}},
+        {"  -- indented", {{"  -- indented", Comment}}},
+        {"--synopsys translate_off", {{"--synopsys translate_off", Directive}}},
+        {"--  \tpragma synthesis_on", {{"--  \tpragma synthesis_on", Directive}}},
+        {"-- synopsysfoo", {{"-- synopsysfoo", Directive}}},
+        {"-- pragmatic", {{"-- pragmatic", Directive}}},
+        {"-- Synopsys translate_off", {{"-- Synopsys translate_off", Comment}}},
+        {"-- PRAGMA x", {{"-- PRAGMA x", Comment}}},
+        {"-- note: synopsys", {{"-- note: synopsys", Comment}}},
+        {"x := 1; -- count \"up", {{"x ", Plain}, {":", Punct}, {"=", Punct}, {" 1", Number}, {";", Punct},
+                                    {" -- count \"up", Comment}}},
+        {"a - b", {{"a ", Plain}, {"-", Punct}, {" b", Plain}}},
+        {"--", {{"--", Comment}}},
+        {"a -- #if x", {{"a ", Plain}, {"-- #if x", Comment}}},
+    });
+}
+
+TEST(Vhdl, DirectiveLines) {
+    Session s("gatehue");
+    ASSERT_TRUE(s.ok());
+    expectLines(s, {
+        {"#include \"defs.vh\"", {{"#include \"defs.vh\"", Preprocessor}}},
+        {"#define WIDTH 8", {{"#define WIDTH 8", Preprocessor}}},
+        {"#undef WIDTH", {{"#undef WIDTH", Preprocessor}}},
+        {"#ifdef SIM", {{"#ifdef SIM", Preprocessor}}},
+        {"#else", {{"#else", Preprocessor}}},
+        {"#elif X", {{"#elif X", Preprocessor}}},
+        {"#endif -- done", {{"#endif -- done", Preprocessor}}},
+        {"  #if", {{"  #if", Preprocessor}}},
+        // Another case after the "#" is no directive.
+        {"#Define X", {{"#", Punct}, {"Define ", Plain}, {"X", Plain}}},
+        {"#pragma once", {{"#", Punct}, {"pragma ", Plain}, {"once", Plain}}},
+        // A directive text after a word runs to the end of the line.
+        {"wait #endif x", {{"wait ", Keyword}, {"#endif x", Preprocessor}}},
+    });
+}
+
+TEST(Vhdl, PunctuationBracketsAndBlanks) {
+    Session s("gatehue");
+    ASSERT_TRUE(s.ok());
+    expectLines(s, {
+        // Blanks before a class-12 character go one per call.
+        {"  ;", {{" ", Punct}, {" ", Punct}, {";", Punct}}},
+        {"a ;; b", {{"a ", Plain}, {";", Punct}, {";", Punct}, {" b", Plain}}},
+        {"x<=y;", {{"x", Plain}, {"<", Punct}, {"=", Punct}, {"y", Plain}, {";", Punct}}},
+        {". a", {{".", Punct}, {" a", Plain}}},
+        {"_x", {{"_x", Plain}}},
+        // Brackets take the blanks after them and leave lineState alone.
+        {"( )", {{"( ", Parens}, {")", Parens}}, LineContinued, LineContinued},
+        {" {}", {{" {", Braces}, {"}", Braces}}, LineInComment, LineInComment},
+        {"(a)", {{"(", Parens}, {"a", Plain}, {")", Parens}}, LineNormal, LineContinued},
+    });
+}
+
+TEST(Vhdl, CharactersOfNoClass) {
+    Session s("gatehue");
+    ASSERT_TRUE(s.ok());
+    expectLines(s, {
+        {"\x01" "a", {{"\x01", Plain}, {"a", Plain}}},
+        {"t\xe9t\xe9 x", {{"t", Plain}, {"\xe9", Plain}, {"t", Plain}, {"\xe9 ", Plain}, {"x", Plain}}},
+        {"\t\x7f", {{"\t\x7f", Plain}}},
+        // A line of blanks alone: one token, the cursor stops at the NUL.
+        {"   ", {{"   ", Plain}}, LineNormal, LineContinued},
+        {"\t", {{"\t", Plain}}},
+    });
+}
+
+TEST(Vhdl, BuiltInWordsAndTheirClasses) {
+    Session s("gatehue");
+    ASSERT_TRUE(s.ok());
+    struct Group {
+        const char* words;
+        int32_t cls;
+    };
+    const Group groups[] = {
+        {"abs access after all and architecture array attribute begin body buffer bus case component constant "
+         "downto else elsif end entity exit for function generate generic guarded if in inout is label library "
+         "linkage loop map mod nand new next nor not null of on open or others out package port procedure "
+         "process record register rem report return select severity signal subtype then to transport type "
+         "units until use variable wait when while with xnor xor range",
+         Keyword},
+        {"alias assert block file configuration", Flag},
+        {"bit boolean character integer real signed std_logic std_logic_vector std_ulogic std_ulogic_vector "
+         "unsigned",
+         Type},
+        // Attribute names alone are no keywords.
+        {"delayed disconnect event high last_active last_event last_value left length low quiet reverse_range "
+         "right stable",
+         Plain},
+    };
+    std::size_t count = 0;
+    for (const Group& group : groups) {
+        for (const std::string& word : words(group.words)) {
+            ++count;
+            EXPECT_EQ(s.line(word), (Toks{{word, group.cls}}));
+            EXPECT_EQ(s.line(upper(word)), (Toks{{upper(word), group.cls}}));
+        }
+    }
+    EXPECT_EQ(count, 106u);
+    for (const std::string& word : words("entities std_logic_vectors bits a x_1 e"))
+        EXPECT_EQ(s.line(word), (Toks{{word, Plain}}));
+}
+
+TEST(Vhdl, TickAfterAWordAndAtATokenStart) {
+    Session s("gatehue", {"mysig"});
+    ASSERT_TRUE(s.ok());
+    expectLines(s, {
+        // A known attribute: the word stops at the tick, the next call takes
+        // the tick with the name.
+        {"clk'event", {{"clk", Plain}, {"'event", Attr}}},
+        {"s'last_event and", {{"s", Plain}, {"'last_event ", Attr}, {"and", Keyword}}},
+        {"clk 'EVENT", {{"clk ", Plain}, {"'EVENT", Attr}}},
+        {"arr'range", {{"arr", Plain}, {"'range", Attr}}},
+        {"data'length-1", {{"data", Plain}, {"'length", Attr}, {"-", Punct}, {"1", Number}}},
+        {"mysig'stable", {{"mysig", Custom}, {"'stable", Attr}}},
+        {"x'file", {{"x", Plain}, {"'file", Attr}}},
+        {"x'configuration", {{"x", Plain}, {"'configuration", Attr}}},
+        // Qualified expressions: a type (or any non-reserved word) takes the tick.
+        {"unsigned'(x)", {{"unsigned'", Attr}, {"(", Parens}, {"x", Plain}, {")", Parens}}},
+        {"std_logic'('1')", {{"std_logic'", Attr}, {"(", Parens}, {"'1'", Character}, {")", Parens}}},
+        {"my_rec' (a)", {{"my_rec' ", Attr}, {"(", Parens}, {"a", Plain}, {")", Parens}}},
+        {"a'foo", {{"a'", Attr}, {"foo", Plain}}},
+        {"x'a1", {{"x'", Attr}, {"a1", Plain}}},
+        {"mysig'(b)", {{"mysig'", Attr}, {"(", Parens}, {"b", Plain}, {")", Parens}}},
+        {"event'x", {{"event'", Attr}, {"x", Plain}}},
+        // A reserved word that is no type never takes the tick.
+        {"when 'a'", {{"when ", Keyword}, {"'a'", Character}}},
+        {"signal'x", {{"signal", Keyword}, {"'x", Character}}},
+        {"alias'x'", {{"alias", Flag}, {"'x'", Character}}},
+        // Character literals.
+        {"'a' ;", {{"'a' ", Character}, {";", Punct}}},
+        {"' '", {{"' '", Character}}},
+        {"'\\'' x", {{"'\\'' ", Character}, {"x", Plain}}},
+        {"'abc", {{"'abc", Character}}},
+        {"'", {{"'", Character}}},
+        {"'ab\\", {{"'ab\\", Character}}},
+        {"'mysig'", {{"'mysig'", Character}}},
+    });
+}
+
+TEST(Vhdl, Numbers) {
+    Session s("gatehue");
+    ASSERT_TRUE(s.ok());
+    expectLines(s, {
+        {"16#FF#", {{"16#FF#", Number}}},
+        {"2#1010_0101# ;", {{"2#1010_0101# ", Number}, {";", Punct}}},
+        {"16#fe#", {{"16#fe#", Number}}},
+        {"1_000", {{"1_000", Number}}},
+        {"1.5", {{"1.5", Number}}},
+        {"1e6", {{"1e6", Number}}},
+        {"1.", {{"1.", Number}}},
+        {".5", {{".5", Number}}},
+        {"x := .25;", {{"x ", Plain}, {":", Punct}, {"=", Punct}, {" .25", Number}, {";", Punct}}},
+        // Malformed: read as a word.
+        {"10ns", {{"10ns", Plain}}},
+        {"10 ns", {{"10 ", Number}, {"ns", Plain}}},
+        {"1.2.3", {{"1", Plain}, {".2", Plain}, {".3", Number}}},
+        {"1..2", {{"1", Plain}, {".", Punct}, {".2", Number}}},
+        {".5x", {{".5x", Plain}}},
+        {"3.x", {{"3", Plain}, {".", Punct}, {"x", Plain}}},
+        {"4_to", {{"4_to", Plain}}},
+        // No signed exponent: the sign and what follows are tokens of their own.
+        {"1.0e-3", {{"1.0e", Number}, {"-", Punct}, {"3", Number}}},
+    });
+}
+
+TEST(Vhdl, Strings) {
+    Session s("gatehue");
+    ASSERT_TRUE(s.ok());
+    expectLines(s, {
+        {"\"abc\" x", {{"\"abc\" ", String}, {"x", Plain}}},
+        {"\"a\\\"b\" x", {{"\"a\\\"b\" ", String}, {"x", Plain}}},
+        {"\"a\\\\\"x", {{"\"a\\\\\"", String}, {"x", Plain}}},
+        {"\"-- not a comment\"", {{"\"-- not a comment\"", String}}},
+        // Unclosed: to the end of the line, LineNormal.
+        {"\"abc", {{"\"abc", String}}, LineNormal, LineContinued},
+        // A backslash last on the line continues it.
+        {"report \"abc\\", {{"report ", Keyword}, {"\"abc\\", String}}, LineContinued},
+        {"\"\\", {{"\"\\", String}}, LineContinued},
+        // An empty string, or a quote alone at the end, leaves lineState alone.
+        {"\"\"", {{"\"\"", String}}, LineContinued, LineContinued},
+        {"\"\" ", {{"\"\" ", String}}, LineInComment, LineInComment},
+        {"\"", {{"\"", String}}, LineInComment, LineInComment},
+    });
+}
+
+TEST(Vhdl, NothingCarriedIntoTheNextLine) {
+    Session s("gatehue");
+    ASSERT_TRUE(s.ok());
+    EXPECT_EQ(s.line("x <= \"abc\\"), (Toks{{"x ", Plain}, {"<", Punct}, {"=", Punct}, {" \"abc\\", String}}));
+    EXPECT_EQ(s.lineState(), LineContinued);
+    EXPECT_EQ(s.line("def\" y"), (Toks{{"def", Plain}, {"\" y", String}}));
+    EXPECT_EQ(s.lineState(), LineNormal);
+    // Nor does it matter whether the host asks to resume.
+    Session noResume("gatehue", {}, host::DriveOptions{false, false});
+    ASSERT_TRUE(noResume.ok());
+    noResume.line("x <= \"abc\\");
+    EXPECT_EQ(noResume.line("def\" y"), (Toks{{"def", Plain}, {"\" y", String}}));
+}
+
+TEST(Vhdl, CustomKeywords) {
+    Session s("gatehue", {"clk_en", "MyType", "", "x"});
+    ASSERT_TRUE(s.ok());
+    expectLines(s, {
+        {"clk_en", {{"clk_en", Custom}}},
+        {"CLK_EN", {{"CLK_EN", Custom}}},
+        {"mytype", {{"mytype", Custom}}},
+        {"x+clk_en", {{"x", Custom}, {"+", Punct}, {"clk_en", Custom}}},
+        {"clk_enable", {{"clk_enable", Plain}}},
+        {"entity", {{"entity", Keyword}}},
+    });
+}
+
+std::string letters(std::size_t count) {
+    std::string word;
+    for (std::size_t i = 0; i < count; ++i) word += static_cast<char>('a' + i % 26);
+    return word;
+}
+
+TEST(Vhdl, WordsOf64CharactersAreNotLookedUp) {
+    const std::string w63 = letters(63);
+    const std::string w64 = letters(64);
+    Session s("gatehue", {w63, w64});
+    ASSERT_TRUE(s.ok());
+    EXPECT_EQ(s.line(w63), (Toks{{w63, Custom}}));
+    EXPECT_EQ(s.line(upper(w63)), (Toks{{upper(w63), Custom}}));
+    EXPECT_EQ(s.line(w64), (Toks{{w64, Plain}}));
+    EXPECT_EQ(s.line(w64 + " x"), (Toks{{w64 + " ", Plain}, {"x", Plain}}));
+    // A long word still takes a tick after it.
+    EXPECT_EQ(s.line(w64 + "'(1)"), (Toks{{w64 + "'", Attr}, {"(", Parens}, {"1", Number}, {")", Parens}}));
+}
+
+TEST(Vhdl, KeywordTableHolds918CustomKeywords) {
+    std::vector<std::string> keywords;
+    for (int i = 0; i < 919; ++i) keywords.push_back("kw" + std::to_string(i));
+    Session s("gatehue", keywords);
+    ASSERT_TRUE(s.ok());
+    EXPECT_EQ(s.line("kw0 kw917 kw918 entity"),
+              (Toks{{"kw0 ", Custom}, {"kw917 ", Custom}, {"kw918 ", Plain}, {"entity", Keyword}}));
+}
+
+TEST(Vhdl, Backscan) {
+    Session s("gatehue");
+    ASSERT_TRUE(s.ok());
+    struct Case {
+        const char* line;
+        int16_t preset;
+        int16_t expected;
+    };
+    const Case cases[] = {
+        {"", 0, 1},      {"\\", 0, 1},          {"a", 0, 1},  {"abc", 0, 1}, {"\"abc\\\" x", 0, 1},
+        {"ab\\", 0, 0},  {"\\\\", 0, 0},        {"\"abc\\", 0, 0},
+        // Never cleared.
+        {"ab\\", 1, 1},  {"abc", 1, 1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(backscan(s, c.line, c.preset), c.expected) << c.line;
+}
+
+TEST(Vhdl, GoldenExample) { expectGolden("gatehue", "fifo_counter.vhd", "fifo_counter.vhd.jsonl"); }
+
+}  // namespace
+}  // namespace hue::test
