@@ -1,0 +1,19 @@
+// The Parse exports of webhue; webhue.def lists exactly these.
+#include "scanner.h"
+
+using hue::ParseContext;
+
+HUE_EXPORT const char* HUE_CDECL ParseEngineName() { return "PHP Parser"; }
+HUE_EXPORT int16_t HUE_CDECL ParseHeaderVersion() { return 201; }
+HUE_EXPORT int16_t HUE_CDECL ParseConstructor(ParseContext* ctx) { return hue::php::construct(ctx); }
+HUE_EXPORT int16_t HUE_CDECL ParseDestructor(ParseContext* ctx) { return hue::php::destruct(ctx); }
+HUE_EXPORT int16_t HUE_CDECL ParseToken(ParseContext* ctx) { return hue::php::parseToken(ctx); }
+HUE_EXPORT int16_t HUE_CDECL ParseBackscan(ParseContext* ctx) { return hue::php::backscan(ctx); }
+HUE_EXPORT int16_t HUE_CDECL ParseInitParser(ParseContext* ctx) { return hue::php::initParser(ctx); }
+HUE_EXPORT int16_t HUE_CDECL ParseInitRedraw() { return 0; }
+HUE_EXPORT int16_t HUE_CDECL ParseScanPreprocessor() { return 0; }
+HUE_EXPORT int16_t HUE_CDECL ParseCustomKeywordsSupported() { return 1; }
+HUE_EXPORT int16_t HUE_CDECL ParseLoadCustomTokens(ParseContext* ctx) { return hue::loadCustomTokens(ctx); }
+HUE_EXPORT int16_t HUE_CDECL ParseSaveCustomTokens(ParseContext* ctx) { return hue::saveCustomTokens(ctx); }
+HUE_EXPORT int16_t HUE_CDECL ParseProperties() { return 0; }
+HUE_EXPORT int16_t HUE_CDECL ParsePropertiesAvailable() { return 0; }
