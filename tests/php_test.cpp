@@ -433,18 +433,22 @@ TEST(Webhue, CarriedStatesStillAdvance) {
         EXPECT_EQ(s.line("<<<EOT"), (Toks{{"<<<EOT", S}}));
         EXPECT_EQ(s.line("EOT $c' d"), (Toks{{"EOT ", S}, {"$c' ", S}, {"d", P}}));
     }
-    // Every carried lineState and tokenClass, with and without the resume
-    // fields, on lines of blanks, quotes and "$".
-    const char* lines[] = {"  ", " $", "$ ", "\\", "' $a", "\" $", "*/", "\t$x $"};
+    // Every pair of lines, the second handed in with every lineState and
+    // tokenClass, with and without the resume fields, whatever the first
+    // left open.
+    const char* lines[] = {"  ", " $", "$ ", "\\", "' $a", "\"$a", "\" $", "*/ $b", "\t$x $", "<<<E", "E $y", "/* x"};
     for (int32_t state : {0, 1, 2}) {
         for (int32_t cls : {P, S, C, N, Br, V, G}) {
             for (bool resume : {false, true}) {
                 Session s("webhue", {}, host::DriveOptions{resume, false});
                 ASSERT_TRUE(s.ok());
-                for (const char* line : lines) {
-                    s.context().lineState() = state;
-                    s.context().tokenClass() = cls;
-                    s.rawLine(line);  // the driver fails the test on no progress
+                for (const char* first : lines) {
+                    for (const char* second : lines) {
+                        s.rawLine(first);
+                        s.context().lineState() = state;
+                        s.context().tokenClass() = cls;
+                        s.rawLine(second);  // the driver fails the test on no progress
+                    }
                 }
             }
         }
