@@ -6,7 +6,9 @@
 //
 // Input: byte 0 holds flags, bytes 1 and 2 seed the carried lineState and
 // tokenClass, the rest is text; its first (flags & 3) lines are custom
-// keywords, the others are scanned.
+// keywords, the others are scanned. With flag 32 the host also hands in an
+// arbitrary carried lineState and tokenClass before some lines, as an editor
+// does when it rescans from the middle of a file.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -82,7 +84,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string error;
     std::vector<Token> tokens;
     std::size_t index = 0;
+    uint32_t seed = data[1] | static_cast<uint32_t>(data[2]) << 8;
     for (std::string_view line : lines) {
+        if (flags & 32u) {
+            seed = seed * 1103515245u + 12345u;
+            if ((seed >> 16) & 1u) {
+                context.lineState() = static_cast<int32_t>((seed >> 17) % 3);
+                context.tokenClass() = allowedClasses[(seed >> 20) % allowedClasses.size()];
+            }
+        }
         // Lines are C strings to the plug-in: a NUL ends one early.
         line = line.substr(0, line.find('\0'));
         if (flags & 16u) driver.options().resume = (index++ & 1u) == 0;
