@@ -12,8 +12,8 @@ constexpr KeywordCompare Compare = KeywordCompare::CaseInsensitive;
 
 const char* const classNames[] = {"Block Delimiters", "Procedure Definitions", "Simple Types", "Custom Keywords"};
 
-// Stored in this order before the custom keywords; the table is sorted once
-// afterwards, so the order only decides which of two equal words wins.
+// Copied first, in this order, then the host's custom keywords; the table is
+// sorted once after both.
 const KeywordEntry builtins[] = {
     {"and", Keyword},          {"array", Keyword},     {"asm", Keyword},
     {"case", Keyword},         {"const", Keyword},     {"constructor", Keyword},
