@@ -72,7 +72,8 @@ long countScanAllocations(const std::string& plugin, const std::string& text, lo
                 ADD_FAILURE() << plugin << " did not advance";
                 return -1;
             }
-            if (context.tokenClass() == String && std::strncmp(before, "<<<", 3) == 0) ++openers;
+            const char* text = host::skipBlanks(const_cast<char*>(before));
+            if (context.tokenClass() == String && std::strncmp(text, "<<<", 3) == 0) ++openers;
         }
     }
     counting = false;
@@ -90,6 +91,7 @@ TEST(Allocation, ParseTokenAllocatesNothing) {
         const long count = countScanAllocations(sample.plugin, generatedText(example, 1 << 18), openers);
         ++scanned;
         if (sample.plugin == "webhue") {
+            EXPECT_GT(openers, 0) << "the PHP example opens no here-document";
             EXPECT_EQ(count, openers) << "webhue allocates only each here-document's terminator";
         } else {
             EXPECT_EQ(count, 0) << sample.plugin;
