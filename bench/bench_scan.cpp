@@ -3,6 +3,8 @@
 // scanned token by token, state carried from line to line.
 #include <benchmark/benchmark.h>
 
+#include <cstring>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,7 +54,24 @@ void scanText(benchmark::State& state, const std::string& pluginName, const std:
 
 }  // namespace
 
+// --write-corpus=DIR writes the generated texts (DIR/<plug-in>.<extension>)
+// instead of benchmarking, so that the token dumps of two builds can be
+// compared over exactly the text that is measured.
+bool writeCorpus(const char* dir) {
+    for (const test::LanguageSample& sample : test::languageSamples()) {
+        const std::string example = test::exampleText(HUE_SOURCE_DIR, sample.extension);
+        if (example.empty()) continue;
+        std::ofstream out(std::string(dir) + "/" + sample.plugin + sample.extension, std::ios::binary);
+        out << test::generatedText(example, textBytes);
+        if (!out) return false;
+    }
+    return true;
+}
+
 int main(int argc, char** argv) {
+    const char* option = "--write-corpus=";
+    if (argc == 2 && std::strncmp(argv[1], option, std::strlen(option)) == 0)
+        return writeCorpus(argv[1] + std::strlen(option)) ? 0 : 1;
     benchmark::Initialize(&argc, argv);
     for (const test::LanguageSample& sample : test::languageSamples()) {
         const std::string example = test::exampleText(HUE_SOURCE_DIR, sample.extension);

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "chars.h"
+
 namespace hue {
 
 constexpr int32_t MaxKeywords = 1024;
@@ -22,18 +24,77 @@ struct KeywordTable {
 enum class KeywordCompare { CaseSensitive, CaseInsensitive };
 
 // Byte-wise unsigned comparison; the shorter text is smaller when one is the
-// start of the other. The insensitive form folds A-Z to a-z where bytes differ.
-int compareCaseSensitive(const char* a, const char* b);
-int compareCaseInsensitive(const char* a, const char* b);
+// start of the other. The insensitive form folds A-Z to a-z where bytes
+// differ, so "_" sorts before the letters.
+template <KeywordCompare Compare>
+inline int compareWords(const char* a, const char* b) {
+    const auto* x = reinterpret_cast<const unsigned char*>(a);
+    const auto* y = reinterpret_cast<const unsigned char*>(b);
+    for (;; ++x, ++y) {
+        unsigned cx = *x;
+        unsigned cy = *y;
+        if (cx == cy) {
+            if (cx == 0) return 0;
+            continue;
+        }
+        if constexpr (Compare == KeywordCompare::CaseInsensitive) {
+            // Bytes that differ may still be equal after folding.
+            cx = static_cast<unsigned char>(toLower(static_cast<char>(cx)));
+            cy = static_cast<unsigned char>(toLower(static_cast<char>(cy)));
+            if (cx == cy) continue;
+        }
+        return static_cast<int>(cx) - static_cast<int>(cy);
+    }
+}
+
+inline int compareCaseSensitive(const char* a, const char* b) {
+    return compareWords<KeywordCompare::CaseSensitive>(a, b);
+}
+inline int compareCaseInsensitive(const char* a, const char* b) {
+    return compareWords<KeywordCompare::CaseInsensitive>(a, b);
+}
 
 void keywordAppend(KeywordTable& table, const char* word, int32_t value);
 void keywordSort(KeywordTable& table, KeywordCompare compare);
-int32_t keywordLookup(const KeywordTable& table, const char* word, KeywordCompare compare);
 
-// Copies [begin, end) into a buffer of BufferSize bytes and looks it up; a word
-// of BufferSize characters or more is not looked up (0). `lower` lowers A-Z in
-// the copy first.
-int32_t keywordLookupRange(const KeywordTable& table, const char* begin, const char* end,
-                           std::size_t bufferSize, KeywordCompare compare, bool lower = false);
+// Binary search of entries[0 .. count-1]; the entry's value, or 0.
+template <KeywordCompare Compare>
+inline int32_t keywordLookupIn(const KeywordTable& table, const char* word) {
+    int32_t low = 0;
+    int32_t high = table.count - 1;
+    while (low <= high) {
+        const int32_t middle = low + (high - low) / 2;
+        const int order = compareWords<Compare>(word, table.entries[middle].word);
+        if (order == 0) return table.entries[middle].value;
+        if (order < 0) {
+            high = middle - 1;
+        } else {
+            low = middle + 1;
+        }
+    }
+    return 0;
+}
+
+inline int32_t keywordLookup(const KeywordTable& table, const char* word, KeywordCompare compare) {
+    return compare == KeywordCompare::CaseSensitive ? keywordLookupIn<KeywordCompare::CaseSensitive>(table, word)
+                                                    : keywordLookupIn<KeywordCompare::CaseInsensitive>(table, word);
+}
+
+// Copies [begin, end) into a buffer of bufferSize bytes and looks it up; a
+// word of bufferSize characters or more is not looked up (0). `lower` lowers
+// A-Z in the copy first.
+inline int32_t keywordLookupRange(const KeywordTable& table, const char* begin, const char* end,
+                                  std::size_t bufferSize, KeywordCompare compare, bool lower = false) {
+    const std::size_t length = static_cast<std::size_t>(end - begin);
+    char buffer[64];
+    if (length >= bufferSize || length >= sizeof buffer) return 0;
+    if (lower) {
+        for (std::size_t i = 0; i < length; ++i) buffer[i] = toLower(begin[i]);
+    } else {
+        for (std::size_t i = 0; i < length; ++i) buffer[i] = begin[i];
+    }
+    buffer[length] = '\0';
+    return keywordLookup(table, buffer, compare);
+}
 
 }  // namespace hue

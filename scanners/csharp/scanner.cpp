@@ -306,7 +306,11 @@ bool isCSharpKeyword(const char* word) {
     const std::size_t length = std::strlen(word);
     if (length < MinWordLength || length > MaxWordLength) return false;
     for (const LanguageKeyword* entry = keywordLists[length - MinWordLength]; entry->word != nullptr; ++entry) {
-        if (std::strcmp(entry->word, word) == 0) return (entry->languages & currentScanner->languageMask) != 0;
+        int order = static_cast<unsigned char>(entry->word[0]) - static_cast<unsigned char>(word[0]);
+        if (order == 0) order = std::memcmp(entry->word + 1, word + 1, length - 1);
+        if (order == 0) return (entry->languages & currentScanner->languageMask) != 0;
+        // Each list is in ascending byte order: past the word, nothing matches.
+        if (order > 0) break;
     }
     return false;
 }

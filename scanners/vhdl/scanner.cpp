@@ -115,6 +115,7 @@ bool scanComment(const Scan& scan, char* t) {
 // "#ifdef" passes as "#if".
 bool scanDirectiveLine(const Scan& scan, char* t) {
     static const char* const directives[] = {"#include", "#define", "#undef", "#if", "#else", "#elif", "#endif"};
+    if (*t != '#') return false;
     for (const char* directive : directives) {
         if (startsWith(t, directive)) {
             scan.finishLine(Preprocessor);

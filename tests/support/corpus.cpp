@@ -37,9 +37,9 @@ std::string generatedText(const std::string& example, std::size_t bytes) {
         for (char c : example) {
             if (lineStart && c != '\n') text += indent;
             lineStart = c == '\n';
-            text += (c >= '0' && c <= '9') ? static_cast<char>('0' + (c - '0' + copy) % 10) : c;
+            text.push_back((c >= '0' && c <= '9') ? static_cast<char>('0' + (c - '0' + copy) % 10) : c);
         }
-        if (!lineStart) text += '\n';
+        if (!lineStart) text.push_back('\n');
     }
     return text;
 }
