@@ -3,7 +3,6 @@
 #include <cstring>
 #include <memory>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,15 +30,15 @@ Results scan(Session& session, const std::string& line) {
     return got;
 }
 
-struct LineCase {
+struct ResultCase {
     std::string line;
     Results tokens;
     int32_t lineState = LineNormal;  // after the line
 };
 
 // Each line on its own, starting from a fresh LineNormal.
-void expectLines(Session& session, const std::vector<LineCase>& cases) {
-    for (const LineCase& c : cases) {
+void expectResults(Session& session, const std::vector<ResultCase>& cases) {
+    for (const ResultCase& c : cases) {
         session.context().lineState() = LineNormal;
         session.context().tokenClass() = Plain;
         EXPECT_EQ(scan(session, c.line), c.tokens) << "line: " << c.line;
@@ -48,10 +47,10 @@ void expectLines(Session& session, const std::vector<LineCase>& cases) {
 }
 
 // Lines in a row, each carrying what the one before left open.
-void expectSequence(Session& session, const std::vector<LineCase>& cases) {
+void expectSequence(Session& session, const std::vector<ResultCase>& cases) {
     session.context().lineState() = LineNormal;
     session.context().tokenClass() = Plain;
-    for (const LineCase& c : cases) {
+    for (const ResultCase& c : cases) {
         EXPECT_EQ(scan(session, c.line), c.tokens) << "line: " << c.line;
         EXPECT_EQ(session.lineState(), c.lineState) << "line: " << c.line;
     }
@@ -72,13 +71,6 @@ Res firstToken(Session& session, const std::string& line, int32_t lineState, int
     context.resumeLimit() = resumeLimit;
     const int16_t result = session.plugin().token(context.raw());
     return Res{std::string(text.get(), context.cursor()), context.tokenClass(), result};
-}
-
-std::vector<std::string> words(const std::string& text) {
-    std::istringstream in(text);
-    std::vector<std::string> result;
-    for (std::string word; in >> word;) result.push_back(word);
-    return result;
 }
 
 TEST(CSharp, ExportsAndQueries) {
@@ -187,7 +179,7 @@ TEST(CSharp, KeywordTags) {
 TEST(CSharp, Directives) {
     Session s("curlyhue");
     ASSERT_TRUE(s.ok());
-    expectLines(s, {
+    expectResults(s, {
         {"#region Usings", {{"#region Usings", Preprocessor}}},
         {"  #if DEBUG", {{"  #if DEBUG", Preprocessor}}},
         {"#", {{"#", Preprocessor}}},
@@ -262,7 +254,7 @@ TEST(CSharp, ResumedDirectiveEndsAtALeadingComment) {
 TEST(CSharp, Strings) {
     Session s("curlyhue");
     ASSERT_TRUE(s.ok());
-    expectLines(s, {
+    expectResults(s, {
         {"\"abc\" x", {{"\"abc\" ", String}, {"x", Plain}}},
         {"\"a\\\"b\" x", {{"\"a\\\"b\" ", String}, {"x", Plain}}},
         {"\"a\\\\\" x", {{"\"a\\\\\" ", String}, {"x", Plain}}},
@@ -308,7 +300,7 @@ TEST(CSharp, ResumedString) {
 TEST(CSharp, CharacterLiterals) {
     Session s("curlyhue");
     ASSERT_TRUE(s.ok());
-    expectLines(s, {
+    expectResults(s, {
         {"'\\''", {{"'\\''", Character}}},
         {"'a' b", {{"'a' ", Character}, {"b", Plain}}},
         {"'\\n';", {{"'\\n'", Character}, {";", Plain}}},
@@ -324,7 +316,7 @@ TEST(CSharp, CharacterLiterals) {
 TEST(CSharp, Comments) {
     Session s("curlyhue");
     ASSERT_TRUE(s.ok());
-    expectLines(s, {
+    expectResults(s, {
         {"/* a */ b", {{"/* a */ ", Comment}, {"b", Plain}}},
         {"/**/ x", {{"/**/ ", Comment}, {"x", Plain}}},
         {"/***/", {{"/***/", Comment}}},
@@ -362,7 +354,7 @@ TEST(CSharp, Comments) {
 TEST(CSharp, Numbers) {
     Session s("curlyhue");
     ASSERT_TRUE(s.ok());
-    expectLines(s, {
+    expectResults(s, {
         {"0x1F", {{"0x1F", Number}}},
         {"0x1fu", {{"0x1fu", Number}}},
         {"0x1FL;", {{"0x1FL", Number}, {";", Plain}}},
@@ -407,7 +399,7 @@ TEST(CSharp, Numbers) {
 TEST(CSharp, PunctuationAndOddBytes) {
     Session s("curlyhue");
     ASSERT_TRUE(s.ok());
-    expectLines(s, {
+    expectResults(s, {
         // Blanks before punctuation go one per call.
         {"  ;", {{" ", Plain}, {" ", Plain}, {";", Plain}}},
         {"\t{", {{"\t", Plain}, {"{", Plain}}},

@@ -1,7 +1,6 @@
 // beginhue, the Pascal scanner, through the loaded library.
 #include <cstring>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,28 +13,6 @@ constexpr int32_t Delimiter = 10;  // "Block Delimiters"
 constexpr int32_t Procedure = 11;  // "Procedure Definitions"
 constexpr int32_t Type = 12;       // "Simple Types"
 constexpr int32_t Custom = 13;     // "Custom Keywords"
-
-struct LineCase {
-    std::string line;
-    Toks tokens;
-    int32_t lineState = LineNormal;  // after the line
-    int32_t before = LineNormal;     // carried in from the line before
-};
-
-// Each line on its own, with the given lineState carried in; every
-// ParseToken call must return 0.
-void expectLines(Session& session, const std::vector<LineCase>& cases) {
-    for (const LineCase& c : cases) {
-        session.context().lineState() = c.before;
-        Toks got;
-        for (const host::Token& token : session.rawLine(c.line)) {
-            got.push_back(Tok{c.line.substr(token.start, token.end - token.start), token.tokenClass});
-            EXPECT_EQ(token.result, 0) << c.line;
-        }
-        EXPECT_EQ(got, c.tokens) << "line: " << c.line;
-        EXPECT_EQ(session.lineState(), c.lineState) << "line: " << c.line;
-    }
-}
 
 // Lines in a row, each carrying the state the one before left.
 void expectSequence(Session& session, const std::vector<LineCase>& cases) {
@@ -59,19 +36,6 @@ Tok firstToken(Session& session, const std::string& line, int32_t lineState, int
     context.resumeLimit() = resumeLimit;
     EXPECT_EQ(session.plugin().token(context.raw()), 0);
     return Tok{std::string(text.get(), context.cursor()), context.tokenClass()};
-}
-
-std::vector<std::string> words(const std::string& text) {
-    std::istringstream in(text);
-    std::vector<std::string> result;
-    for (std::string word; in >> word;) result.push_back(word);
-    return result;
-}
-
-std::string upper(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
 }
 
 TEST(Pascal, ExportsAndQueries) {

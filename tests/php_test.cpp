@@ -26,15 +26,15 @@ constexpr int32_t Lc = 14; // Loop/Conditionals
 constexpr int32_t G = 15;  // PHP Globals
 constexpr int32_t Cu = 16; // Custom Keyword
 
-struct LineCase {
+struct FreshCase {
     const char* text;
     Toks tokens;
     int32_t lineState;  // after the line
 };
 
 // Each case on a fresh context.
-void expectLines(const std::vector<LineCase>& cases, const std::vector<std::string>& keywords = {}) {
-    for (const LineCase& c : cases) {
+void expectFresh(const std::vector<FreshCase>& cases, const std::vector<std::string>& keywords = {}) {
+    for (const FreshCase& c : cases) {
         Session s("webhue", keywords);
         ASSERT_TRUE(s.ok());
         EXPECT_EQ(s.line(c.text), c.tokens) << c.text;
@@ -122,7 +122,7 @@ TEST(Webhue, CustomKeywordsAndTheLookupLimit) {
 }
 
 TEST(Webhue, Comments) {
-    expectLines({
+    expectFresh({
         {"# all of it $x \"", {{"# all of it $x \"", C}}, 2},
         {"x // rest", {{"x ", P}, {"// rest", C}}, 2},
         {"  #x", {{"  #x", C}}, 2},
@@ -155,7 +155,7 @@ TEST(Webhue, BlockCommentOverLines) {
 }
 
 TEST(Webhue, Numbers) {
-    expectLines({
+    expectFresh({
         {"0x1F;", {{"0x1F", N}, {";", P}}, 2},
         {"0X1F", {{"0X1F", P}}, 2},
         {"0x", {{"0x", P}}, 2},
@@ -184,7 +184,7 @@ TEST(Webhue, Numbers) {
 }
 
 TEST(Webhue, WordsAndPunctuation) {
-    expectLines({
+    expectFresh({
         {"if ($a) { $b[1]; }",
          {{"if ", Lc}, {"(", P}, {"$a", V}, {")", P}, {" { ", Br}, {"$b", V}, {"[", Bk}, {"1", N}, {"]", Bk},
           {";", P}, {" }", Br}}, 2},
@@ -197,7 +197,7 @@ TEST(Webhue, WordsAndPunctuation) {
         {"a<b <= c", {{"a", P}, {"<", P}, {"b ", P}, {"<", P}, {"=", P}, {" c", P}}, 2},
     });
     const std::string w64(64, 'w');
-    expectLines({{(w64 + " x").c_str(), {{w64 + " ", P}, {"x", P}}, 2}}, {w64});
+    expectFresh({{(w64 + " x").c_str(), {{w64 + " ", P}, {"x", P}}, 2}}, {w64});
 }
 
 TEST(Webhue, BracesAndBracketsLeaveTheLineStateAlone) {
@@ -236,7 +236,7 @@ TEST(Webhue, StringSplitAroundTwoVariables) {
 }
 
 TEST(Webhue, Strings) {
-    expectLines({
+    expectFresh({
         {"\"no vars\" x", {{"\"no vars\"", S}, {" x", P}}, 2},
         {"\"$x\"", {{"\"", S}, {"$x", V}, {"\"", S}}, 2},
         {"\"$a$b\"", {{"\"", S}, {"$a", V}, {"$b\"", S}}, 2},
@@ -259,7 +259,7 @@ TEST(Webhue, Strings) {
 }
 
 TEST(Webhue, VariablesInCode) {
-    expectLines({
+    expectFresh({
         {"$a = $$b;", {{"$a ", V}, {"=", P}, {" $$b", V}, {";", P}}, 2},
         {"$_x9 $this->y", {{"$_x9 ", V}, {"$this", G}, {"-", P}, {">", P}, {"y", P}}, 2},
         {"echo $ 1", {{"echo ", Kw}, {"$ ", Kw}, {"1", N}}, 2},
@@ -323,7 +323,7 @@ TEST(Webhue, HereDocumentLifeCycle) {
 }
 
 TEST(Webhue, HereDocumentOpenersThatOpenNothing) {
-    expectLines({
+    expectFresh({
         {"<<<1", {{"<<<", P}, {"1", N}}, 2},
         {"<<<\"X\"", {{"<<<", P}, {"\"X\"", S}}, 2},
         {"x <<< ", {{"x ", P}, {"<<< ", P}}, 2},

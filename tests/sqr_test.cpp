@@ -1,5 +1,4 @@
 // reporthue, the SQR scanner, through the loaded library.
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,41 +14,6 @@ constexpr int32_t Section = 13;
 constexpr int32_t Custom = 14;
 constexpr int32_t Declaration = 15;
 constexpr int32_t Parens = 16;
-
-struct LineCase {
-    std::string line;
-    Toks tokens;
-    int32_t lineState = LineNormal;  // after the line
-    int32_t before = LineNormal;     // carried in from the line before
-};
-
-// Each line on its own, with the given lineState carried in; every
-// ParseToken call must return 0.
-void expectLines(Session& session, const std::vector<LineCase>& cases) {
-    for (const LineCase& c : cases) {
-        session.context().lineState() = c.before;
-        Toks got;
-        for (const host::Token& token : session.rawLine(c.line)) {
-            got.push_back(Tok{c.line.substr(token.start, token.end - token.start), token.tokenClass});
-            EXPECT_EQ(token.result, 0) << c.line;
-        }
-        EXPECT_EQ(got, c.tokens) << "line: " << c.line;
-        EXPECT_EQ(session.lineState(), c.lineState) << "line: " << c.line;
-    }
-}
-
-std::vector<std::string> words(const std::string& text) {
-    std::istringstream in(text);
-    std::vector<std::string> result;
-    for (std::string word; in >> word;) result.push_back(word);
-    return result;
-}
-
-std::string upper(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
 
 TEST(Sqr, ExportsAndQueries) {
     std::unique_ptr<host::Plugin> plugin = loadPlugin("reporthue");

@@ -46,6 +46,32 @@ Toks Session::line(std::string_view text) {
     return result;
 }
 
+void expectLines(Session& session, const std::vector<LineCase>& cases) {
+    for (const LineCase& c : cases) {
+        session.context().lineState() = c.before;
+        Toks got;
+        for (const host::Token& token : session.rawLine(c.line)) {
+            got.push_back(Tok{c.line.substr(token.start, token.end - token.start), token.tokenClass});
+            EXPECT_EQ(token.result, 0) << c.line;
+        }
+        EXPECT_EQ(got, c.tokens) << "line: " << c.line;
+        EXPECT_EQ(session.lineState(), c.lineState) << "line: " << c.line;
+    }
+}
+
+std::vector<std::string> words(const std::string& text) {
+    std::istringstream in(text);
+    std::vector<std::string> result;
+    for (std::string word; in >> word;) result.push_back(word);
+    return result;
+}
+
+std::string upper(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
 std::string tokenDump(const std::string& pluginName, std::string_view text) {
     Session session(pluginName);
     if (!session.ok()) return "";

@@ -48,6 +48,21 @@ private:
     bool ok_ = false;
 };
 
+// A line scanned on its own, with `before` carried in as its lineState.
+struct LineCase {
+    std::string line;
+    Toks tokens;
+    int32_t lineState = LineNormal;  // after the line
+    int32_t before = LineNormal;     // carried in from the line before
+};
+// Scans each case's line on the session and checks its tokens, the lineState
+// after it, and that every ParseToken call returned 0.
+void expectLines(Session& session, const std::vector<LineCase>& cases);
+
+// The blank-separated words of a text; a text with its letters upper-cased.
+std::vector<std::string> words(const std::string& text);
+std::string upper(std::string text);
+
 // The plug-in's JSON Lines dump of a whole text, as huecat prints it.
 std::string tokenDump(const std::string& pluginName, std::string_view text);
 
