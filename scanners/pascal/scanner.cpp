@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "chars.h"
+#include "number_scan.h"
 
 namespace hue::pascal {
 namespace {
@@ -110,46 +111,6 @@ int16_t punctuation(const Call& call, char* p) {
     call.ctx->tokenClass = Plain;
     call.ctx->lineState = LineNormal;
     return 0;
-}
-
-// The number scans return where an accepted number ends, or null when the
-// text is no number and is to be read as a word.
-char* scanHex(char* p) {
-    if (!isHexDigit(*p)) return nullptr;
-    while (isHexDigit(*p)) ++p;
-    return isLetter(*p) ? nullptr : p;
-}
-
-char* scanOctal(char* p) {
-    while (*p >= '0' && *p <= '7') ++p;
-    return isLetterOrDigit(*p) ? nullptr : p;
-}
-
-char* scanDecimal(KeywordScannerState& flags, char* p) {
-    for (;;) {
-        while (isDigit(*p)) ++p;
-        if (*p == '.') {
-            ++p;
-            if (flags.dotSeen) return nullptr;
-            flags.dotSeen = 1;
-        } else if (*p == 'e' || *p == 'E') {
-            ++p;
-            if (flags.exponentSeen) return nullptr;
-            flags.exponentSeen = 1;
-            if (*p == '+' || *p == '-') ++p;
-            if (!isDigit(*p)) return nullptr;
-        } else {
-            return isLetter(*p) ? nullptr : p;
-        }
-    }
-}
-
-// From a digit; a leading "." may already have set dotSeen. Only a
-// lower-case "x" makes a hexadecimal number.
-char* scanNumber(KeywordScannerState& flags, char* p) {
-    if (p[0] == '0' && p[1] == 'x' && !flags.dotSeen) return scanHex(p + 2);
-    if (p[0] == '0' && isDigit(p[1]) && !flags.dotSeen) return scanOctal(p + 1);
-    return scanDecimal(flags, p);
 }
 
 int16_t word(const Call& call, char* p) {

@@ -1,6 +1,7 @@
 #include "scanner.h"
 
 #include "chars.h"
+#include "number_scan.h"
 
 namespace hue::php {
 namespace {
@@ -128,39 +129,6 @@ char* scanBlockComment(ParseContext* ctx, char* q) {
     }
     ctx->lineState = LineInComment;
     return q;
-}
-
-char* scanNumber(KeywordScannerState& flags, char* p) {
-    char* q = p;
-    if (q[0] == '0' && q[1] == 'x' && !flags.dotSeen) {
-        q += 2;
-        if (!isHexDigit(*q)) return nullptr;
-        while (isHexDigit(*q)) ++q;
-        return isLetter(*q) ? nullptr : q;
-    }
-    if (q[0] == '0' && isDigit(q[1]) && !flags.dotSeen) {
-        ++q;
-        while (*q >= '0' && *q <= '7') ++q;
-        return isLetterOrDigit(*q) ? nullptr : q;
-    }
-    for (;;) {
-        while (isDigit(*q)) ++q;
-        if (*q == '.') {
-            ++q;
-            if (flags.dotSeen) return nullptr;
-            flags.dotSeen = 1;
-            continue;
-        }
-        if (*q == 'e' || *q == 'E') {
-            ++q;
-            if (flags.exponentSeen) return nullptr;
-            flags.exponentSeen = 1;
-            if (*q == '+' || *q == '-') ++q;
-            if (!isDigit(*q)) return nullptr;
-            continue;
-        }
-        return isLetter(*q) ? nullptr : q;
-    }
 }
 
 int16_t parseToken(ParseContext* ctx) {

@@ -58,7 +58,6 @@ int16_t backscan(ParseContext* ctx);
 
 // Each rule takes a position and returns where its token ends.
 char* scanBlockComment(ParseContext* ctx, char* q);
-char* scanNumber(KeywordScannerState& flags, char* p);  // null: not a number
 char* scanStringPart(Scan& scan, char* p);
 char* scanVariable(Scan& scan, char* p);
 char* scanHereDoc(Scan& scan, char* p);

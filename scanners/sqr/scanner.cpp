@@ -1,6 +1,7 @@
 #include "scanner.h"
 
 #include "chars.h"
+#include "number_scan.h"
 
 namespace hue::sqr {
 namespace {
@@ -208,51 +209,9 @@ bool scanPunctuation(const Scan& scan, char* p) {
     return true;
 }
 
-// "0x" and hexadecimal digits.
-char* hexadecimalEnd(char* p) {
-    if (!isHexDigit(*p)) return nullptr;
-    while (isHexDigit(*p)) ++p;
-    return isLetter(*p) ? nullptr : p;
-}
-
-// "0" and octal digits; an 8 or 9 makes it no number.
-char* octalEnd(char* p) {
-    while (*p >= '0' && *p <= '7') ++p;
-    return isLetterOrDigit(*p) ? nullptr : p;
-}
-
-// Digits with at most one point and one exponent ("e", an optional sign,
-// then a digit). A "-" or "_" after the number ends it.
-char* decimalEnd(const Scan& scan, char* p) {
-    for (;;) {
-        while (isDigit(*p)) ++p;
-        if (*p == '.') {
-            ++p;
-            if (scan.state->dotSeen) return nullptr;
-            scan.state->dotSeen = 1;
-        } else if (*p == 'e' || *p == 'E') {
-            ++p;
-            if (scan.state->exponentSeen) return nullptr;
-            scan.state->exponentSeen = 1;
-            if (*p == '+' || *p == '-') ++p;
-            if (!isDigit(*p)) return nullptr;
-        } else {
-            return isLetter(*p) ? nullptr : p;
-        }
-    }
-}
-
-// Null when the text is no number; it is then read as a word.
-char* numberEnd(const Scan& scan, char* p) {
-    const bool pointSeen = scan.state->dotSeen != 0;
-    if (p[0] == '0' && p[1] == 'x' && !pointSeen) return hexadecimalEnd(p + 2);
-    if (p[0] == '0' && isDigit(p[1]) && !pointSeen) return octalEnd(p + 1);
-    return decimalEnd(scan, p);
-}
-
 bool scanNumber(const Scan& scan, char* p) {
     if (!isDigit(*p)) return false;
-    char* e = numberEnd(scan, p);
+    char* e = hue::scanNumber(*scan.state, p);
     if (e == nullptr) return false;
     scan.finish(e, Number);
     return true;
