@@ -96,29 +96,14 @@ const PluginSpec spec = {
     ClassCustom, Compare, sizeof(ScannerState),
 };
 
-// One ParseToken call: the context, its private block and where the cursor
-// stood on entry (every token's span starts there).
-struct Scan {
-    ParseContext* ctx;
-    ScannerState* state;
-    char* start;
-
-    // Most tokens end here: the blanks after them belong to them.
-    void finish(char* end, int32_t tokenClass) const {
-        ctx->cursor = ctx->skipBlanks(end);
-        ctx->tokenClass = tokenClass;
-        ctx->lineState = LineNormal;
-    }
-};
+using Scan = TokenCall<ScannerState>;
 
 bool isLastOnLine(const char* p) { return p[1] == '\0'; }
 
 // "!" to the end of the line.
 bool scanComment(const Scan& scan, char* p) {
     if (*p != '!') return false;
-    scan.ctx->cursor = endOfLine(scan.start);
-    scan.ctx->tokenClass = Comment;
-    scan.ctx->lineState = LineNormal;
+    scan.finishLine(Comment);
     return true;
 }
 

@@ -62,25 +62,7 @@ const PluginSpec spec = {
     CustomValue, Compare, sizeof(ScannerState),
 };
 
-// One ParseToken call: the context, its private block and where the cursor
-// stood on entry (every token's span starts there).
-struct Scan {
-    ParseContext* ctx;
-    ScannerState* state;
-    char* start;
-
-    // Most tokens end here: the blanks after them belong to them.
-    void finish(char* end, int32_t tokenClass) const {
-        ctx->cursor = ctx->skipBlanks(end);
-        ctx->tokenClass = tokenClass;
-        ctx->lineState = LineNormal;
-    }
-    void finishLine(int32_t tokenClass) const {
-        ctx->cursor = endOfLine(start);
-        ctx->tokenClass = tokenClass;
-        ctx->lineState = LineNormal;
-    }
-};
+using Scan = TokenCall<ScannerState>;
 
 bool startsWith(const char* p, const char* prefix) { return std::strncmp(p, prefix, std::strlen(prefix)) == 0; }
 
