@@ -391,17 +391,11 @@ TEST(Webhue, DestroyingWithAnOpenHereDocument) {
 TEST(Webhue, Backscan) {
     Session s("webhue");
     ASSERT_TRUE(s.ok());
-    struct Case {
-        const char* line;
-        int16_t preset;
-        int16_t expected;
-    };
-    const Case cases[] = {
+    expectBackscan(s, {
         {"/* open", 0, 1},     {"done */", 0, 1},  {"a */ b /* c", 0, 1}, {"x = \"/*\";", 0, 0},
         {"/* \" */", 0, 0},    {"a = 1;", 0, 0},   {"", 0, 0},            {"/ * * /", 0, 0},
         {"ends in \\", 0, 0},  {"/* \\", 0, 1},    {"a = 1;", 1, 1},      {"\"", 1, 1},
-    };
-    for (const Case& c : cases) EXPECT_EQ(backscan(s, c.line, c.preset), c.expected) << c.line;
+    });
     // A null cursor is left alone.
     s.context().cursor() = nullptr;
     s.context().backscanStop() = 0;

@@ -294,18 +294,12 @@ TEST(Sqr, KeywordTableHolds819CustomKeywords) {
 TEST(Sqr, Backscan) {
     Session s("reporthue");
     ASSERT_TRUE(s.ok());
-    struct Case {
-        const char* line;
-        int16_t preset;
-        int16_t expected;
-    };
-    const Case cases[] = {
+    expectBackscan(s, {
         {"", 0, 1},     {"\\", 0, 1},   {"abc", 0, 1}, {"'a\\' -", 0, 1},
         {"abc\\", 0, 0}, {"\\\\", 0, 0}, {"'abc\\", 0, 0},
         // Never cleared.
         {"abc\\", 1, 1}, {"x", 1, 1},
-    };
-    for (const Case& c : cases) EXPECT_EQ(backscan(s, c.line, c.preset), c.expected) << c.line;
+    });
 }
 
 TEST(Sqr, GoldenExample) { expectGolden("reporthue", "vendor_aging.sqr", "vendor_aging.sqr.jsonl"); }

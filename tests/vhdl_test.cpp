@@ -296,18 +296,12 @@ TEST(Vhdl, KeywordTableHolds918CustomKeywords) {
 TEST(Vhdl, Backscan) {
     Session s("gatehue");
     ASSERT_TRUE(s.ok());
-    struct Case {
-        const char* line;
-        int16_t preset;
-        int16_t expected;
-    };
-    const Case cases[] = {
+    expectBackscan(s, {
         {"", 0, 1},      {"\\", 0, 1},          {"a", 0, 1},  {"abc", 0, 1}, {"\"abc\\\" x", 0, 1},
         {"ab\\", 0, 0},  {"\\\\", 0, 0},        {"\"abc\\", 0, 0},
         // Never cleared.
         {"ab\\", 1, 1},  {"abc", 1, 1},
-    };
-    for (const Case& c : cases) EXPECT_EQ(backscan(s, c.line, c.preset), c.expected) << c.line;
+    });
 }
 
 TEST(Vhdl, GoldenExample) { expectGolden("gatehue", "fifo_counter.vhd", "fifo_counter.vhd.jsonl"); }

@@ -149,4 +149,9 @@ int16_t backscan(Session& session, std::string_view line, int16_t preset) {
     return context.backscanStop();
 }
 
+void expectBackscan(Session& session, const std::vector<BackscanCase>& cases) {
+    for (const BackscanCase& c : cases)
+        EXPECT_EQ(backscan(session, c.line, c.preset), c.expected) << "line: " << c.line << ", preset " << c.preset;
+}
+
 }  // namespace hue::test

@@ -82,4 +82,12 @@ void expectExportSet(const host::Plugin& plugin, const std::vector<std::string>&
 // the field afterwards.
 int16_t backscan(Session& session, std::string_view line, int16_t preset = 0);
 
+// ParseBackscan cases: a line, backscanStop before the call, and after it.
+struct BackscanCase {
+    const char* line;
+    int16_t preset;
+    int16_t expected;
+};
+void expectBackscan(Session& session, const std::vector<BackscanCase>& cases);
+
 }  // namespace hue::test
