@@ -129,6 +129,17 @@ TEST(Huecat, StalledPluginGivesStatusThreeAndNoPartialOutput) {
     EXPECT_EQ(run.err, "huecat: " + file + ": plug-in testhue did not advance at line 2, column 7\n");
 }
 
+TEST(Huecat, FailedConstructionGivesStatusThree) {
+    const std::string keywords = writeTemp("fail.kw", "!fail\n");
+    const std::string file = writeTemp("fine.txt", "alpha\n");
+    const ProcessResult run = huecat({"--plugin", "testhue", "--format", "tokens", "--keywords", keywords, file});
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "huecat: " + file + ": plug-in testhue failed to construct its context\n");
+    const ProcessResult info = huecat({"--info", "--plugin", "testhue", "--keywords", keywords});
+    EXPECT_EQ(info.status, 3);
+}
+
 TEST(Huecat, Info) {
     const ProcessResult run = huecat({"--info", "--plugin", "testhue"});
     EXPECT_EQ(run.status, 0) << run.err;

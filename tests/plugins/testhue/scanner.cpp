@@ -21,7 +21,21 @@ const PluginSpec spec = {
 
 }  // namespace
 
-int16_t construct(ParseContext* ctx) { return hue::construct(ctx, spec); }
+int16_t construct(ParseContext* ctx) {
+#if defined(HUE_TEST_PROBES)
+    // A custom keyword "!fail" makes construction fail the way a full heap
+    // does, so that hosts can be tested against it.
+    for (int32_t i = 0; ctx->customKeywords != nullptr && i < ctx->customKeywordCount; ++i) {
+        if (std::strcmp(ctx->customKeywords[i].word, "!fail") == 0) {
+            ctx->classTable = nullptr;
+            ctx->classCount = 0;
+            ctx->scanner = nullptr;
+            return -1;
+        }
+    }
+#endif
+    return hue::construct(ctx, spec);
+}
 
 int16_t destruct(ParseContext* ctx) { return hue::destruct(ctx); }
 
