@@ -1,10 +1,15 @@
 #!/bin/bash
 # Checks the 32-bit Windows deliverables in a folder (default dist/win32):
 # each is a PE32 (i386) file, each plug-in exports exactly its Parse
-# functions under undecorated names, and each imports only what it may.
+# functions under undecorated names, each imports only what it may, and each
+# carries a version resource with the project version (default: the one the
+# win32 build was configured with).
 set -u
 dir=${1:-dist/win32}
+version=${2:-$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/win32/CMakeCache.txt 2>/dev/null)}
 objdump=i686-w64-mingw32-objdump
+windres=i686-w64-mingw32-windres
+[ -n "$version" ] || { echo "FAIL no project version (configure the win32 build or pass it)"; exit 1; }
 status=0
 checked=0
 
@@ -45,6 +50,14 @@ for file in "${!imports[@]}"; do
     want_exports=$(tr ' ' '\n' <<<"${exports[$file]}" | sort | tr '\n' ' ' | sed 's/ $//')
     [ "$got_exports" = "$want_exports" ] || fail "$file: exports [$got_exports], expected [$want_exports]"
   fi
+  resources=$($windres -J coff -O rc -i "$path" 2>/dev/null)
+  numbers=${version//./, }
+  while [ "$(tr -cd ',' <<<"$numbers" | wc -c)" -lt 3 ]; do numbers="$numbers, 0"; done
+  grep -q "FILEVERSION $numbers\$" <<<"$resources" && grep -q "PRODUCTVERSION $numbers\$" <<<"$resources" &&
+    grep -q "VALUE \"FileVersion\", \"$version\"" <<<"$resources" &&
+    grep -q "VALUE \"ProductVersion\", \"$version\"" <<<"$resources" &&
+    grep -q "VALUE \"OriginalFilename\", \"$file\"" <<<"$resources" ||
+    fail "$file: no version resource for $version"
   [ $bad -eq 0 ] && echo "ok   $file"
 done
 echo "pe check: $checked files read"
