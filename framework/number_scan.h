@@ -8,6 +8,16 @@
 
 namespace hue {
 
+// ".5": a point followed by a digit belongs to the number after it. The
+// number's token still starts where the cursor stood, so the point is in it.
+inline char* skipLeadingPoint(KeywordScannerState& flags, char* p) {
+    if (p[0] == '.' && isDigit(p[1])) {
+        flags.dotSeen = 1;
+        return p + 1;
+    }
+    return p;
+}
+
 // From a digit; a leading "." may already have set flags.dotSeen. Returns
 // where the number ends, or null when the text is no number (it is then read
 // as a word). Only a lower-case "x" makes a hexadecimal number; a letter, or

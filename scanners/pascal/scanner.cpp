@@ -139,11 +139,7 @@ int16_t parseToken(ParseContext* ctx) {
     char* p = ctx->skipBlanks(ctx->cursor);
 
     if (resumesComment(ctx)) return resumeComment(call, p);
-    if (p[0] == '.' && isDigit(p[1])) {
-        // The point belongs to the number token that starts at the cursor.
-        state->base.dotSeen = 1;
-        ++p;
-    }
+    p = skipLeadingPoint(state->base, p);
     if (isPunct(*p) && *p != '_') return punctuation(call, p);
     if (isDigit(*p)) {
         if (char* end = scanNumber(state->base, p)) return finish(call, end, Number);

@@ -163,11 +163,7 @@ int16_t parseToken(ParseContext* ctx) {
         return endAt(ctx, scanBlockComment(ctx, p + 2));
     }
 
-    // A leading decimal point: the "." stays in the number's token.
-    if (*p == '.' && isDigit(p[1])) {
-        state.base.dotSeen = 1;
-        ++p;
-    }
+    p = skipLeadingPoint(state.base, p);
 
     // Punctuation.
     if (isPunct(*p) && *p != '_') {

@@ -130,15 +130,6 @@ bool scanDirective(const Scan& scan, char* p) {
     return true;
 }
 
-// ".5": the point belongs to the number that follows.
-char* skipLeadingPoint(const Scan& scan, char* p) {
-    if (p[0] == '.' && isDigit(p[1])) {
-        scan.state->dotSeen = 1;
-        return p + 1;
-    }
-    return p;
-}
-
 // From just after the opening quote. A backslash escapes the next character;
 // an unescaped "-" standing last continues the string on the next line. An
 // empty body leaves lineState alone. Never passes the line's NUL, even for a
@@ -234,7 +225,7 @@ int16_t parseToken(ParseContext* ctx) {
         if (scanComment(scan, p)) return 0;
         if (scanDirective(scan, p)) return 0;
     }
-    p = skipLeadingPoint(scan, p);
+    p = skipLeadingPoint(*scan.state, p);
     if (scanPunctuation(scan, p)) return 0;
     if (scanNumber(scan, p)) return 0;
     scanWord(scan, p);

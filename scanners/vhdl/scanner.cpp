@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "chars.h"
+#include "number_scan.h"
 
 namespace hue::vhdl {
 namespace {
@@ -105,15 +106,6 @@ bool scanDirectiveLine(const Scan& scan, char* t) {
         }
     }
     return false;
-}
-
-// ".5": the point belongs to the number that follows.
-char* skipLeadingPoint(const Scan& scan, char* t) {
-    if (t[0] == '.' && isDigit(t[1])) {
-        scan.state->dotSeen = 1;
-        return t + 1;
-    }
-    return t;
 }
 
 // From just after the opening quote. A backslash escapes the next character;
@@ -248,7 +240,7 @@ int16_t parseToken(ParseContext* ctx) {
 
     if (scanComment(scan, t)) return 0;
     if (scanDirectiveLine(scan, t)) return 0;
-    t = skipLeadingPoint(scan, t);
+    t = skipLeadingPoint(*scan.state, t);
     if (scanPunctuation(scan, t)) return 0;
     if (scanNumber(scan, t)) return 0;
     scanWord(scan, t);
