@@ -1,0 +1,91 @@
+// Properties every scanner keeps, checked on each bundled example through
+// the loaded plug-in: CRLF line ends change nothing, and a file's tokens do
+// not depend on what was scanned before it or beside it in the process.
+#include <string>
+#include <vector>
+
+#include "corpus.h"
+#include "test_support.h"
+
+namespace hue::test {
+namespace {
+
+std::string withCrlf(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+// The JSON Lines dump of `text`, scanned in `session` from its start.
+std::string dumpIn(Session& session, const std::string& text) {
+    std::string dump;
+    for (std::string_view line : host::splitLines(text))
+        for (const host::Token& token : session.rawLine(line)) dump += host::tokenJson(token, line) + "\n";
+    return dump;
+}
+
+struct Example {
+    std::string plugin;
+    std::string text;
+};
+
+std::vector<Example> examples() {
+    std::vector<Example> found;
+    for (const LanguageSample& sample : languageSamples()) {
+        std::string error;
+        if (!host::Plugin::load(sample.plugin, error)) continue;  // not in this build
+        found.push_back({sample.plugin, exampleText(HUE_SOURCE_DIR, sample.extension)});
+        EXPECT_FALSE(found.back().text.empty()) << "no example for " << sample.plugin;
+    }
+    return found;
+}
+
+TEST(AllPlugins, CrlfLineEndsGiveTheSameTokens) {
+    for (const Example& e : examples()) {
+        const std::string lf = tokenDump(e.plugin, e.text);
+        ASSERT_FALSE(lf.empty()) << e.plugin;
+        EXPECT_EQ(tokenDump(e.plugin, withCrlf(e.text)), lf) << e.plugin;
+    }
+}
+
+TEST(AllPlugins, TokensDoNotDependOnWhatWasScannedBefore) {
+    const std::vector<Example> all = examples();
+    for (const Example& e : all) {
+        const std::string alone = tokenDump(e.plugin, e.text);
+
+        // Leave other contexts of every plug-in in the middle of their files
+        // (comments, strings, directives, here-documents open), then scan again.
+        std::vector<std::unique_ptr<Session>> others;
+        for (const Example& other : all) {
+            others.push_back(std::make_unique<Session>(other.plugin));
+            const std::vector<std::string_view> lines = host::splitLines(other.text);
+            for (std::size_t i = 0; i < lines.size() / 2; ++i) others.back()->rawLine(lines[i]);
+            others.back()->rawLine("/* { (* <<<EOT \"open '");
+        }
+        EXPECT_EQ(tokenDump(e.plugin, e.text), alone) << e.plugin << " after other files";
+
+        // Two contexts of the same plug-in scanned in turn, line by line.
+        Session first(e.plugin);
+        Session second(e.plugin);
+        std::string dumpFirst;
+        std::string dumpSecond;
+        const std::vector<std::string_view> lines = host::splitLines(e.text);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            for (const host::Token& t : first.rawLine(lines[i])) dumpFirst += host::tokenJson(t, lines[i]) + "\n";
+            // The second context runs one line behind, so that each resumes
+            // its own construct right after the other scanned a line.
+            if (i > 0)
+                for (const host::Token& t : second.rawLine(lines[i - 1]))
+                    dumpSecond += host::tokenJson(t, lines[i - 1]) + "\n";
+        }
+        dumpSecond += dumpIn(second, std::string(lines.back()));
+        EXPECT_EQ(dumpFirst, alone) << e.plugin << " interleaved, first context";
+        EXPECT_EQ(dumpSecond, alone) << e.plugin << " interleaved, second context";
+    }
+}
+
+}  // namespace
+}  // namespace hue::test
