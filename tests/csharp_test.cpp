@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "heap.h"
+#include "scanner.h"
 #include "test_support.h"
 
 namespace hue::test {
@@ -486,6 +488,33 @@ TEST(CSharp, Backscan) {
 }
 
 TEST(CSharp, Golden) { expectGolden("curlyhue", "Inventory.cs", "Inventory.cs.jsonl"); }
+
+
+// Construction takes one block; when the heap refuses it, the call fails
+// with nothing else written, and the host may still destroy the context.
+TEST(CSharp, ConstructionWithoutMemory) {
+    ParseContext ctx{};
+    ctx.classCount = 99;
+    ctx.classTable = reinterpret_cast<TokenClassEntry*>(0x40);
+    ctx.scanner = reinterpret_cast<void*>(0x80);
+    heapFaultsReset(0);
+    EXPECT_EQ(csharp::construct(&ctx), -1);
+    heapFaultsReset(-1);
+    EXPECT_EQ(ctx.scanner, nullptr);
+    EXPECT_EQ(ctx.classCount, 99) << "nothing but scanner is written";
+    EXPECT_EQ(ctx.classTable, reinterpret_cast<TokenClassEntry*>(0x40));
+    EXPECT_EQ(heapLiveBlocks(), 0);
+    EXPECT_EQ(csharp::destruct(&ctx), 0);
+
+    ASSERT_EQ(csharp::construct(&ctx), 0);
+    EXPECT_EQ(ctx.classCount, 0);
+    EXPECT_EQ(ctx.classTable, reinterpret_cast<TokenClassEntry*>(0x40)) << "the class table is the host's";
+    EXPECT_EQ(heapLiveBlocks(), 1);
+    EXPECT_EQ(csharp::currentScanner, nullptr) << "construction leaves no block in force";
+    EXPECT_EQ(csharp::destruct(&ctx), 0);
+    EXPECT_EQ(ctx.scanner, nullptr);
+    EXPECT_EQ(heapLiveBlocks(), 0);
+}
 
 }  // namespace
 }  // namespace hue::test
