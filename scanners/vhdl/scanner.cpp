@@ -247,9 +247,6 @@ int16_t parseToken(ParseContext* ctx) {
     return 0;
 }
 
-int16_t backscan(ParseContext* ctx) {
-    if (!lineEndsInBackslash(ctx->cursor)) ctx->backscanStop = 1;
-    return 0;
-}
+int16_t backscan(ParseContext* ctx) { return backscanUnlessContinued(ctx); }
 
 }  // namespace hue::vhdl
