@@ -123,6 +123,8 @@ struct TokenCall {
 
 // Backscan rules, as plain tests on the bytes of one line.
 bool lineEndsInBackslash(const char* line);  // 2+ characters, last a backslash
+bool lineContains(const char* line, const char* needle);
+bool lineContainsChar(const char* line, char c);
 
 // The rule of scanners whose constructs continue only over a final
 // backslash: every other line is a place to stop. Never stores 0.
@@ -131,7 +133,5 @@ int16_t backscanUnlessContinued(Ctx* ctx) {
     if (!lineEndsInBackslash(ctx->cursor)) ctx->backscanStop = 1;
     return 0;
 }
-bool lineContains(const char* line, const char* needle);
-bool lineContainsChar(const char* line, char c);
 
 }  // namespace hue

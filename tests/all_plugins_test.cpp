@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "corpus.h"
 #include "test_support.h"
 
 namespace hue::test {
@@ -19,32 +18,8 @@ std::string withCrlf(const std::string& text) {
     return out;
 }
 
-// The JSON Lines dump of `text`, scanned in `session` from its start.
-std::string dumpIn(Session& session, const std::string& text) {
-    std::string dump;
-    for (std::string_view line : host::splitLines(text))
-        for (const host::Token& token : session.rawLine(line)) dump += host::tokenJson(token, line) + "\n";
-    return dump;
-}
-
-struct Example {
-    std::string plugin;
-    std::string text;
-};
-
-std::vector<Example> examples() {
-    std::vector<Example> found;
-    for (const LanguageSample& sample : languageSamples()) {
-        std::string error;
-        if (!host::Plugin::load(sample.plugin, error)) continue;  // not in this build
-        found.push_back({sample.plugin, exampleText(HUE_SOURCE_DIR, sample.extension)});
-        EXPECT_FALSE(found.back().text.empty()) << "no example for " << sample.plugin;
-    }
-    return found;
-}
-
 TEST(AllPlugins, CrlfLineEndsGiveTheSameTokens) {
-    for (const Example& e : examples()) {
+    for (const Example& e : builtExamples()) {
         const std::string lf = tokenDump(e.plugin, e.text);
         ASSERT_FALSE(lf.empty()) << e.plugin;
         EXPECT_EQ(tokenDump(e.plugin, withCrlf(e.text)), lf) << e.plugin;
@@ -52,7 +27,7 @@ TEST(AllPlugins, CrlfLineEndsGiveTheSameTokens) {
 }
 
 TEST(AllPlugins, TokensDoNotDependOnWhatWasScannedBefore) {
-    const std::vector<Example> all = examples();
+    const std::vector<Example> all = builtExamples();
     for (const Example& e : all) {
         const std::string alone = tokenDump(e.plugin, e.text);
 
@@ -73,15 +48,19 @@ TEST(AllPlugins, TokensDoNotDependOnWhatWasScannedBefore) {
         std::string dumpFirst;
         std::string dumpSecond;
         const std::vector<std::string_view> lines = host::splitLines(e.text);
+        // One line, empty ones included (they count, and carry the state).
+        auto lineDump = [](Session& session, std::string_view line) {
+            std::string dump;
+            for (const host::Token& t : session.rawLine(line)) dump += host::tokenJson(t, line) + "\n";
+            return dump;
+        };
         for (std::size_t i = 0; i < lines.size(); ++i) {
-            for (const host::Token& t : first.rawLine(lines[i])) dumpFirst += host::tokenJson(t, lines[i]) + "\n";
+            dumpFirst += lineDump(first, lines[i]);
             // The second context runs one line behind, so that each resumes
             // its own construct right after the other scanned a line.
-            if (i > 0)
-                for (const host::Token& t : second.rawLine(lines[i - 1]))
-                    dumpSecond += host::tokenJson(t, lines[i - 1]) + "\n";
+            if (i > 0) dumpSecond += lineDump(second, lines[i - 1]);
         }
-        dumpSecond += dumpIn(second, std::string(lines.back()));
+        dumpSecond += lineDump(second, lines.back());
         EXPECT_EQ(dumpFirst, alone) << e.plugin << " interleaved, first context";
         EXPECT_EQ(dumpSecond, alone) << e.plugin << " interleaved, second context";
     }

@@ -82,19 +82,16 @@ long countScanAllocations(const std::string& plugin, const std::string& text, lo
 
 TEST(Allocation, ParseTokenAllocatesNothing) {
     int scanned = 0;
-    for (const LanguageSample& sample : languageSamples()) {
-        std::string error;
-        if (!host::Plugin::load(sample.plugin, error)) continue;  // not in this build
-        const std::string example = exampleText(HUE_SOURCE_DIR, sample.extension);
-        ASSERT_FALSE(example.empty()) << "no example for " << sample.plugin;
+    for (const Example& example : builtExamples()) {
+        ASSERT_FALSE(example.text.empty()) << "no example for " << example.plugin;
         long openers = 0;
-        const long count = countScanAllocations(sample.plugin, generatedText(example, 1 << 18), openers);
+        const long count = countScanAllocations(example.plugin, generatedText(example.text, 1 << 18), openers);
         ++scanned;
-        if (sample.plugin == "webhue") {
+        if (example.plugin == "webhue") {
             EXPECT_GT(openers, 0) << "the PHP example opens no here-document";
             EXPECT_EQ(count, openers) << "webhue allocates only each here-document's terminator";
         } else {
-            EXPECT_EQ(count, 0) << sample.plugin;
+            EXPECT_EQ(count, 0) << example.plugin;
         }
     }
     long openers = 0;

@@ -1,5 +1,7 @@
 #include "test_support.h"
 
+#include "corpus.h"
+
 #include <algorithm>
 #include <cstring>
 #include <fstream>
@@ -72,22 +74,29 @@ std::string upper(std::string text) {
     return text;
 }
 
+std::string tokenDump(Session& session, std::string_view text) {
+    std::string dump;
+    for (std::string_view line : host::splitLines(text))
+        for (const host::Token& token : session.rawLine(line)) dump += host::tokenJson(token, line) + "\n";
+    return dump;
+}
+
 std::string tokenDump(const std::string& pluginName, std::string_view text) {
     Session session(pluginName);
     if (!session.ok()) return "";
     if (session.plugin().initParser != nullptr) session.plugin().initParser(session.context().raw());
-    std::string dump;
-    host::LineDriver driver(session.context(), host::DriveOptions{});
-    for (std::string_view line : host::splitLines(text)) {
-        std::vector<host::Token> tokens;
+    return tokenDump(session, text);
+}
+
+std::vector<Example> builtExamples() {
+    std::vector<Example> found;
+    for (const LanguageSample& sample : languageSamples()) {
         std::string error;
-        if (!driver.scanLine(line, tokens, error)) {
-            ADD_FAILURE() << error;
-            break;
-        }
-        for (const host::Token& token : tokens) dump += host::tokenJson(token, line) + "\n";
+        if (!host::Plugin::load(sample.plugin, error)) continue;  // not in this build
+        found.push_back({sample.plugin, exampleText(HUE_SOURCE_DIR, sample.extension)});
+        EXPECT_FALSE(found.back().text.empty()) << "no example for " << sample.plugin;
     }
-    return dump;
+    return found;
 }
 
 std::string sourcePath(const std::string& relative) { return std::string(HUE_SOURCE_DIR) + "/" + relative; }

@@ -63,8 +63,18 @@ void expectLines(Session& session, const std::vector<LineCase>& cases);
 std::vector<std::string> words(const std::string& text);
 std::string upper(std::string text);
 
-// The plug-in's JSON Lines dump of a whole text, as huecat prints it.
+// The plug-in's JSON Lines dump of a whole text, as huecat prints it: in a
+// new context, or continuing in `session`.
 std::string tokenDump(const std::string& pluginName, std::string_view text);
+std::string tokenDump(Session& session, std::string_view text);
+
+// The bundled example of every plug-in that this build has; a plug-in that
+// is built without an example fails the test.
+struct Example {
+    std::string plugin;
+    std::string text;
+};
+std::vector<Example> builtExamples();
 
 // Compares the dump of `examples/<example>` with `tests/golden/<golden>`; on a
 // difference the actual dump is written beside the test program for review.
