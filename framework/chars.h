@@ -12,8 +12,8 @@ constexpr bool isLetterOrDigit(char c) { return isLetter(c) || isDigit(c); }
 constexpr bool isHexDigit(char c) {
     return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
-// Printable ASCII that is neither letter, digit nor space ("_" included).
-constexpr bool isPunct(char c) { return c > ' ' && c < 0x7F && !isLetterOrDigit(c); }
+// Printable ASCII that is neither letter, digit, "_" nor space.
+constexpr bool isPunct(char c) { return c > ' ' && c < 0x7F && !isLetterOrDigit(c) && c != '_'; }
 constexpr bool isWordChar(char c) { return isLetterOrDigit(c) || c == '_'; }
 // Space, tab, line feed, vertical tab, form feed, carriage return.
 constexpr bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }

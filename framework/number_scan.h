@@ -5,12 +5,14 @@
 
 #include "chars.h"
 #include "plugin.h"
+#include "token.h"
 
 namespace hue {
 
 // ".5": a point followed by a digit belongs to the number after it. The
 // number's token still starts where the cursor stood, so the point is in it.
-inline char* skipLeadingPoint(KeywordScannerState& flags, char* p) {
+template <class Flags>
+inline char* skipLeadingPoint(Flags& flags, char* p) {
     if (p[0] == '.' && isDigit(p[1])) {
         flags.dotSeen = 1;
         return p + 1;
@@ -18,12 +20,14 @@ inline char* skipLeadingPoint(KeywordScannerState& flags, char* p) {
     return p;
 }
 
+// `Flags` is NumberFlags (the call's own) or the private block's words.
 // From a digit; a leading "." may already have set flags.dotSeen. Returns
 // where the number ends, or null when the text is no number (it is then read
 // as a word). Only a lower-case "x" makes a hexadecimal number; a letter, or
 // in an octal number an 8 or 9, right after the digits rejects it; a point
 // after the exponent is still the number's one point.
-inline char* scanNumber(KeywordScannerState& flags, char* p) {
+template <class Flags>
+inline char* scanNumber(Flags& flags, char* p) {
     if (p[0] == '0' && p[1] == 'x' && !flags.dotSeen) {
         p += 2;
         if (!isHexDigit(*p)) return nullptr;
