@@ -15,6 +15,7 @@
 #endif
 
 #include "host.h"
+#include "languages.h"
 #include "render.h"
 #include "theme.h"
 
@@ -54,27 +55,6 @@ bool readFile(const std::string& path, std::string& content) {
     if (in.bad()) return false;
     content = buffer.str();
     return true;
-}
-
-std::string lowerAscii(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
-// The plug-in for a file's extension, or "".
-std::string pluginForFile(const std::string& path) {
-    static const std::map<std::string, std::string> byExtension = {
-        {".vhd", "gatehue"},  {".vhdl", "gatehue"},  {".pas", "beginhue"},  {".pp", "beginhue"},
-        {".dpr", "beginhue"}, {".lpr", "beginhue"},  {".php", "webhue"},    {".php3", "webhue"},
-        {".php4", "webhue"},  {".php5", "webhue"},   {".phtml", "webhue"},  {".sqr", "reporthue"},
-        {".sqc", "reporthue"}, {".sqh", "reporthue"}, {".cs", "curlyhue"},
-    };
-    const std::size_t slash = path.find_last_of("/\\");
-    const std::size_t dot = path.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
-    const auto found = byExtension.find(lowerAscii(path.substr(dot)));
-    return found == byExtension.end() ? "" : found->second;
 }
 
 class Huecat {
