@@ -8,6 +8,9 @@
 #include <dlfcn.h>
 #include <unistd.h>
 #endif
+#if defined(HUE_PE_LOADER)
+#include "pe_loader.h"
+#endif
 
 namespace hue::host {
 
@@ -21,6 +24,12 @@ bool looksLikePath(const std::string& text) {
     return text.find('/') != std::string::npos || text.find('\\') != std::string::npos ||
            endsWith(".so") || endsWith(".dll") || endsWith(".DLL");
 }
+
+#if defined(HUE_PE_LOADER)
+bool isDllPath(const std::string& path) {
+    return path.size() > 4 && (path.compare(path.size() - 4, 4, ".dll") == 0 || path.compare(path.size() - 4, 4, ".DLL") == 0);
+}
+#endif
 
 std::string baseName(const std::string& path) {
     const std::size_t slash = path.find_last_of("/\\");
@@ -67,7 +76,19 @@ std::unique_ptr<Plugin> Plugin::load(const std::string& nameOrPath, std::string&
         return nullptr;
     }
 #else
-    plugin->handle_ = dlopen(plugin->path_.c_str(), RTLD_NOW | RTLD_LOCAL);
+#if defined(HUE_PE_LOADER)
+    // This 32-bit Linux build maps the shipped Windows DLL files themselves.
+    if (isDllPath(plugin->path_)) {
+        std::string why;
+        plugin->handle_ = pe::loadLibrary(plugin->path_, why);
+        plugin->pe_ = plugin->handle_ != nullptr;
+        if (plugin->handle_ == nullptr) {
+            error = "cannot load plug-in " + plugin->path_ + ": " + why;
+            return nullptr;
+        }
+    }
+#endif
+    if (plugin->handle_ == nullptr) plugin->handle_ = dlopen(plugin->path_.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (plugin->handle_ == nullptr) {
         const char* why = dlerror();
         error = "cannot load plug-in " + plugin->path_ + (why != nullptr ? std::string(": ") + why : "");
@@ -97,6 +118,12 @@ Plugin::~Plugin() {
 #if defined(_WIN32)
     FreeLibrary(static_cast<HMODULE>(handle_));
 #else
+#if defined(HUE_PE_LOADER)
+    if (pe_) {
+        pe::freeLibrary(handle_);
+        return;
+    }
+#endif
     dlclose(handle_);
 #endif
 }
@@ -105,6 +132,9 @@ void* Plugin::symbol(const char* exportName) const {
 #if defined(_WIN32)
     return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(handle_), exportName));
 #else
+#if defined(HUE_PE_LOADER)
+    if (pe_) return pe::findExport(handle_, exportName);
+#endif
     return dlsym(handle_, exportName);
 #endif
 }
