@@ -81,7 +81,7 @@ using TlsCallback = void(__attribute__((stdcall)) *)(void* module, uint32_t reas
 // call missingImport. 12 bytes of i386 code.
 constexpr std::size_t StubSize = 12;
 
-[[noreturn]] void missingImport(const char* label) { fatal("%s", label); }
+[[noreturn]] __attribute__((force_align_arg_pointer)) void missingImport(const char* label) { fatal("%s", label); }
 
 uint32_t alignUp(uint32_t value, uint32_t alignment) { return (value + alignment - 1) / alignment * alignment; }
 

@@ -14,7 +14,10 @@
 
 #include "pe_runtime.h"
 
-#define WINAPI __attribute__((stdcall))
+// The DLLs keep only the 4-byte stack alignment Windows guarantees; each
+// entry from them realigns before calling into glibc.
+#define WINAPI __attribute__((stdcall, force_align_arg_pointer))
+#define CRTAPI __attribute__((force_align_arg_pointer))
 
 namespace hue::pe {
 
@@ -269,27 +272,27 @@ std::FILE* stream(MsvcrtFile* file) {
 }
 
 using Initializer = void (*)();
-void _initterm(Initializer* begin, Initializer* end) {
+CRTAPI void _initterm(Initializer* begin, Initializer* end) {
     for (Initializer* p = begin; p < end; ++p)
         if (*p != nullptr) (*p)();
 }
-void _amsg_exit(int code) {
+CRTAPI void _amsg_exit(int code) {
     std::fprintf(stderr, "runtime error R60%02d\n", code);
     std::fflush(stderr);
     _exit(255);
 }
-void _lock(int) {}
-void _unlock(int) {}
-void abort() { fatal("a DLL called abort()"); }
+CRTAPI void _lock(int) {}
+CRTAPI void _unlock(int) {}
+CRTAPI void abort() { fatal("a DLL called abort()"); }
 
-void* calloc(std::size_t count, std::size_t size) {
+CRTAPI void* calloc(std::size_t count, std::size_t size) {
     if (size != 0 && count > SIZE_MAX / size) return nullptr;
     return allocate(count * size, true, Allocator::Crt, __builtin_return_address(0));
 }
-void free(void* p) {
+CRTAPI void free(void* p) {
     if (p != nullptr) dispose(p, release(p, Allocator::Crt, "free"));
 }
-void* realloc(void* p, std::size_t size) {
+CRTAPI void* realloc(void* p, std::size_t size) {
     if (p == nullptr) return allocate(size, false, Allocator::Crt, __builtin_return_address(0));
     const auto found = blocks().find(p);
     if (found == blocks().end() || found->second.allocator != Allocator::Crt)
@@ -306,18 +309,18 @@ void* realloc(void* p, std::size_t size) {
     return q;
 }
 
-std::size_t fwrite(const void* data, std::size_t size, std::size_t count, MsvcrtFile* file) {
+CRTAPI std::size_t fwrite(const void* data, std::size_t size, std::size_t count, MsvcrtFile* file) {
     return std::fwrite(data, size, count, stream(file));
 }
 // A Windows i386 va_list is a plain pointer to the arguments, as glibc's is.
-int vfprintf(MsvcrtFile* file, const char* format, va_list args) { return std::vfprintf(stream(file), format, args); }
+CRTAPI int vfprintf(MsvcrtFile* file, const char* format, va_list args) { return std::vfprintf(stream(file), format, args); }
 
-void* memmove(void* to, const void* from, std::size_t n) { return std::memmove(to, from, n); }
-int memcmp(const void* a, const void* b, std::size_t n) { return std::memcmp(a, b, n); }
-const char* strchr(const char* s, int c) { return std::strchr(s, c); }
-std::size_t strlen(const char* s) { return std::strlen(s); }
-int strncmp(const char* a, const char* b, std::size_t n) { return std::strncmp(a, b, n); }
-const char* strstr(const char* s, const char* what) { return std::strstr(s, what); }
+CRTAPI void* memmove(void* to, const void* from, std::size_t n) { return std::memmove(to, from, n); }
+CRTAPI int memcmp(const void* a, const void* b, std::size_t n) { return std::memcmp(a, b, n); }
+CRTAPI const char* strchr(const char* s, int c) { return std::strchr(s, c); }
+CRTAPI std::size_t strlen(const char* s) { return std::strlen(s); }
+CRTAPI int strncmp(const char* a, const char* b, std::size_t n) { return std::strncmp(a, b, n); }
+CRTAPI const char* strstr(const char* s, const char* what) { return std::strstr(s, what); }
 
 }  // namespace msvcrt
 
