@@ -49,7 +49,7 @@ public:
 private:
     Plugin() = default;
     void* handle_ = nullptr;
-    bool pe_ = false;  // handle_ is from the PE loader (32-bit Linux build, .dll path)
+    [[maybe_unused]] bool pe_ = false;  // handle_ is from the PE loader (32-bit Linux build, .dll path)
     std::string path_;
     std::string name_;
     QueryFn headerVersion_ = nullptr;

@@ -1,7 +1,8 @@
 #!/bin/bash
 # Every test stage, from a fresh machine: installs what is missing, builds the
 # four configurations and runs native, linux-i386 (qemu-i386) and win64
-# (wine64) tests, the checks of the win32 deliverables, and a fuzz smoke run.
+# (wine64) tests, the checks of the win32 deliverables, the shipped DLLs
+# themselves against the Linux build, and a fuzz smoke run.
 set -u
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh || exit 1
@@ -20,6 +21,7 @@ stage native ctest --preset native -LE fuzz
 stage linux-i386 ctest --preset linux-i386
 stage win64 ctest --preset win64
 stage win32-deliverables bash tests/pe/check_pe.sh dist/win32
+stage win32-shipped bash tests/pe/run_shipped.sh dist/win32
 for check in tests/pe/check_*_*.sh; do
   [ -f "$check" ] || continue
   dll=$(basename "$check" .sh | sed 's/^check_//; s/_.*//')

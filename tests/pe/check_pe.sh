@@ -10,6 +10,7 @@ version=${2:-$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/win32/CMakeCac
 objdump=i686-w64-mingw32-objdump
 windres=i686-w64-mingw32-windres
 [ -n "$version" ] || { echo "FAIL no project version (configure the win32 build or pass it)"; exit 1; }
+allowed_imports=$(dirname "$0")/imports.txt
 status=0
 checked=0
 
@@ -45,6 +46,12 @@ for file in "${!imports[@]}"; do
   got_imports=$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$dump" | sort -f | tr '\n' ' ' | sed 's/ $//')
   want_imports=$(tr ' ' '\n' <<<"${imports[$file]}" | sort -f | tr '\n' ' ' | sed 's/ $//')
   [ "$got_imports" = "$want_imports" ] || fail "$file: imports [$got_imports], expected [$want_imports]"
+  # A plug-in may import only what the PE test loader implements: one list.
+  if [[ $file == *.dll ]]; then
+    extra=$(awk '/^[[:space:]]*DLL Name:/ { dll = tolower($3) } /^\t[0-9a-f]+\t/ && dll != "" { print dll, $3 }' <<<"$dump" |
+      grep -vxFf <(awk '/^[^#]/ { print tolower($1), $2 }' "$allowed_imports") | tr '\n' ' ' | sed 's/ $//')
+    [ -z "$extra" ] || fail "$file: imports [$extra], not in $allowed_imports"
+  fi
   if [ -n "${exports[$file]:-}" ]; then
     got_exports=$(sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/s/^[[:space:]]*\[ *[0-9]*\] //p' <<<"$dump" | sort | tr '\n' ' ' | sed 's/ $//')
     want_exports=$(tr ' ' '\n' <<<"${exports[$file]}" | sort | tr '\n' ' ' | sed 's/ $//')
