@@ -97,7 +97,6 @@ struct Module : Image {
     std::vector<std::string> stubLabels;
     uint8_t* stubs = nullptr;
     std::size_t stubBytes = 0;
-    bool attached = false;
 
     ~Module() {
         unregisterImage(this);
@@ -131,6 +130,15 @@ struct Module : Image {
     bool callEntry(uint32_t reason) {
         if (entryPoint == 0) return true;
         return reinterpret_cast<EntryPoint>(base + entryPoint)(base, reason, nullptr) != 0;
+    }
+    // DETACH in the reverse order of ATTACH, then what the DLL still holds.
+    void detach() {
+        callEntry(DllProcessDetach);
+        callTls(DllProcessDetach);
+        const Leaks leaks = takeLiveBlocks(this);
+        if (leaks.blocks > 0)
+            std::fprintf(stderr, "pe loader: %s leaked %zu heap block%s (%zu bytes) still allocated at unload\n",
+                         name.c_str(), leaks.blocks, leaks.blocks == 1 ? "" : "s", leaks.bytes);
     }
 };
 
@@ -224,7 +232,8 @@ private:
     bool copySections() {
         std::memcpy(m_.base, file_.data(), std::min<std::size_t>(optional_.headersSize, file_.size()));
         for (const SectionHeader& s : sections_)
-            std::memcpy(m_.base + s.virtualAddress, &file_[s.rawPointer], std::min(s.rawSize, extent(s)));
+            if (const uint32_t bytes = std::min(s.rawSize, extent(s)); bytes > 0)
+                std::memcpy(m_.base + s.virtualAddress, &file_[s.rawPointer], bytes);
         return true;
     }
 
@@ -322,13 +331,13 @@ private:
         m_.tls = *tls;
         const uint32_t start = m_.rvaOf(tls->rawDataStart);
         const uint32_t templateSize = tls->rawDataEnd - tls->rawDataStart;
-        if (tls->rawDataEnd < tls->rawDataStart || !m_.inImage(start, templateSize))
+        if (tls->rawDataEnd < tls->rawDataStart || (templateSize > 0 && !m_.inImage(start, templateSize)))
             return fail("TLS template outside the image");
         uint32_t* index = m_.at<uint32_t>(m_.rvaOf(tls->indexAddress));
         if (index == nullptr) return fail("TLS index outside the image");
         m_.tlsBlock = std::calloc(1, templateSize + tls->zeroFill + 1);
         if (m_.tlsBlock == nullptr) return fail("cannot allocate the TLS block");
-        std::memcpy(m_.tlsBlock, m_.base + start, templateSize);
+        if (templateSize > 0) std::memcpy(m_.tlsBlock, m_.base + start, templateSize);
         m_.tlsIndex = allocateTlsIndex(m_.tlsBlock);
         m_.hasTls = true;
         *index = m_.tlsIndex;
@@ -406,12 +415,10 @@ void* loadLibrary(const std::string& path, std::string& error) {
     module->callTls(DllProcessAttach);
     if (!module->callEntry(DllProcessAttach)) {
         // As LoadLibrary does: the refusing DLL still gets its DETACH call.
-        module->callEntry(DllProcessDetach);
-        module->callTls(DllProcessDetach);
+        module->detach();
         error = "DllMain refused DLL_PROCESS_ATTACH";
         return nullptr;
     }
-    module->attached = true;
     return module.release();
 }
 
@@ -419,14 +426,7 @@ void* findExport(void* module, const char* name) { return imageExport(*static_ca
 
 void freeLibrary(void* handle) {
     std::unique_ptr<Module> module(static_cast<Module*>(handle));
-    if (module->attached) {
-        module->callEntry(DllProcessDetach);
-        module->callTls(DllProcessDetach);
-    }
-    const Leaks leaks = takeLiveBlocks(module.get());
-    if (leaks.blocks > 0)
-        std::fprintf(stderr, "pe loader: %s leaked %zu heap block%s (%zu bytes) still allocated at unload\n",
-                     module->name.c_str(), leaks.blocks, leaks.blocks == 1 ? "" : "s", leaks.bytes);
+    module->detach();
 }
 
 }  // namespace hue::pe
