@@ -3,10 +3,12 @@
 // support, exactly which Parse exports it has, the fixed results of the
 // exports that only answer, and its class table with the settings calls
 // made for it.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -148,6 +150,40 @@ TEST(Identity, EveryBuiltPluginHasARow) {
         bool found = false;
         for (const Identity& row : identities()) found = found || row.plugin == plugin.name;
         EXPECT_TRUE(found) << plugin.name << " has no row in tests/identity_test.cpp";
+    }
+}
+
+bool isAlnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+
+// `word` stands in `line` on its own, so ".php" is not found in ".php3".
+bool hasWord(std::string_view line, std::string_view word) {
+    for (std::size_t at = line.find(word); at != std::string_view::npos; at = line.find(word, at + 1)) {
+        const std::size_t end = at + word.size();
+        if ((at == 0 || !isAlnum(line[at - 1])) && (end == line.size() || !isAlnum(line[end]))) return true;
+    }
+    return false;
+}
+
+// The registry cannot write the users' documents; this keeps their list of
+// plug-ins and the files each colours from falling behind it.
+TEST(Identity, DocumentsNameEveryPluginWithItsExtensions) {
+    for (const char* document : {"README.md", "docs/INSTALL.txt"}) {
+        std::string text;
+        ASSERT_TRUE(readFile(sourcePath(document), text)) << document;
+        const std::vector<std::string_view> lines = host::splitLines(text);
+        for (const registry::Plugin& plugin : registry::plugins) {
+            const std::string dll = std::string(plugin.name) + ".dll";
+            const auto line = std::find_if(lines.begin(), lines.end(),
+                                           [&](std::string_view l) { return hasWord(l, dll); });
+            if (line == lines.end()) {
+                ADD_FAILURE() << document << " does not name " << dll;
+                continue;
+            }
+            for (const registry::Extension& extension : registry::extensions)
+                if (std::string_view(extension.plugin) == plugin.name)
+                    EXPECT_TRUE(hasWord(*line, extension.extension))
+                        << document << " lists " << dll << " without " << extension.extension;
+        }
     }
 }
 
