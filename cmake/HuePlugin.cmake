@@ -1,16 +1,28 @@
-# hue_add_plugin(NAME <name> DEF <file.def> SOURCES <...> [OLD_LAYOUT] [NO_FUZZ])
+# hue_add_plugin(NAME <name> [LANGUAGE <folder> EXTENSIONS <.ext>... DESCRIPTION <text>]
+#                DEF <file.def> SOURCES <...> [OLD_LAYOUT] [NO_FUZZ])
 #
 # Builds one scanner plug-in from the framework and the given sources. The
 # .def file is the single list of its exports: on Windows it is the module
 # definition, on Linux it becomes the version script, so either way the
 # library exports exactly those names.
+#
+# With LANGUAGE the call is that language's one entry in the registry, made in
+# scanners/<folder>/CMakeLists.txt: huecat's extension table, the test and
+# benchmark lists, the PE export checks, the version resource's description
+# and the release list are generated from these entries (hue_write_registry).
+# A language that HUE_ONLY_LANGUAGES leaves out is still declared, so that its
+# goldens and test rows are known, but nothing of it is built.
 set(HUE_FRAMEWORK_DIR ${CMAKE_SOURCE_DIR}/framework)
 set(HUE_FRAMEWORK_SOURCES
     ${HUE_FRAMEWORK_DIR}/heap.cpp
     ${HUE_FRAMEWORK_DIR}/keyword_table.cpp
     ${HUE_FRAMEWORK_DIR}/plugin.cpp)
+# Where the files generated from the registry land (hue_registry.h).
+set(HUE_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
 set_property(GLOBAL PROPERTY HUE_PLUGINS "")
 set_property(GLOBAL PROPERTY HUE_FUZZ_PLUGINS "")
+set_property(GLOBAL PROPERTY HUE_DECLARED_PLUGINS "")
+set_property(GLOBAL PROPERTY HUE_DELIVERABLES "")
 
 function(hue_plugin_flags target old_layout)
   target_include_directories(${target} PUBLIC ${HUE_FRAMEWORK_DIR})
@@ -21,17 +33,13 @@ function(hue_plugin_flags target old_layout)
   endif()
 endfunction()
 
-# What each program says it is, in its version resource.
-set(HUE_DESCRIPTION_gatehue "VHDL syntax colouring plug-in")
-set(HUE_DESCRIPTION_beginhue "Pascal syntax colouring plug-in")
-set(HUE_DESCRIPTION_webhue "PHP syntax colouring plug-in")
-set(HUE_DESCRIPTION_reporthue "SQR syntax colouring plug-in")
-set(HUE_DESCRIPTION_curlyhue "C# syntax colouring plug-in")
+# What the two programs say they are, in their version resource; a plug-in's
+# description comes from its registry entry.
 set(HUE_DESCRIPTION_runpause "Runs a command and keeps its console open until Enter")
 set(HUE_DESCRIPTION_navclose "Closes the tray navigator application")
 
-# hue_version_resource(<target>): a version resource carrying the one project
-# version (Windows builds only).
+# hue_version_resource(<target> [<description>]): a version resource carrying
+# the one project version (Windows builds only).
 function(hue_version_resource target)
   if(NOT WIN32)
     return()
@@ -44,7 +52,9 @@ function(hue_version_resource target)
   list(GET parts 2 HUE_V2)
   list(GET parts 3 HUE_V3)
   set(HUE_TARGET ${target})
-  if(DEFINED HUE_DESCRIPTION_${target})
+  if(ARGC GREATER 1)
+    set(HUE_DESCRIPTION "${ARGV1}")
+  elseif(DEFINED HUE_DESCRIPTION_${target})
     set(HUE_DESCRIPTION "${HUE_DESCRIPTION_${target}}")
   else()
     set(HUE_DESCRIPTION "hue ${target}")
@@ -61,15 +71,136 @@ function(hue_version_resource target)
   target_sources(${target} PRIVATE ${rc})
 endfunction()
 
+# hue_find_languages(): every folder under scanners/ that holds a
+# CMakeLists.txt is a language. Sets HUE_ALL_LANGUAGES to all of them and
+# HUE_LANGUAGES to those this build makes (HUE_ONLY_LANGUAGES, when set);
+# a name in HUE_ONLY_LANGUAGES that is no such folder stops the configure step.
+function(hue_find_languages)
+  file(GLOB entries LIST_DIRECTORIES true RELATIVE ${CMAKE_SOURCE_DIR}/scanners
+       ${CMAKE_SOURCE_DIR}/scanners/*)
+  set(all "")
+  foreach(entry IN LISTS entries)
+    if(EXISTS ${CMAKE_SOURCE_DIR}/scanners/${entry}/CMakeLists.txt)
+      list(APPEND all ${entry})
+    endif()
+  endforeach()
+  if(NOT all)
+    message(FATAL_ERROR "no language found: scanners/*/CMakeLists.txt")
+  endif()
+  set(selected ${all})
+  if(HUE_ONLY_LANGUAGES)
+    set(selected "")
+    foreach(language IN LISTS HUE_ONLY_LANGUAGES)
+      if(NOT language IN_LIST all)
+        string(REPLACE ";" " " known "${all}")
+        message(FATAL_ERROR "HUE_ONLY_LANGUAGES names an unknown language '${language}'; "
+                            "the languages are the folders under scanners/: ${known}")
+      endif()
+      list(APPEND selected ${language})
+    endforeach()
+    list(REMOVE_DUPLICATES selected)
+  endif()
+  set(HUE_ALL_LANGUAGES ${all} PARENT_SCOPE)
+  set(HUE_LANGUAGES ${selected} PARENT_SCOPE)
+endfunction()
+
+# hue_add_language(<folder>): reads the language's folder and checks that it
+# made its one registry entry.
+function(hue_add_language language)
+  add_subdirectory(${CMAKE_SOURCE_DIR}/scanners/${language} ${CMAKE_BINARY_DIR}/scanners/${language})
+  get_property(plugin GLOBAL PROPERTY HUE_LANGUAGE_${language}_PLUGIN)
+  if(NOT plugin)
+    message(FATAL_ERROR "scanners/${language}/CMakeLists.txt declares no plug-in for its language: "
+                        "its hue_add_plugin call needs LANGUAGE ${language}")
+  endif()
+endfunction()
+
+# The registry entry of one plug-in: checked here so that a mistake stops the
+# configure step instead of leaving a list short.
+function(hue_declare_plugin name language def description)
+  set(extensions ${ARGN})
+  get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  get_filename_component(parent ${CMAKE_CURRENT_SOURCE_DIR} DIRECTORY)
+  if(NOT parent STREQUAL "${CMAKE_SOURCE_DIR}/scanners")
+    message(FATAL_ERROR "${name}: a plug-in with a LANGUAGE is declared in scanners/<language>/")
+  endif()
+  if(NOT language STREQUAL folder)
+    message(FATAL_ERROR "${name}: unknown language '${language}' in scanners/${folder}/CMakeLists.txt; "
+                        "LANGUAGE must be the folder's name, ${folder}")
+  endif()
+  if(NOT name MATCHES "^[a-z][a-z0-9_]*$")
+    message(FATAL_ERROR "${name}: a plug-in name is lower-case letters, digits and underscores")
+  endif()
+  get_property(declared GLOBAL PROPERTY HUE_DECLARED_PLUGINS)
+  if(name IN_LIST declared)
+    message(FATAL_ERROR "${name}: declared twice")
+  endif()
+  get_property(other GLOBAL PROPERTY HUE_LANGUAGE_${language}_PLUGIN)
+  if(other)
+    message(FATAL_ERROR "${name}: language ${language} is already declared by ${other}")
+  endif()
+  if(description STREQUAL "")
+    message(FATAL_ERROR "${name}: DESCRIPTION is missing")
+  endif()
+  if(NOT extensions)
+    message(FATAL_ERROR "${name}: EXTENSIONS is missing")
+  endif()
+  foreach(extension IN LISTS extensions)
+    if(NOT extension MATCHES "^\\.[a-z0-9_]+$")
+      message(FATAL_ERROR "${name}: extension '${extension}' is not a point and lower-case letters or digits")
+    endif()
+    get_property(owner GLOBAL PROPERTY HUE_EXTENSION_${extension})
+    if(owner)
+      message(FATAL_ERROR "${name}: extension ${extension} is already taken by ${owner}")
+    endif()
+    set_property(GLOBAL PROPERTY HUE_EXTENSION_${extension} ${name})
+  endforeach()
+  set(built OFF)
+  if(language IN_LIST HUE_LANGUAGES)
+    set(built ON)
+  endif()
+  set_property(GLOBAL APPEND PROPERTY HUE_DECLARED_PLUGINS ${name})
+  set_property(GLOBAL PROPERTY HUE_LANGUAGE_${language}_PLUGIN ${name})
+  set_property(GLOBAL PROPERTY HUE_PLUGIN_${name}_LANGUAGE ${language})
+  set_property(GLOBAL PROPERTY HUE_PLUGIN_${name}_EXTENSIONS ${extensions})
+  set_property(GLOBAL PROPERTY HUE_PLUGIN_${name}_DEF ${def})
+  set_property(GLOBAL PROPERTY HUE_PLUGIN_${name}_BUILT ${built})
+endfunction()
+
 function(hue_add_plugin)
-  cmake_parse_arguments(P "OLD_LAYOUT;NO_FUZZ" "NAME;DEF" "SOURCES" ${ARGN})
+  cmake_parse_arguments(P "OLD_LAYOUT;NO_FUZZ" "NAME;DEF;LANGUAGE;DESCRIPTION" "SOURCES;EXTENSIONS" ${ARGN})
+  if(P_UNPARSED_ARGUMENTS OR P_KEYWORDS_MISSING_VALUES)
+    message(FATAL_ERROR "hue_add_plugin: unexpected arguments ${P_UNPARSED_ARGUMENTS} "
+                        "or no value after ${P_KEYWORDS_MISSING_VALUES}")
+  endif()
+  if(NOT P_NAME OR NOT P_DEF OR NOT P_SOURCES)
+    message(FATAL_ERROR "hue_add_plugin: NAME, DEF and SOURCES are required")
+  endif()
   get_filename_component(def ${P_DEF} ABSOLUTE)
+  if(NOT EXISTS ${def})
+    message(FATAL_ERROR "${P_NAME}: no export list ${def}")
+  endif()
+  set(description "")
+  if(DEFINED P_LANGUAGE)
+    set(description "${P_DESCRIPTION}")
+    hue_declare_plugin(${P_NAME} ${P_LANGUAGE} ${def} "${description}" ${P_EXTENSIONS})
+    if(NOT P_LANGUAGE IN_LIST HUE_LANGUAGES)
+      return()
+    endif()
+    set_property(GLOBAL APPEND PROPERTY HUE_DELIVERABLES ${P_NAME}${CMAKE_SHARED_LIBRARY_SUFFIX})
+  elseif(P_EXTENSIONS OR DEFINED P_DESCRIPTION)
+    message(FATAL_ERROR "${P_NAME}: EXTENSIONS and DESCRIPTION belong to a LANGUAGE entry")
+  endif()
   set(sources ${P_SOURCES} ${HUE_FRAMEWORK_SOURCES})
 
   add_library(${P_NAME} SHARED ${sources})
   hue_plugin_flags(${P_NAME} ${P_OLD_LAYOUT})
   set_target_properties(${P_NAME} PROPERTIES PREFIX "")
-  hue_version_resource(${P_NAME})
+  if(description)
+    hue_version_resource(${P_NAME} "${description}")
+  else()
+    hue_version_resource(${P_NAME})
+  endif()
   if(WIN32)
     target_sources(${P_NAME} PRIVATE ${def})
     target_link_options(${P_NAME} PRIVATE -static -static-libgcc -static-libstdc++)
@@ -82,6 +213,8 @@ function(hue_add_plugin)
         string(APPEND names "    ${line};\n")
       endif()
     endforeach()
+    # The version script is written here, so an edited .def re-runs configure.
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${def})
     set(map ${CMAKE_CURRENT_BINARY_DIR}/${P_NAME}.map)
     file(WRITE ${map} "{\n  global:\n${names}  local: *;\n};\n")
     target_link_options(${P_NAME} PRIVATE -Wl,--version-script=${map})
@@ -118,11 +251,79 @@ function(hue_add_plugin)
   endif()
 endfunction()
 
-# hue_dist(<target>): copy a Windows program into dist/win32.
+# hue_dist(<target>): a Windows program that ships; copied into dist/win32.
 function(hue_dist target)
+  set_property(GLOBAL APPEND PROPERTY HUE_DELIVERABLES ${target}${CMAKE_EXECUTABLE_SUFFIX})
   if(HUE_DIST)
     add_custom_command(TARGET ${target} POST_BUILD
         COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_SOURCE_DIR}/dist/win32
         COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${target}> ${CMAKE_SOURCE_DIR}/dist/win32/)
   endif()
+endfunction()
+
+# hue_write_registry(): once every language and program is declared, writes
+# what the rest of the tree reads instead of keeping lists of its own:
+#   generated/hue_registry.h  the plug-ins (name, language, first extension,
+#                             built or not) and the extension table, for
+#                             huecat, the tests and the benchmark;
+#   plugins.txt               "<name> <.def file>" per built plug-in, for the
+#                             PE export check;
+#   deliverables.txt          the file name of each program that ships, for
+#                             the release archive.
+# The files are rewritten only when their text changes, so a configure
+# run rebuilds nothing that reads them.
+function(hue_write_registry)
+  get_property(declared GLOBAL PROPERTY HUE_DECLARED_PLUGINS)
+  set(plugin_rows "")
+  set(extension_rows "")
+  set(def_lines "")
+  foreach(name IN LISTS declared)
+    get_property(language GLOBAL PROPERTY HUE_PLUGIN_${name}_LANGUAGE)
+    get_property(extensions GLOBAL PROPERTY HUE_PLUGIN_${name}_EXTENSIONS)
+    get_property(def GLOBAL PROPERTY HUE_PLUGIN_${name}_DEF)
+    get_property(built GLOBAL PROPERTY HUE_PLUGIN_${name}_BUILT)
+    list(GET extensions 0 first)
+    if(built)
+      set(flag true)
+      string(APPEND def_lines "${name} ${def}\n")
+    else()
+      set(flag false)
+    endif()
+    string(APPEND plugin_rows "    {\"${name}\", \"${language}\", \"${first}\", ${flag}},\n")
+    foreach(extension IN LISTS extensions)
+      string(APPEND extension_rows "    {\"${extension}\", \"${name}\"},\n")
+    endforeach()
+  endforeach()
+  file(CONFIGURE OUTPUT ${HUE_GENERATED_DIR}/hue_registry.h @ONLY CONTENT
+"// Generated by the configure step from the hue_add_plugin entries in
+// scanners/*/CMakeLists.txt; change those, not this file.
+#pragma once
+
+namespace hue::registry {
+
+struct Plugin {
+    const char* name;       // gatehue
+    const char* language;   // its folder under scanners/
+    const char* extension;  // the first of its extensions, with the point
+    bool built;             // false when this build leaves the language out
+};
+
+// Every declared plug-in, built or not, in the order of their folders.
+inline constexpr Plugin plugins[] = {
+${plugin_rows}};
+
+struct Extension {
+    const char* extension;  // lower case, with its point
+    const char* plugin;
+};
+
+inline constexpr Extension extensions[] = {
+${extension_rows}};
+
+}  // namespace hue::registry
+")
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/plugins.txt @ONLY CONTENT "${def_lines}")
+  get_property(deliverables GLOBAL PROPERTY HUE_DELIVERABLES)
+  list(JOIN deliverables "\n" text)
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/deliverables.txt @ONLY CONTENT "${text}\n")
 endfunction()

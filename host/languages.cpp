@@ -2,21 +2,11 @@
 
 #include <cstddef>
 
+#include "hue_registry.h"
+
 namespace hue::host {
 
 namespace {
-
-struct ExtensionEntry {
-    const char* extension;  // lower case, with its point
-    const char* plugin;
-};
-
-const ExtensionEntry byExtension[] = {
-    {".vhd", "gatehue"},  {".vhdl", "gatehue"},   {".pas", "beginhue"},  {".pp", "beginhue"},
-    {".dpr", "beginhue"}, {".lpr", "beginhue"},   {".php", "webhue"},    {".php3", "webhue"},
-    {".php4", "webhue"},  {".php5", "webhue"},    {".phtml", "webhue"},  {".sqr", "reporthue"},
-    {".sqc", "reporthue"}, {".sqh", "reporthue"}, {".cs", "curlyhue"},
-};
 
 std::string lowerAscii(std::string text) {
     for (char& c : text)
@@ -31,7 +21,8 @@ std::string pluginForFile(const std::string& path) {
     const std::size_t dot = path.rfind('.');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
     const std::string extension = lowerAscii(path.substr(dot));
-    for (const ExtensionEntry& entry : byExtension)
+    // The table is generated from each language's declaration.
+    for (const registry::Extension& entry : registry::extensions)
         if (extension == entry.extension) return entry.plugin;
     return "";
 }

@@ -7,7 +7,15 @@ bash scripts/setup.sh
 bash scripts/build.sh win32
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/win32/CMakeCache.txt)
 [ -n "$version" ] || { echo "release: no project version in build/win32"; exit 1; }
-programs=(gatehue.dll beginhue.dll webhue.dll reporthue.dll curlyhue.dll runpause.exe navclose.exe)
+# The programs that ship are the ones the win32 build declares: every
+# language's plug-in and the two programs. A build left short of languages
+# is no release.
+if [ -n "$(sed -n 's/^HUE_ONLY_LANGUAGES:STRING=//p' build/win32/CMakeCache.txt)" ]; then
+  echo "release: build/win32 is configured with HUE_ONLY_LANGUAGES; clear it for a release"
+  exit 1
+fi
+mapfile -t programs <build/win32/deliverables.txt
+[ ${#programs[@]} -gt 0 ] || { echo "release: no programs listed in build/win32/deliverables.txt"; exit 1; }
 stage=build/release/hue-$version-win32
 rm -rf build/release
 mkdir -p "$stage"
@@ -21,7 +29,7 @@ archive=dist/hue-$version-win32.zip
 rm -f "$archive"
 (cd build/release && zip -q -X -r "../../$archive" "hue-$version-win32")
 
-# The archive holds exactly the seven programs, the guide and the licence.
+# The archive holds exactly the programs, the guide and the licence.
 expected=$(printf '%s\n' "${programs[@]}" INSTALL.txt LICENSE.txt | sort)
 listed=$(zipinfo -1 "$archive" | grep -v '/$' | sed 's|^[^/]*/||' | sort)
 if [ "$listed" != "$expected" ]; then

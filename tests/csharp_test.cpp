@@ -75,25 +75,6 @@ Res firstToken(Session& session, const std::string& line, int32_t lineState, int
     return Res{std::string(text.get(), context.cursor()), context.tokenClass(), result};
 }
 
-TEST(CSharp, ExportsAndQueries) {
-    std::unique_ptr<host::Plugin> plugin = loadPlugin("curlyhue");
-    ASSERT_TRUE(plugin);
-    expectExportSet(*plugin, {"ParseEngineName", "ParseHeaderVersion", "ParseConstructor", "ParseDestructor",
-                              "ParseToken", "ParseBackscan", "ParseInitParser", "ParseInitRedraw",
-                              "ParseCustomKeywordsSupported", "ParseLoadCustomTokens", "ParseSaveCustomTokens",
-                              "ParseProperties", "ParsePropertiesAvailable"});
-    EXPECT_STREQ(plugin->engineName(), "C# Parser");
-    EXPECT_EQ(plugin->engineVersion(), nullptr);
-    EXPECT_EQ(plugin->headerVersion(), 201);
-    EXPECT_EQ(plugin->layout(), host::Layout::Version201);
-    EXPECT_EQ(plugin->customKeywordsSupported(), 0);
-    for (const char* name : {"ParseProperties", "ParsePropertiesAvailable", "ParseInitParser", "ParseInitRedraw"}) {
-        auto query = reinterpret_cast<host::QueryFn>(plugin->symbol(name));
-        ASSERT_NE(query, nullptr) << name;
-        EXPECT_EQ(query(), 0) << name;
-    }
-}
-
 int classCalls = 0;
 int32_t HUE_CDECL countClass(TokenClassEntry*) {
     ++classCalls;
@@ -486,9 +467,6 @@ TEST(CSharp, Backscan) {
     };
     for (const auto& c : cases) EXPECT_EQ(backscan(s, c.line, c.preset), c.expected) << c.line;
 }
-
-TEST(CSharp, Golden) { expectGolden("curlyhue", "Inventory.cs", "Inventory.cs.jsonl"); }
-
 
 // Construction takes one block; when the heap refuses it, the call fails
 // with nothing else written, and the host may still destroy the context.

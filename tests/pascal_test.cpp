@@ -38,59 +38,6 @@ Tok firstToken(Session& session, const std::string& line, int32_t lineState, int
     return Tok{std::string(text.get(), context.cursor()), context.tokenClass()};
 }
 
-TEST(Pascal, ExportsAndQueries) {
-    std::unique_ptr<host::Plugin> plugin = loadPlugin("beginhue");
-    ASSERT_TRUE(plugin);
-    expectExportSet(*plugin, {"ParseEngineName", "ParseEngineVersion", "ParseConstructor", "ParseDestructor",
-                              "ParseToken", "ParseBackscan", "ParseInitParser", "ParseInitRedraw",
-                              "ParseScanPreprocessor", "ParseCustomKeywordsSupported", "ParseLoadCustomTokens",
-                              "ParseSaveCustomTokens", "ParsePropertySheet", "ParsePropertySheetAvailable"});
-    EXPECT_STREQ(plugin->engineName(), "Pascal Parser");
-    EXPECT_STREQ(plugin->engineVersion(), "2.0");
-    EXPECT_EQ(plugin->headerVersion(), -1);
-    EXPECT_EQ(plugin->layout(), host::Layout::Older);
-    EXPECT_EQ(plugin->customKeywordsSupported(), 1);
-    const std::pair<const char*, int16_t> queries[] = {
-        {"ParsePropertySheet", -1}, {"ParsePropertySheetAvailable", 0}, {"ParseInitParser", 0},
-        {"ParseInitRedraw", 0},     {"ParseScanPreprocessor", 0},
-    };
-    for (const auto& [name, expected] : queries) {
-        auto query = reinterpret_cast<host::QueryFn>(plugin->symbol(name));
-        ASSERT_NE(query, nullptr) << name;
-        EXPECT_EQ(query(), expected) << name;
-    }
-}
-
-std::vector<std::string> classCalls;
-int32_t HUE_CDECL recordClass(TokenClassEntry* entry) {
-    classCalls.emplace_back(entry->name);
-    return 0;
-}
-
-TEST(Pascal, ClassTableAndSettingsCalls) {
-    std::unique_ptr<host::Plugin> plugin = loadPlugin("beginhue");
-    ASSERT_TRUE(plugin);
-    const std::vector<std::string> names = {"Block Delimiters", "Procedure Definitions", "Simple Types",
-                                            "Custom Keywords"};
-    host::Context context(*plugin, {});
-    context.loadClass() = &recordClass;
-    context.saveClass() = &recordClass;
-    classCalls.clear();
-    ASSERT_EQ(context.construct(), 0);
-    EXPECT_EQ(classCalls, names) << "loadClass once per class, in table order";
-    ASSERT_EQ(context.classCount(), 4);
-    for (int i = 0; i < 4; ++i) EXPECT_STREQ(context.classTable()[i].name, names[i].c_str());
-
-    classCalls.clear();
-    EXPECT_EQ(plugin->saveCustomTokens(context.raw()), 0);
-    EXPECT_EQ(classCalls, names);
-    classCalls.clear();
-    EXPECT_EQ(plugin->loadCustomTokens(context.raw()), 0);
-    EXPECT_EQ(classCalls, names);
-    EXPECT_EQ(context.destruct(), 0);
-    EXPECT_EQ(context.scanner(), nullptr);
-}
-
 // Every built-in word with its class, in any letter case.
 TEST(Pascal, BuiltInWords) {
     struct Group {
@@ -353,8 +300,6 @@ TEST(Pascal, Backscan) {
     };
     for (const auto& c : cases) EXPECT_EQ(backscan(s, c.line, c.preset), c.expected) << c.line;
 }
-
-TEST(Pascal, Golden) { expectGolden("beginhue", "ringlog.pas", "ringlog.pas.jsonl"); }
 
 }  // namespace
 }  // namespace hue::test

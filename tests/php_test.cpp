@@ -52,29 +52,6 @@ Toks classesOf(Session& s, const std::vector<std::string>& words) {
     return result;
 }
 
-TEST(Webhue, IdentifiesItselfAndExportsExactlyItsSet) {
-    Session s("webhue");
-    ASSERT_TRUE(s.ok());
-    host::Plugin& plugin = s.plugin();
-    EXPECT_STREQ(plugin.engineName(), "PHP Parser");
-    EXPECT_EQ(plugin.headerVersion(), 201);
-    EXPECT_EQ(plugin.layout(), host::Layout::Version201);
-    EXPECT_EQ(plugin.customKeywordsSupported(), 1);
-    expectExportSet(plugin, {"ParseEngineName", "ParseHeaderVersion", "ParseConstructor", "ParseDestructor",
-                             "ParseToken", "ParseBackscan", "ParseInitParser", "ParseInitRedraw",
-                             "ParseScanPreprocessor", "ParseCustomKeywordsSupported", "ParseLoadCustomTokens",
-                             "ParseSaveCustomTokens", "ParseProperties", "ParsePropertiesAvailable"});
-    for (const char* name : {"ParseProperties", "ParsePropertiesAvailable", "ParseInitRedraw", "ParseScanPreprocessor"}) {
-        auto fn = reinterpret_cast<host::ContextFn>(plugin.symbol(name));
-        ASSERT_NE(fn, nullptr) << name;
-        EXPECT_EQ(fn(s.context().raw()), 0) << name;
-    }
-    const std::vector<std::string> names = {"Braces {}",         "PHP Keyword", "Variables",     "Brackets",
-                                            "Loop/Conditionals", "PHP Globals", "Custom Keyword"};
-    ASSERT_EQ(s.context().classCount(), 7);
-    for (int i = 0; i < 7; ++i) EXPECT_STREQ(s.context().classTable()[i].name, names[i].c_str()) << i;
-}
-
 TEST(Webhue, EveryBuiltInWordHasItsClass) {
     Session s("webhue");
     ASSERT_TRUE(s.ok());
@@ -448,8 +425,6 @@ TEST(Webhue, CarriedStatesStillAdvance) {
         }
     }
 }
-
-TEST(Webhue, GoldenExample) { expectGolden("webhue", "shop_cart.php", "shop_cart.php.jsonl"); }
 
 // White-box: the static copy of the scanner, whose heap counts its blocks and
 // can be made to fail.

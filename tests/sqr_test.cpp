@@ -15,40 +15,6 @@ constexpr int32_t Custom = 14;
 constexpr int32_t Declaration = 15;
 constexpr int32_t Parens = 16;
 
-TEST(Sqr, ExportsAndQueries) {
-    std::unique_ptr<host::Plugin> plugin = loadPlugin("reporthue");
-    ASSERT_TRUE(plugin);
-    expectExportSet(*plugin, {"ParseEngineName", "ParseEngineVersion", "ParseHeaderVersion", "ParseConstructor",
-                              "ParseDestructor", "ParseToken", "ParseBackscan", "ParseInitParser",
-                              "ParseInitRedraw", "ParseScanPreprocessor", "ParseCustomKeywordsSupported",
-                              "ParseLoadCustomTokens", "ParseSaveCustomTokens", "ParsePropertySheet",
-                              "ParsePropertySheetAvailable"});
-    EXPECT_STREQ(plugin->engineName(), "SQR Parser");
-    EXPECT_STREQ(plugin->engineVersion(), "2.0");
-    EXPECT_EQ(plugin->headerVersion(), 201);
-    EXPECT_EQ(plugin->layout(), host::Layout::Version201);
-    EXPECT_EQ(plugin->customKeywordsSupported(), 1);
-    for (const char* name : {"ParsePropertySheet", "ParsePropertySheetAvailable", "ParseInitRedraw",
-                             "ParseScanPreprocessor"}) {
-        auto query = reinterpret_cast<host::QueryFn>(plugin->symbol(name));
-        ASSERT_NE(query, nullptr) << name;
-        EXPECT_EQ(query(), name == std::string("ParsePropertySheet") ? -1 : 0) << name;
-    }
-}
-
-TEST(Sqr, ClassTable) {
-    Session s("reporthue");
-    ASSERT_TRUE(s.ok());
-    const std::vector<std::string> names = {
-        "Begin sql/select", "Attributes for commands", "SQR Commands",          "SQR Sections",
-        "Custom Keyword",   "SQR Declarations",        "Placement/Function ()",
-    };
-    ASSERT_EQ(s.context().classCount(), 7);
-    for (std::size_t i = 0; i < names.size(); ++i) EXPECT_STREQ(s.context().classTable()[i].name, names[i].c_str());
-    ASSERT_NE(s.plugin().initParser, nullptr);
-    EXPECT_EQ(s.plugin().initParser(s.context().raw()), 0);
-}
-
 TEST(Sqr, Comments) {
     Session s("reporthue");
     ASSERT_TRUE(s.ok());
@@ -301,8 +267,6 @@ TEST(Sqr, Backscan) {
         {"abc\\", 1, 1}, {"x", 1, 1},
     });
 }
-
-TEST(Sqr, GoldenExample) { expectGolden("reporthue", "vendor_aging.sqr", "vendor_aging.sqr.jsonl"); }
 
 }  // namespace
 }  // namespace hue::test

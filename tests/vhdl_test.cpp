@@ -16,38 +16,6 @@ constexpr int32_t Attr = 15;
 constexpr int32_t Directive = 16;
 constexpr int32_t Custom = 17;
 
-TEST(Vhdl, ExportsAndQueries) {
-    std::unique_ptr<host::Plugin> plugin = loadPlugin("gatehue");
-    ASSERT_TRUE(plugin);
-    expectExportSet(*plugin, {"ParseEngineName", "ParseHeaderVersion", "ParseConstructor", "ParseDestructor",
-                              "ParseToken", "ParseBackscan", "ParseInitParser", "ParseInitRedraw",
-                              "ParseScanPreprocessor", "ParseCustomKeywordsSupported", "ParseLoadCustomTokens",
-                              "ParseSaveCustomTokens", "ParseProperties", "ParsePropertiesAvailable"});
-    EXPECT_STREQ(plugin->engineName(), "VHDL Parser");
-    EXPECT_EQ(plugin->engineVersion(), nullptr);
-    EXPECT_EQ(plugin->headerVersion(), 201);
-    EXPECT_EQ(plugin->layout(), host::Layout::Version201);
-    EXPECT_EQ(plugin->customKeywordsSupported(), 1);
-    for (const char* name : {"ParseProperties", "ParsePropertiesAvailable", "ParseInitRedraw", "ParseScanPreprocessor"}) {
-        auto query = reinterpret_cast<host::QueryFn>(plugin->symbol(name));
-        ASSERT_NE(query, nullptr) << name;
-        EXPECT_EQ(query(), name == std::string("ParseProperties") ? -1 : 0) << name;
-    }
-}
-
-TEST(Vhdl, ClassTable) {
-    Session s("gatehue");
-    ASSERT_TRUE(s.ok());
-    const std::vector<std::string> names = {
-        "VHDL Braces {}", "VHDL Parentheses ()",     "VHDL Puntuation", "VHDL Flag",
-        "VHDL Type",      "VHDL Attribute",          "VHDL Synopsys Directive", "Custom Keyword",
-    };
-    ASSERT_EQ(s.context().classCount(), 8);
-    for (std::size_t i = 0; i < names.size(); ++i) EXPECT_STREQ(s.context().classTable()[i].name, names[i].c_str());
-    ASSERT_NE(s.plugin().initParser, nullptr);
-    EXPECT_EQ(s.plugin().initParser(s.context().raw()), 0);
-}
-
 TEST(Vhdl, CommentsAndToolDirectives) {
     Session s("gatehue");
     ASSERT_TRUE(s.ok());
@@ -303,8 +271,6 @@ TEST(Vhdl, Backscan) {
         {"ab\\", 1, 1},  {"abc", 1, 1},
     });
 }
-
-TEST(Vhdl, GoldenExample) { expectGolden("gatehue", "fifo_counter.vhd", "fifo_counter.vhd.jsonl"); }
 
 }  // namespace
 }  // namespace hue::test

@@ -16,13 +16,16 @@ checked=0
 
 fail() { echo "FAIL $1"; status=1; bad=1; }
 
-declare -A exports=(
-  [gatehue.dll]="ParseBackscan ParseConstructor ParseCustomKeywordsSupported ParseDestructor ParseEngineName ParseHeaderVersion ParseInitParser ParseInitRedraw ParseLoadCustomTokens ParseProperties ParsePropertiesAvailable ParseSaveCustomTokens ParseScanPreprocessor ParseToken"
-  [beginhue.dll]="ParseBackscan ParseConstructor ParseCustomKeywordsSupported ParseDestructor ParseEngineName ParseEngineVersion ParseInitParser ParseInitRedraw ParseLoadCustomTokens ParsePropertySheet ParsePropertySheetAvailable ParseSaveCustomTokens ParseScanPreprocessor ParseToken"
-  [webhue.dll]="ParseBackscan ParseConstructor ParseCustomKeywordsSupported ParseDestructor ParseEngineName ParseHeaderVersion ParseInitParser ParseInitRedraw ParseLoadCustomTokens ParseProperties ParsePropertiesAvailable ParseSaveCustomTokens ParseScanPreprocessor ParseToken"
-  [reporthue.dll]="ParseBackscan ParseConstructor ParseCustomKeywordsSupported ParseDestructor ParseEngineName ParseEngineVersion ParseHeaderVersion ParseInitParser ParseInitRedraw ParseLoadCustomTokens ParsePropertySheet ParsePropertySheetAvailable ParseSaveCustomTokens ParseScanPreprocessor ParseToken"
-  [curlyhue.dll]="ParseBackscan ParseConstructor ParseCustomKeywordsSupported ParseDestructor ParseEngineName ParseHeaderVersion ParseInitParser ParseInitRedraw ParseLoadCustomTokens ParseProperties ParsePropertiesAvailable ParseSaveCustomTokens ParseToken"
-)
+# Each plug-in exports exactly the names of its .def file; the win32 build
+# lists its plug-ins with their .def files in plugins.txt.
+plugin_list=${HUE_PLUGIN_LIST:-build/win32/plugins.txt}
+[ -s "$plugin_list" ] || { echo "FAIL no plug-in list $plugin_list (configure the win32 build)"; exit 1; }
+declare -A exports=()
+declare -A exports_checked=()
+while read -r plugin def; do
+  exports[$plugin.dll]=$(sed -n 's/^[[:space:]]*\(Parse[A-Za-z]*\)[[:space:]]*$/\1/p' "$def" | paste -sd ' ' -)
+  [ -n "${exports[$plugin.dll]// /}" ] || { echo "FAIL $plugin: no exports read from $def"; status=1; }
+done <"$plugin_list"
 declare -A imports=(
   [gatehue.dll]="KERNEL32.dll msvcrt.dll"
   [beginhue.dll]="KERNEL32.dll msvcrt.dll"
@@ -56,6 +59,7 @@ for file in "${!imports[@]}"; do
     got_exports=$(sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/s/^[[:space:]]*\[ *[0-9]*\] //p' <<<"$dump" | sort | tr '\n' ' ' | sed 's/ $//')
     want_exports=$(tr ' ' '\n' <<<"${exports[$file]}" | sort | tr '\n' ' ' | sed 's/ $//')
     [ "$got_exports" = "$want_exports" ] || fail "$file: exports [$got_exports], expected [$want_exports]"
+    exports_checked[$file]=1
   fi
   resources=$($windres -J coff -O rc -i "$path" 2>/dev/null)
   numbers=${version//./, }
@@ -66,6 +70,9 @@ for file in "${!imports[@]}"; do
     grep -q "VALUE \"OriginalFilename\", \"$file\"" <<<"$resources" ||
     fail "$file: no version resource for $version"
   [ $bad -eq 0 ] && echo "ok   $file"
+done
+for file in "${!exports[@]}"; do
+  [ -n "${exports_checked[$file]:-}" ] || { echo "FAIL $file: a plug-in of the build that this check never read"; status=1; }
 done
 echo "pe check: $checked files read"
 exit $status

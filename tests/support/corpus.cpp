@@ -5,12 +5,17 @@
 #include <fstream>
 #include <sstream>
 
+#include "hue_registry.h"
+
 namespace hue::test {
 
 const std::vector<LanguageSample>& languageSamples() {
-    static const std::vector<LanguageSample> samples = {
-        {"gatehue", ".vhd"}, {"beginhue", ".pas"}, {"webhue", ".php"}, {"reporthue", ".sqr"}, {"curlyhue", ".cs"},
-    };
+    static const std::vector<LanguageSample> samples = [] {
+        std::vector<LanguageSample> built;
+        for (const registry::Plugin& plugin : registry::plugins)
+            if (plugin.built) built.push_back({plugin.name, plugin.extension});
+        return built;
+    }();
     return samples;
 }
 

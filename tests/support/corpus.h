@@ -9,8 +9,9 @@ namespace hue::test {
 
 struct LanguageSample {
     std::string plugin;     // gatehue
-    std::string extension;  // .vhd
+    std::string extension;  // .vhd, the first one its declaration names
 };
+// Every plug-in this build makes, from the registry.
 const std::vector<LanguageSample>& languageSamples();
 
 // The text of the first bundled example with the plug-in's extension, or "".

@@ -3,7 +3,9 @@
 #include "corpus.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -81,8 +83,9 @@ std::string tokenDump(Session& session, std::string_view text) {
     return dump;
 }
 
-std::string tokenDump(const std::string& pluginName, std::string_view text) {
-    Session session(pluginName);
+std::string tokenDump(const std::string& pluginName, std::string_view text,
+                      const std::vector<std::string>& keywords) {
+    Session session(pluginName, keywords);
     if (!session.ok()) return "";
     if (session.plugin().initParser != nullptr) session.plugin().initParser(session.context().raw());
     return tokenDump(session, text);
@@ -91,8 +94,6 @@ std::string tokenDump(const std::string& pluginName, std::string_view text) {
 std::vector<Example> builtExamples() {
     std::vector<Example> found;
     for (const LanguageSample& sample : languageSamples()) {
-        std::string error;
-        if (!host::Plugin::load(sample.plugin, error)) continue;  // not in this build
         found.push_back({sample.plugin, exampleText(HUE_SOURCE_DIR, sample.extension)});
         EXPECT_FALSE(found.back().text.empty()) << "no example for " << sample.plugin;
     }
@@ -110,18 +111,42 @@ bool readFile(const std::string& path, std::string& content) {
     return true;
 }
 
-void expectGolden(const std::string& pluginName, const std::string& example, const std::string& golden) {
+bool writeFile(const std::string& path, const std::string& content) {
+    std::ofstream out(path, std::ios::binary);
+    out << content;
+    return static_cast<bool>(out);
+}
+
+void expectGolden(const std::string& pluginName, const std::string& inputPath) {
     std::string text;
-    std::string expected;
-    ASSERT_TRUE(readFile(sourcePath("examples/" + example), text)) << example;
-    ASSERT_TRUE(readFile(sourcePath("tests/golden/" + golden), expected)) << golden;
-    const std::string actual = tokenDump(pluginName, text);
-    if (actual != expected) {
-        const std::string out = host::programDirectory() + golden + ".actual";
-        std::ofstream(out, std::ios::binary) << actual;
-        ADD_FAILURE() << "token dump of " << example << " differs from tests/golden/" << golden
-                      << "; the actual dump is in " << out;
+    ASSERT_TRUE(readFile(inputPath, text)) << "cannot read " << inputPath;
+    std::vector<std::string> keywords;
+    std::string keywordText;
+    if (readFile(inputPath + ".keywords", keywordText))
+        for (std::string_view word : host::splitLines(keywordText))
+            if (!word.empty()) keywords.emplace_back(word);
+    const std::string actual = tokenDump(pluginName, text, keywords);
+
+    const std::string expectedPath = inputPath + ".jsonl";
+    const std::string newPath = expectedPath + ".new";
+    std::error_code ignored;
+    const char* update = std::getenv("HUE_UPDATE_GOLDEN");
+    if (update != nullptr && std::string(update) == "1") {
+        EXPECT_TRUE(writeFile(expectedPath, actual)) << "cannot write " << expectedPath;
+        std::filesystem::remove(newPath, ignored);
+        return;
     }
+    std::string expected;
+    const bool found = readFile(expectedPath, expected);
+    if (found && actual == expected) {
+        // A dump written by an earlier failing run is stale now.
+        std::filesystem::remove(newPath, ignored);
+        return;
+    }
+    EXPECT_TRUE(writeFile(newPath, actual)) << "cannot write " << newPath;
+    ADD_FAILURE() << (found ? "token dump differs from " : "no expected dump ") << expectedPath
+                  << "\nthe actual dump is in " << newPath
+                  << "\n(read it; HUE_UPDATE_GOLDEN=1 makes the actual dumps the expected ones)";
 }
 
 const std::vector<std::string>& allParseExports() {

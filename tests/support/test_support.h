@@ -64,24 +64,29 @@ std::vector<std::string> words(const std::string& text);
 std::string upper(std::string text);
 
 // The plug-in's JSON Lines dump of a whole text, as huecat prints it: in a
-// new context, or continuing in `session`.
-std::string tokenDump(const std::string& pluginName, std::string_view text);
+// new context given `keywords` as its custom keywords, or continuing in `session`.
+std::string tokenDump(const std::string& pluginName, std::string_view text,
+                      const std::vector<std::string>& keywords = {});
 std::string tokenDump(Session& session, std::string_view text);
 
-// The bundled example of every plug-in that this build has; a plug-in that
-// is built without an example fails the test.
+// The bundled example of every plug-in that this build makes; a plug-in
+// without an example fails the test.
 struct Example {
     std::string plugin;
     std::string text;
 };
 std::vector<Example> builtExamples();
 
-// Compares the dump of `examples/<example>` with `tests/golden/<golden>`; on a
-// difference the actual dump is written beside the test program for review.
-void expectGolden(const std::string& pluginName, const std::string& example, const std::string& golden);
+// Compares the dump of the golden input file at `inputPath`, scanned with
+// the words of `<inputPath>.keywords` (one per line) when that file exists,
+// with `<inputPath>.jsonl`. On a difference the actual dump is written to
+// `<inputPath>.jsonl.new` and the test fails; with HUE_UPDATE_GOLDEN=1 in the
+// environment the actual dump replaces `<inputPath>.jsonl` instead.
+void expectGolden(const std::string& pluginName, const std::string& inputPath);
 
 std::string sourcePath(const std::string& relative);
 bool readFile(const std::string& path, std::string& content);
+bool writeFile(const std::string& path, const std::string& content);
 
 // Every name of the Parse export family.
 const std::vector<std::string>& allParseExports();

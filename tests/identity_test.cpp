@@ -1,0 +1,191 @@
+// What each plug-in says about itself, one row per plug-in, through the
+// loaded library: engine name and version, context layout, custom keyword
+// support, exactly which Parse exports it has, the fixed results of the
+// exports that only answer, and its class table with the settings calls
+// made for it.
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "hue_registry.h"
+#include "test_support.h"
+
+namespace hue::test {
+namespace {
+
+struct Identity {
+    std::string plugin;
+    const char* engineName;
+    const char* engineVersion;  // null: not exported
+    int headerVersion;          // -1: not exported, so the older layout
+    int customKeywords;         // ParseCustomKeywordsSupported
+    std::vector<std::string> exports;                     // exactly these of the Parse family
+    std::vector<std::pair<std::string, int16_t>> answers;  // exports that only return a value
+    std::vector<std::string> classes;                     // the class table, in order
+};
+void PrintTo(const Identity& row, std::ostream* os) { *os << row.plugin; }
+
+const std::vector<Identity>& identities() {
+    static const std::vector<Identity> rows = {
+        {"gatehue", "VHDL Parser", nullptr, 201, 1,
+         {"ParseEngineName", "ParseHeaderVersion", "ParseConstructor", "ParseDestructor", "ParseToken",
+          "ParseBackscan", "ParseInitParser", "ParseInitRedraw", "ParseScanPreprocessor",
+          "ParseCustomKeywordsSupported", "ParseLoadCustomTokens", "ParseSaveCustomTokens", "ParseProperties",
+          "ParsePropertiesAvailable"},
+         {{"ParseProperties", -1}, {"ParsePropertiesAvailable", 0}, {"ParseInitParser", 0},
+          {"ParseInitRedraw", 0}, {"ParseScanPreprocessor", 0}},
+         // "Puntuation" as the editor has always stored its settings under it.
+         {"VHDL Braces {}", "VHDL Parentheses ()", "VHDL Puntuation", "VHDL Flag", "VHDL Type", "VHDL Attribute",
+          "VHDL Synopsys Directive", "Custom Keyword"}},
+        {"beginhue", "Pascal Parser", "2.0", -1, 1,
+         {"ParseEngineName", "ParseEngineVersion", "ParseConstructor", "ParseDestructor", "ParseToken",
+          "ParseBackscan", "ParseInitParser", "ParseInitRedraw", "ParseScanPreprocessor",
+          "ParseCustomKeywordsSupported", "ParseLoadCustomTokens", "ParseSaveCustomTokens", "ParsePropertySheet",
+          "ParsePropertySheetAvailable"},
+         {{"ParsePropertySheet", -1}, {"ParsePropertySheetAvailable", 0}, {"ParseInitParser", 0},
+          {"ParseInitRedraw", 0}, {"ParseScanPreprocessor", 0}},
+         {"Block Delimiters", "Procedure Definitions", "Simple Types", "Custom Keywords"}},
+        {"webhue", "PHP Parser", nullptr, 201, 1,
+         {"ParseEngineName", "ParseHeaderVersion", "ParseConstructor", "ParseDestructor", "ParseToken",
+          "ParseBackscan", "ParseInitParser", "ParseInitRedraw", "ParseScanPreprocessor",
+          "ParseCustomKeywordsSupported", "ParseLoadCustomTokens", "ParseSaveCustomTokens", "ParseProperties",
+          "ParsePropertiesAvailable"},
+         {{"ParseProperties", 0}, {"ParsePropertiesAvailable", 0}, {"ParseInitParser", 0}, {"ParseInitRedraw", 0},
+          {"ParseScanPreprocessor", 0}},
+         {"Braces {}", "PHP Keyword", "Variables", "Brackets", "Loop/Conditionals", "PHP Globals",
+          "Custom Keyword"}},
+        {"reporthue", "SQR Parser", "2.0", 201, 1,
+         {"ParseEngineName", "ParseEngineVersion", "ParseHeaderVersion", "ParseConstructor", "ParseDestructor",
+          "ParseToken", "ParseBackscan", "ParseInitParser", "ParseInitRedraw", "ParseScanPreprocessor",
+          "ParseCustomKeywordsSupported", "ParseLoadCustomTokens", "ParseSaveCustomTokens", "ParsePropertySheet",
+          "ParsePropertySheetAvailable"},
+         {{"ParsePropertySheet", -1}, {"ParsePropertySheetAvailable", 0}, {"ParseInitParser", 0},
+          {"ParseInitRedraw", 0}, {"ParseScanPreprocessor", 0}},
+         {"Begin sql/select", "Attributes for commands", "SQR Commands", "SQR Sections", "Custom Keyword",
+          "SQR Declarations", "Placement/Function ()"}},
+        {"curlyhue", "C# Parser", nullptr, 201, 0,
+         {"ParseEngineName", "ParseHeaderVersion", "ParseConstructor", "ParseDestructor", "ParseToken",
+          "ParseBackscan", "ParseInitParser", "ParseInitRedraw", "ParseCustomKeywordsSupported",
+          "ParseLoadCustomTokens", "ParseSaveCustomTokens", "ParseProperties", "ParsePropertiesAvailable"},
+         {{"ParseProperties", 0}, {"ParsePropertiesAvailable", 0}, {"ParseInitParser", 0}, {"ParseInitRedraw", 0}},
+         {}},
+    };
+    return rows;
+}
+
+const registry::Plugin* declared(const std::string& name) {
+    for (const registry::Plugin& plugin : registry::plugins)
+        if (name == plugin.name) return &plugin;
+    return nullptr;
+}
+
+// The names handed to loadClass / saveClass, in order.
+std::vector<std::string> classCalls;
+int32_t HUE_CDECL recordClass(TokenClassEntry* entry) {
+    classCalls.emplace_back(entry->name);
+    return 0;
+}
+
+class Identifies : public ::testing::TestWithParam<Identity> {};
+
+TEST_P(Identifies, Itself) {
+    const Identity& row = GetParam();
+    const registry::Plugin* entry = declared(row.plugin);
+    ASSERT_NE(entry, nullptr) << row.plugin << " is declared by no scanners/*/CMakeLists.txt";
+    if (!entry->built) GTEST_SKIP() << row.plugin << " is left out of this build";
+
+    std::unique_ptr<host::Plugin> plugin = loadPlugin(row.plugin);
+    ASSERT_TRUE(plugin);
+    expectExportSet(*plugin, row.exports);
+    const char* name = plugin->engineName();
+    EXPECT_STREQ(name, row.engineName);
+    EXPECT_EQ(plugin->engineName(), name) << "the name is one buffer of the library";
+    if (row.engineVersion == nullptr)
+        EXPECT_EQ(plugin->engineVersion(), nullptr);
+    else
+        EXPECT_STREQ(plugin->engineVersion(), row.engineVersion);
+    EXPECT_EQ(plugin->headerVersion(), row.headerVersion);
+    EXPECT_EQ(plugin->layout(), row.headerVersion == 201 ? host::Layout::Version201 : host::Layout::Older);
+    EXPECT_EQ(plugin->customKeywordsSupported(), row.customKeywords);
+
+    // Construction asks loadClass for each class once, in table order.
+    host::Context context(*plugin, {});
+    context.loadClass() = &recordClass;
+    context.saveClass() = &recordClass;
+    classCalls.clear();
+    ASSERT_EQ(context.construct(), 0);
+    EXPECT_EQ(classCalls, row.classes) << "loadClass during construction";
+    ASSERT_EQ(context.classCount(), static_cast<int32_t>(row.classes.size()));
+    for (std::size_t i = 0; i < row.classes.size(); ++i)
+        EXPECT_STREQ(context.classTable()[i].name, row.classes[i].c_str()) << "class " << i;
+
+    for (const auto& [exportName, result] : row.answers) {
+        auto answer = reinterpret_cast<host::ContextFn>(plugin->symbol(exportName.c_str()));
+        ASSERT_NE(answer, nullptr) << exportName;
+        EXPECT_EQ(answer(context.raw()), result) << exportName;
+    }
+
+    classCalls.clear();
+    EXPECT_EQ(plugin->saveCustomTokens(context.raw()), 0);
+    EXPECT_EQ(classCalls, row.classes) << "ParseSaveCustomTokens";
+    classCalls.clear();
+    EXPECT_EQ(plugin->loadCustomTokens(context.raw()), 0);
+    EXPECT_EQ(classCalls, row.classes) << "ParseLoadCustomTokens";
+    EXPECT_EQ(context.destruct(), 0);
+    EXPECT_EQ(context.scanner(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Plugins, Identifies, ::testing::ValuesIn(identities()),
+                         [](const ::testing::TestParamInfo<Identity>& info) { return info.param.plugin; });
+
+// A plug-in added to the registry needs its row here.
+TEST(Identity, EveryBuiltPluginHasARow) {
+    for (const registry::Plugin& plugin : registry::plugins) {
+        if (!plugin.built) continue;
+        bool found = false;
+        for (const Identity& row : identities()) found = found || row.plugin == plugin.name;
+        EXPECT_TRUE(found) << plugin.name << " has no row in tests/identity_test.cpp";
+    }
+}
+
+bool isAlnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+
+// `word` stands in `line` on its own, so ".php" is not found in ".php3".
+bool hasWord(std::string_view line, std::string_view word) {
+    for (std::size_t at = line.find(word); at != std::string_view::npos; at = line.find(word, at + 1)) {
+        const std::size_t end = at + word.size();
+        if ((at == 0 || !isAlnum(line[at - 1])) && (end == line.size() || !isAlnum(line[end]))) return true;
+    }
+    return false;
+}
+
+// The registry cannot write the users' documents; this keeps their list of
+// plug-ins and the files each colours from falling behind it.
+TEST(Identity, DocumentsNameEveryPluginWithItsExtensions) {
+    for (const char* document : {"README.md", "docs/INSTALL.txt"}) {
+        std::string text;
+        ASSERT_TRUE(readFile(sourcePath(document), text)) << document;
+        const std::vector<std::string_view> lines = host::splitLines(text);
+        for (const registry::Plugin& plugin : registry::plugins) {
+            const std::string dll = std::string(plugin.name) + ".dll";
+            const auto line = std::find_if(lines.begin(), lines.end(),
+                                           [&](std::string_view l) { return hasWord(l, dll); });
+            if (line == lines.end()) {
+                ADD_FAILURE() << document << " does not name " << dll;
+                continue;
+            }
+            for (const registry::Extension& extension : registry::extensions)
+                if (std::string_view(extension.plugin) == plugin.name)
+                    EXPECT_TRUE(hasWord(*line, extension.extension))
+                        << document << " lists " << dll << " without " << extension.extension;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace hue::test
