@@ -16,8 +16,8 @@ if [ -n "$(sed -n 's/^HUE_ONLY_LANGUAGES:STRING=//p' build/win32/CMakeCache.txt)
 fi
 mapfile -t programs <build/win32/deliverables.txt
 [ ${#programs[@]} -gt 0 ] || { echo "release: no programs listed in build/win32/deliverables.txt"; exit 1; }
-stage=build/release/hue-$version-win32
-rm -rf build/release
+stage=build/bundle/hue-$version-win32
+rm -rf build/bundle
 mkdir -p "$stage"
 for program in "${programs[@]}"; do
   cp "dist/win32/$program" "$stage/"
@@ -27,7 +27,7 @@ sed 's/$/\r/' docs/INSTALL.txt >"$stage/INSTALL.txt"
 sed 's/$/\r/' LICENSE >"$stage/LICENSE.txt"
 archive=dist/hue-$version-win32.zip
 rm -f "$archive"
-(cd build/release && zip -q -X -r "../../$archive" "hue-$version-win32")
+(cd build/bundle && zip -q -X -r "../../$archive" "hue-$version-win32")
 
 # The archive holds exactly the programs, the guide and the licence.
 expected=$(printf '%s\n' "${programs[@]}" INSTALL.txt LICENSE.txt | sort)

@@ -26,15 +26,12 @@ while read -r plugin def; do
   exports[$plugin.dll]=$(sed -n 's/^[[:space:]]*\(Parse[A-Za-z]*\)[[:space:]]*$/\1/p' "$def" | paste -sd ' ' -)
   [ -n "${exports[$plugin.dll]// /}" ] || { echo "FAIL $plugin: no exports read from $def"; status=1; }
 done <"$plugin_list"
+# Every plug-in imports the C runtime and KERNEL32 alone; navclose adds USER32.
 declare -A imports=(
-  [gatehue.dll]="KERNEL32.dll msvcrt.dll"
-  [beginhue.dll]="KERNEL32.dll msvcrt.dll"
-  [webhue.dll]="KERNEL32.dll msvcrt.dll"
-  [reporthue.dll]="KERNEL32.dll msvcrt.dll"
-  [curlyhue.dll]="KERNEL32.dll msvcrt.dll"
   [runpause.exe]="KERNEL32.dll msvcrt.dll"
   [navclose.exe]="KERNEL32.dll USER32.dll msvcrt.dll"
 )
+for plugin_dll in "${!exports[@]}"; do imports[$plugin_dll]="KERNEL32.dll msvcrt.dll"; done
 
 for file in "${!imports[@]}"; do
   path=$dir/$file
