@@ -250,6 +250,8 @@ Token token(Scan& scan, char* p) {
         [[fallthrough]];
     case Lead::Digit:
         if (char* end = scanNumber(scan.number, p)) return scan.withBlanks(end, Number);
+        [[fallthrough]];  // not a number after all: a word
+    case Lead::Word:
         return word(scan, p);
     case Lead::Quote:
         return string(scan, p + 1);
@@ -257,8 +259,6 @@ Token token(Scan& scan, char* p) {
         return scan.withBlanks(p + 1, ClassParentheses, LineEffect::Keep);
     case Lead::Punct:
         return scan.oneChar(Plain);
-    case Lead::Word:
-        return word(scan, p);
     case Lead::End:
         return scan.at(p, Plain);  // a line of blanks alone
     case Lead::Stray:

@@ -271,6 +271,8 @@ Token token(Scan& scan, char* t) {
         [[fallthrough]];
     case Lead::Digit:
         if (char* end = numberEnd(scan.number, t)) return scan.withBlanks(end, Number);
+        [[fallthrough]];  // not a number after all: a word
+    case Lead::Word:
         return word(scan, t);
     case Lead::Quote:
         return string(scan, t + 1);
@@ -282,8 +284,6 @@ Token token(Scan& scan, char* t) {
         return scan.withBlanks(t + 1, ClassBraces, LineEffect::Keep);
     case Lead::Punct:
         return scan.oneChar(ClassPunctuation);
-    case Lead::Word:
-        return word(scan, t);
     case Lead::End:
         return scan.at(t, Plain);  // a line of blanks alone
     case Lead::Stray:
