@@ -225,10 +225,20 @@ int16_t parseToken(ParseContext* ctx) {
     return emit(ctx, inComment ? resumeComment(scan, p) : token(scan, p));
 }
 
+// A line with "(*" anywhere, or with "{" and no "}", is a place to stop. One
+// pass over the openers serves both tests; most lines hold neither.
 int16_t backscan(ParseContext* ctx) {
     const char* line = ctx->cursor;
-    if (lineContains(line, "(*")) ctx->backscanStop = 1;
-    if (lineContainsChar(line, '{') && !lineContainsChar(line, '}')) ctx->backscanStop = 1;
+    bool brace = false;
+    for (const char* p = line; (p = std::strpbrk(p, "({")) != nullptr; ++p) {
+        if (*p == '{') {
+            brace = true;
+        } else if (p[1] == '*') {
+            ctx->backscanStop = 1;
+            return 0;
+        }
+    }
+    if (brace && !lineContainsChar(line, '}')) ctx->backscanStop = 1;
     return 0;
 }
 
