@@ -42,7 +42,7 @@ struct WordIndex {
     struct Slot {
         uint32_t hash;
         uint16_t entry;  // index into the table + 1; 0: empty
-        int16_t value;
+        int16_t value;   // what the table search answers; keyword values are small
     };
     Slot slots[Slots];
 };
