@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "keyword_table.h"
+#include "plugin.h"
 #include "test_support.h"
 
 namespace hue::test {
@@ -90,6 +92,24 @@ TEST(Pascal, CustomKeywordsCaseInsensitiveUpTo31Characters) {
     Session plain("beginhue");
     ASSERT_TRUE(plain.ok());
     EXPECT_EQ(plain.line(long31), (Toks{{long31, Plain}}));
+}
+
+// Of the two equal entries, the word gets the one the sorted table's binary
+// search finds, in whatever case it is written.
+TEST(Pascal, WordListedTwiceGetsTheValueTheTableSearchFinds) {
+    const std::vector<std::string> doubles = {"Begin", "END", "integer", "procedure", "and", "xor", "String"};
+    Session s("beginhue", doubles);
+    ASSERT_TRUE(s.ok());
+    const KeywordTable& table = static_cast<const KeywordScannerState*>(s.context().scanner())->table;
+    for (const std::string& word : doubles) {
+        std::string mixed = word;
+        for (std::size_t i = 0; i < mixed.size(); i += 2) mixed[i] = upper(mixed.substr(i, 1))[0];
+        for (const std::string& text : {word, upper(word), mixed}) {
+            const int32_t value = keywordLookup(table, text.c_str(), KeywordCompare::CaseInsensitive);
+            ASSERT_NE(value, 0) << text;
+            EXPECT_EQ(s.line("x " + text), (Toks{{"x ", Plain}, {text, value}}));
+        }
+    }
 }
 
 TEST(Pascal, Comments) {
@@ -291,6 +311,10 @@ TEST(Pascal, Backscan) {
         {"{ a } (* b *)", 0, 1},
         {"*)", 0, 0},
         {"( *", 0, 0},
+        {"f(x) (* c", 0, 1},
+        {"f(x) {", 0, 1},
+        {"{ f(x) }", 0, 0},
+        {"f(", 0, 0},
         {"}", 0, 0},
         {"", 0, 0},
         {"plain text", 0, 0},

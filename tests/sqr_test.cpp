@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "keyword_table.h"
+#include "plugin.h"
 #include "test_support.h"
 
 namespace hue::test {
@@ -229,6 +231,24 @@ TEST(Sqr, CustomKeywordsAreFoundOnlyInLowerCase) {
         {"vendor-idx", {{"vendor-idx", Plain}}},
         {"begin-program", {{"begin-program", Section}}},
     });
+}
+
+// A custom keyword equal to a listed word stands in the table twice, with
+// another value: the word, lowered, gets what the sorted table's binary
+// search finds, in whatever case it is written.
+TEST(Sqr, WordListedTwiceGetsTheValueTheTableSearchFinds) {
+    const std::vector<std::string> doubles = {"print", "date", "begin-select", "to", "end-procedure", "let"};
+    Session s("reporthue", doubles);
+    ASSERT_TRUE(s.ok());
+    const KeywordTable& table = static_cast<const KeywordScannerState*>(s.context().scanner())->table;
+    for (const std::string& word : doubles) {
+        const int32_t value = keywordLookup(table, word.c_str(), KeywordCompare::CaseSensitive);
+        ASSERT_NE(value, 0) << word;
+        std::string mixed = word;
+        for (std::size_t i = 0; i < mixed.size(); i += 2) mixed[i] = upper(mixed.substr(i, 1))[0];
+        for (const std::string& text : {word, upper(word), mixed})
+            EXPECT_EQ(s.line("x " + text), (Toks{{"x ", Plain}, {text, value}}));
+    }
 }
 
 std::string letters(std::size_t count) {

@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "keyword_table.h"
+#include "plugin.h"
 #include "test_support.h"
 
 namespace hue::test {
@@ -231,6 +233,35 @@ TEST(Vhdl, CustomKeywords) {
         {"clk_enable", {{"clk_enable", Plain}}},
         {"entity", {{"entity", Keyword}}},
     });
+}
+
+// A custom keyword equal to a listed word (letter case aside) stands in the
+// table twice, with another value: the word gets what the sorted table's
+// binary search finds, in whatever case it is written.
+TEST(Vhdl, WordListedTwiceGetsTheValueTheTableSearchFinds) {
+    const std::vector<std::string> doubles = {"SIGNAL", "Range", "event", "std_logic", "file", "abs", "xor", "then"};
+    Session s("gatehue", doubles);
+    ASSERT_TRUE(s.ok());
+    const KeywordTable& table = static_cast<const KeywordScannerState*>(s.context().scanner())->table;
+    auto classOf = [](int32_t value) -> int32_t {
+        if (value == 17) return Custom;
+        if (value & 1) return Flag;
+        if (value & 2) return Type;
+        return (value & 8) ? Keyword : Plain;
+    };
+    for (const std::string& word : doubles) {
+        std::string mixed = word;
+        for (std::size_t i = 0; i < mixed.size(); i += 2) mixed[i] = upper(mixed.substr(i, 1))[0];
+        for (const std::string& text : {word, upper(word), mixed}) {
+            const int32_t value = keywordLookup(table, text.c_str(), KeywordCompare::CaseInsensitive);
+            ASSERT_NE(value, 0) << text;
+            EXPECT_EQ(s.line(text), (Toks{{text, classOf(value)}}));
+            // After a plain word a tick takes a known attribute name with it.
+            const Toks afterTick = (value & 4) ? Toks{{"x", Plain}, {"'" + text, Attr}}
+                                               : Toks{{"x'", Attr}, {text, classOf(value)}};
+            EXPECT_EQ(s.line("x'" + text), afterTick);
+        }
+    }
 }
 
 std::string letters(std::size_t count) {

@@ -5,13 +5,13 @@
 
 #include "chars.h"
 #include "number_scan.h"
+#include "token.h"
 
 namespace hue::pascal {
 namespace {
 
-constexpr KeywordCompare Compare = KeywordCompare::CaseInsensitive;
-
 const char* const classNames[] = {"Block Delimiters", "Procedure Definitions", "Simple Types", "Custom Keywords"};
+static_assert(std::size(classNames) == CustomKeywords + 1 - FirstPluginClass);
 
 // Copied first, in this order, then the host's custom keywords; the table is
 // sorted once after both.
@@ -45,112 +45,200 @@ const KeywordEntry builtins[] = {
 static_assert(std::size(builtins) == 69);
 
 const PluginSpec spec = {
-    classNames, static_cast<int32_t>(std::size(classNames)),
-    builtins,   static_cast<int32_t>(std::size(builtins)),
-    CustomKeywords, Compare, sizeof(ScannerState),
+    classNames,     static_cast<int32_t>(std::size(classNames)),
+    builtins,       static_cast<int32_t>(std::size(builtins)),
+    CustomKeywords, Compare,
+    sizeof(ScannerState),
 };
 
-// One ParseToken call: the context, its private block, and where the cursor
-// stood when the call began.
-struct Call {
-    ParseContext* ctx;
-    ScannerState* state;
-    char* start;
+using Scan = Call<ScannerState>;
+
+// ---- Keyword lookup -------------------------------------------------------
+
+constexpr auto folded = byteTable<char>(toLower);
+constexpr auto wordBytes = byteTable<bool>(isWordChar);
+constexpr bool isWordByte(char c) { return byteClass(wordBytes, c); }
+
+// Words equal but for letter case hash alike.
+constexpr uint32_t hashStart = 2166136261u;
+constexpr uint32_t hashStep(uint32_t hash, char c) {
+    return (hash ^ static_cast<unsigned char>(byteClass(folded, c))) * 16777619u;
+}
+constexpr uint32_t slotOf(uint32_t hash) { return (hash ^ (hash >> 16)) & (WordIndex::Slots - 1); }
+
+// A run of characters and the hash of its text, taken in one pass.
+struct Run {
+    char* end;
+    uint32_t hash;
 };
 
-// The token ends at `end`; the blanks after it go with it.
-int16_t finish(const Call& call, char* end, int32_t tokenClass, int32_t lineState = LineNormal) {
-    call.ctx->cursor = call.ctx->skipBlanks(end);
-    call.ctx->tokenClass = tokenClass;
-    call.ctx->lineState = lineState;
-    return 0;
+Run hashedWord(char* p) {
+    uint32_t hash = hashStart;
+    for (; isWordByte(*p); ++p) hash = hashStep(hash, *p);
+    return {p, hash};
 }
 
-// The rest of a block comment from p: just past its closer, or the line's
-// end when the comment stays open.
-char* scanCommentBody(char* p, int32_t kind, bool& closed) {
-    const char* closer = kind == ParenStarComment ? "*)" : "}";
-    char* found = std::strstr(p, closer);
-    closed = found != nullptr;
-    return closed ? found + std::strlen(closer) : endOfLine(p);
+// [text, text + length) equals the NUL-terminated word, letter case aside.
+// Listed words are mostly written as listed, so bytes are folded only where
+// they differ.
+bool sameWord(const char* text, std::size_t length, const char* word) {
+    for (std::size_t i = 0; i < length; ++i) {
+        if (text[i] != word[i] && byteClass(folded, text[i]) != byteClass(folded, word[i])) return false;
+    }
+    return word[length] == '\0';
 }
 
-bool resumesComment(const ParseContext* ctx) {
-    return ctx->lineState == LineInComment && ctx->resumeIndex < ctx->resumeLimit;
+// The slot that holds the word, or the empty slot where it would go.
+uint32_t slotFor(const ScannerState& state, const char* text, std::size_t length, uint32_t hash) {
+    for (uint32_t i = slotOf(hash);; i = (i + 1) & (WordIndex::Slots - 1)) {
+        const WordIndex::Slot& slot = state.index.slots[i];
+        if (slot.entry == 0) return i;
+        if (slot.hash == hash && sameWord(text, length, state.base.table.entries[slot.entry - 1].word)) return i;
+    }
 }
 
-int16_t resumeComment(const Call& call, char* p) {
-    bool closed = false;
-    char* end = scanCommentBody(p, call.state->openCommentKind, closed);
-    return finish(call, end, Comment, closed ? LineNormal : LineInComment);
+// Every word of the table gets the value that the binary search finds for
+// it; a word equal to one already in shares its slot.
+void buildIndex(ScannerState& state) {
+    const KeywordTable& table = state.base.table;
+    for (int32_t i = 0; i < table.count; ++i) {
+        const char* word = table.entries[i].word;
+        const auto length = static_cast<std::size_t>(endOfLine(word) - word);
+        if (length >= WordBuffer) continue;  // never looked up
+        uint32_t hash = hashStart;
+        for (std::size_t k = 0; k < length; ++k) hash = hashStep(hash, word[k]);
+        WordIndex::Slot& slot = state.index.slots[slotFor(state, word, length, hash)];
+        if (slot.entry != 0) continue;
+        slot = {hash, static_cast<uint16_t>(i + 1), static_cast<int16_t>(keywordLookup(table, word, Compare))};
+    }
 }
+
+// The value of the run from `begin`; 0 when not listed or 32 characters or
+// longer.
+int32_t lookup(const Scan& scan, const char* begin, Run run) {
+    const auto length = static_cast<std::size_t>(run.end - begin);
+    if (length >= WordBuffer) return 0;
+    return scan.state->index.slots[slotFor(*scan.state, begin, length, run.hash)].value;
+}
+
+// ---- Rules ----------------------------------------------------------------
+
+// The rest of a block comment from `body`: just past its closer, or to the
+// line's end, still open.
+Token commentBody(const Scan& scan, char* body, int32_t kind) {
+    if (kind == ParenStarComment) {
+        if (char* close = std::strstr(body, "*)")) return scan.withBlanks(close + 2, Comment);
+    } else {
+        if (char* close = std::strchr(body, '}')) return scan.withBlanks(close + 1, Comment);
+    }
+    return scan.toLineEnd(body, Comment, LineEffect::InComment);
+}
+
+// A line that starts inside a block comment: the opener is not on it, so
+// the kind opened last says which closer to look for.
+Token resumeComment(const Scan& scan, char* p) { return commentBody(scan, p, scan.state->openCommentKind); }
 
 // `body` is the first character after the opener; the opener's own "*" can
 // therefore never close a "(*" comment.
-int16_t openComment(const Call& call, char* body, CommentKind kind) {
-    call.state->openCommentKind = kind;
-    bool closed = false;
-    char* end = scanCommentBody(body, kind, closed);
-    return finish(call, end, Comment, closed ? LineNormal : LineInComment);
+Token openComment(const Scan& scan, char* body, CommentKind kind) {
+    scan.state->openCommentKind = kind;
+    return commentBody(scan, body, kind);
 }
 
 // A string never goes on in the next line; a doubled quote closes one string
 // token and opens the next.
-int16_t scanString(const Call& call, char* body) {
-    char* close = std::strchr(body, '\'');
-    return finish(call, close != nullptr ? close + 1 : endOfLine(body), String);
+Token string(const Scan& scan, char* body) {
+    if (char* close = std::strchr(body, '\'')) return scan.withBlanks(close + 1, String);
+    return scan.toLineEnd(body, String);
 }
 
-int16_t punctuation(const Call& call, char* p) {
-    if (p[0] == '{') return openComment(call, p + 1, BraceComment);
-    if (p[0] == '(' && p[1] == '*') return openComment(call, p + 2, ParenStarComment);
-    if (p[0] == '\'') return scanString(call, p + 1);
-    // One step from where the cursor stood, not through skipBlanks: blanks
-    // before a lone punctuation character go one per call.
-    call.ctx->cursor = call.start + 1;
-    call.ctx->tokenClass = Plain;
-    call.ctx->lineState = LineNormal;
-    return 0;
+// Letters, digits and "_", and the blanks after them.
+Token word(const Scan& scan, char* p) {
+    const Run run = hashedWord(p);
+    const int32_t value = lookup(scan, p, run);
+    return scan.withBlanks(run.end, value != 0 ? value : Plain);
 }
 
-int16_t word(const Call& call, char* p) {
-    char* end = p;
-    while (isWordChar(*end)) ++end;
-    if (end == p) {
-        // A byte of no class is a one-character Plain word, so that the call
-        // still moves; at the line's end only the blanks before it remain.
-        return finish(call, *p != '\0' ? p + 1 : p, Plain);
+// What the first character of a token starts.
+enum class Lead : uint8_t { End, Brace, Parenthesis, Quote, Point, Digit, Punct, Word, Stray };
+
+constexpr auto leads = byteTable<Lead>([](char c) {
+    switch (c) {
+    case '\0': return Lead::End;
+    case '{': return Lead::Brace;
+    case '(': return Lead::Parenthesis;
+    case '\'': return Lead::Quote;
+    case '.': return Lead::Point;
+    default: break;
     }
-    const int32_t value = keywordLookupRange(call.state->base.table, p, end, WordBuffer, Compare);
-    return finish(call, end, value != 0 ? value : Plain);
+    if (isDigit(c)) return Lead::Digit;
+    if (isWordChar(c)) return Lead::Word;
+    if (isPunct(c)) return Lead::Punct;
+    return Lead::Stray;
+});
+
+// The token at p, the first non-blank position of the call. Lone punctuation
+// goes one character from where the cursor stood, so blanks before it go one
+// per call.
+Token token(Scan& scan, char* p) {
+    switch (byteClass(leads, *p)) {
+    case Lead::Brace:
+        return openComment(scan, p + 1, BraceComment);
+    case Lead::Parenthesis:
+        return p[1] == '*' ? openComment(scan, p + 2, ParenStarComment) : scan.oneChar(Plain);
+    case Lead::Quote:
+        return string(scan, p + 1);
+    case Lead::Point:
+        if (!isDigit(p[1])) return scan.oneChar(Plain);
+        scan.number.dotSeen = true;  // ".5": the point belongs to the number
+        ++p;
+        [[fallthrough]];
+    case Lead::Digit:
+        if (char* end = scanNumber(scan.number, p)) return scan.withBlanks(end, Number);
+        [[fallthrough]];  // not a number after all: a word
+    case Lead::Word:
+        return word(scan, p);
+    case Lead::Punct:
+        return scan.oneChar(Plain);
+    case Lead::End:
+        return scan.at(p, Plain);  // a line of blanks alone
+    case Lead::Stray:
+        break;
+    }
+    return scan.withBlanks(p + 1, Plain);  // a byte that starts no token
 }
 
 }  // namespace
 
-int16_t construct(ParseContext* ctx) { return hue::construct(ctx, spec); }
+int16_t construct(ParseContext* ctx) {
+    const int16_t result = hue::construct(ctx, spec);
+    if (result == 0) buildIndex(*static_cast<ScannerState*>(ctx->scanner));
+    return result;
+}
 
 int16_t destruct(ParseContext* ctx) { return hue::destruct(ctx); }
 
 int16_t parseToken(ParseContext* ctx) {
-    auto* state = static_cast<ScannerState*>(ctx->scanner);
-    state->base.dotSeen = 0;
-    state->base.exponentSeen = 0;
-    const Call call{ctx, state, ctx->cursor};
-    char* p = ctx->skipBlanks(ctx->cursor);
-
-    if (resumesComment(ctx)) return resumeComment(call, p);
-    p = skipLeadingPoint(state->base, p);
-    if (isPunct(*p) && *p != '_') return punctuation(call, p);
-    if (isDigit(*p)) {
-        if (char* end = scanNumber(state->base, p)) return finish(call, end, Number);
-    }
-    return word(call, p);
+    Scan scan{ctx, static_cast<ScannerState*>(ctx->scanner), ctx->cursor};
+    char* p = scan.skipBlanks(scan.start);
+    const bool inComment = ctx->lineState == LineInComment && scan.mayResume();
+    return emit(ctx, inComment ? resumeComment(scan, p) : token(scan, p));
 }
 
+// A line with "(*" anywhere, or with "{" and no "}", is a place to stop. One
+// pass over the openers serves both tests; most lines hold neither.
 int16_t backscan(ParseContext* ctx) {
     const char* line = ctx->cursor;
-    if (lineContains(line, "(*")) ctx->backscanStop = 1;
-    if (lineContainsChar(line, '{') && !lineContainsChar(line, '}')) ctx->backscanStop = 1;
+    bool brace = false;
+    for (const char* p = line; (p = std::strpbrk(p, "({")) != nullptr; ++p) {
+        if (*p == '{') {
+            brace = true;
+        } else if (p[1] == '*') {
+            ctx->backscanStop = 1;
+            return 0;
+        }
+    }
+    if (brace && !lineContainsChar(line, '}')) ctx->backscanStop = 1;
     return 0;
 }
 

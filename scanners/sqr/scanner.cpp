@@ -1,7 +1,10 @@
 #include "scanner.h"
 
+#include <iterator>
+
 #include "chars.h"
 #include "number_scan.h"
+#include "token.h"
 
 namespace hue::sqr {
 namespace {
@@ -10,7 +13,7 @@ const char* const classNames[] = {
     "Begin sql/select", "Attributes for commands", "SQR Commands",          "SQR Sections",
     "Custom Keyword",   "SQR Declarations",        "Placement/Function ()",
 };
-static_assert(sizeof classNames / sizeof classNames[0] == ClassParentheses - FirstPluginClass + 1);
+static_assert(std::size(classNames) == ClassParentheses + 1 - FirstPluginClass);
 
 constexpr int32_t BeginSelect = ClassBeginSelect;
 constexpr int32_t CommandAttribute = ClassCommandAttribute;
@@ -88,148 +91,195 @@ const KeywordEntry builtins[] = {
     {"end-footing", Section}, {"end-heading", Section}, {"end-procedure", Section},
     {"end-program", Section}, {"end-report", Section}, {"end-setup", Section},
 };
-static_assert(sizeof builtins / sizeof builtins[0] == 205);
+static_assert(std::size(builtins) == 205);
 
 const PluginSpec spec = {
-    classNames, static_cast<int32_t>(sizeof classNames / sizeof classNames[0]),
-    builtins,   static_cast<int32_t>(sizeof builtins / sizeof builtins[0]),
-    ClassCustom, Compare, sizeof(ScannerState),
+    classNames,  static_cast<int32_t>(std::size(classNames)),
+    builtins,    static_cast<int32_t>(std::size(builtins)),
+    ClassCustom, Compare,
+    sizeof(ScannerState),
 };
 
-using Scan = TokenCall<ScannerState>;
+using Scan = Call<ScannerState>;
 
-bool isLastOnLine(const char* p) { return p[1] == '\0'; }
+// ---- Keyword lookup -------------------------------------------------------
 
-// "!" to the end of the line.
-bool scanComment(const Scan& scan, char* p) {
-    if (*p != '!') return false;
-    scan.finishLine(Comment);
-    return true;
+constexpr auto lowered = byteTable<char>(toLower);
+constexpr auto wordBytes = byteTable<bool>([](char c) { return isWordChar(c) || c == '-'; });
+constexpr bool isWordByte(char c) { return byteClass(wordBytes, c); }
+
+// A word is looked up lowered, so it hashes as lowered.
+constexpr uint32_t hashStart = 2166136261u;
+constexpr uint32_t hashStep(uint32_t hash, char c) {
+    return (hash ^ static_cast<unsigned char>(byteClass(lowered, c))) * 16777619u;
+}
+constexpr uint32_t slotOf(uint32_t hash) { return (hash ^ (hash >> 16)) & (WordIndex::Slots - 1); }
+
+// A run of characters and the hash of its text, taken in one pass.
+struct Run {
+    char* end;
+    uint32_t hash;
+};
+
+Run hashedWord(char* p) {
+    uint32_t hash = hashStart;
+    for (; isWordByte(*p); ++p) hash = hashStep(hash, *p);
+    return {p, hash};
 }
 
-// From the "#": up to a "//" or "/*", which is left for the next tokens, or
-// to the end of the line; a final "-" continues the directive.
-char* directiveEnd(const Scan& scan, char* p) {
-    for (;; ++p) {
-        if (*p == '\0') return p;
-        if (*p == '/' && (p[1] == '/' || p[1] == '*')) return p;
-        if (*p == '-' && isLastOnLine(p)) {
-            scan.ctx->lineState = LineContinued;
-            return p + 1;
-        }
-        scan.ctx->lineState = LineNormal;
+// [text, text + length), lowered, equals the NUL-terminated word (which holds
+// no capital letter). Text is mostly written as listed, so bytes are lowered
+// only where they differ.
+bool sameWord(const char* text, std::size_t length, const char* word) {
+    for (std::size_t i = 0; i < length; ++i) {
+        if (text[i] != word[i] && byteClass(lowered, text[i]) != word[i]) return false;
+    }
+    return word[length] == '\0';
+}
+
+// The slot that holds the word, or the empty slot where it would go.
+uint32_t slotFor(const ScannerState& state, const char* text, std::size_t length, uint32_t hash) {
+    for (uint32_t i = slotOf(hash);; i = (i + 1) & (WordIndex::Slots - 1)) {
+        const WordIndex::Slot& slot = state.index.slots[i];
+        if (slot.entry == 0) return i;
+        if (slot.hash == hash && sameWord(text, length, state.base.table.entries[slot.entry - 1].word)) return i;
     }
 }
 
-// Only on a line's first call; later a "#" is plain punctuation. The
-// directive keeps the blanks before a comment that ends it.
-bool scanDirective(const Scan& scan, char* p) {
-    if (*p != '#') return false;
-    scan.ctx->cursor = directiveEnd(scan, p);
-    scan.ctx->tokenClass = Preprocessor;
-    return true;
+// Every word of the table that a lookup can find gets the value that the
+// binary search finds for it; a word equal to one already in shares its
+// slot. A word with a capital letter is never found: the text is lowered.
+void buildIndex(ScannerState& state) {
+    const KeywordTable& table = state.base.table;
+    for (int32_t i = 0; i < table.count; ++i) {
+        const char* word = table.entries[i].word;
+        std::size_t length = 0;
+        bool capital = false;
+        for (; word[length] != '\0'; ++length) capital = capital || isUpper(word[length]);
+        if (capital || length >= WordBuffer) continue;
+        uint32_t hash = hashStart;
+        for (std::size_t k = 0; k < length; ++k) hash = hashStep(hash, word[k]);
+        WordIndex::Slot& slot = state.index.slots[slotFor(state, word, length, hash)];
+        if (slot.entry != 0) continue;
+        slot = {hash, static_cast<uint16_t>(i + 1), static_cast<int16_t>(keywordLookup(table, word, Compare))};
+    }
+}
+
+// The value of the run from `begin`; 0 when not listed or 64 characters or
+// longer.
+int32_t lookup(const Scan& scan, const char* begin, Run run) {
+    const auto length = static_cast<std::size_t>(run.end - begin);
+    if (length >= WordBuffer) return 0;
+    return scan.state->index.slots[slotFor(*scan.state, begin, length, run.hash)].value;
+}
+
+// ---- Rules ----------------------------------------------------------------
+
+// From the "#": up to a "//" or "/*", which is left for the next tokens, or
+// to the end of the line; a final "-" continues the directive. Not through
+// skipBlanks: the directive keeps the blanks before a comment that ends it.
+Token directive(const Scan& scan, char* p) {
+    for (;; ++p) {
+        if (*p == '\0') return scan.at(p, Preprocessor);
+        if (*p == '/' && (p[1] == '/' || p[1] == '*')) return scan.at(p, Preprocessor);
+        if (*p == '-' && p[1] == '\0') return scan.at(p + 1, Preprocessor, LineEffect::Continued);
+    }
 }
 
 // From just after the opening quote. A backslash escapes the next character;
 // an unescaped "-" standing last continues the string on the next line. An
-// empty body leaves lineState alone. Never passes the line's NUL, even for a
-// backslash standing last.
-char* stringEnd(const Scan& scan, char* p) {
-    if (*p == '\'') return p + 1;
-    if (*p == '\0') return p;
+// empty body, or a quote that ends the line, leaves lineState alone. Never
+// passes the line's NUL, even for a backslash standing last.
+Token string(const Scan& scan, char* p) {
+    if (*p == '\'') return scan.withBlanks(p + 1, String, LineEffect::Keep);
+    if (*p == '\0') return scan.at(p, String, LineEffect::Keep);
     for (;;) {
-        if (*p == '-' && isLastOnLine(p)) {
-            scan.ctx->lineState = LineContinued;
-            return p + 1;
-        }
-        scan.ctx->lineState = LineNormal;
+        if (*p == '-' && p[1] == '\0') return scan.at(p + 1, String, LineEffect::Continued);
         if (*p == '\\') {
-            if (isLastOnLine(p)) return p + 1;
+            if (p[1] == '\0') return scan.at(p + 1, String);
             p += 2;
         } else {
             ++p;
         }
-        if (*p == '\'') return p + 1;
-        if (*p == '\0') return p;
+        if (*p == '\'') return scan.withBlanks(p + 1, String);
+        if (*p == '\0') return scan.at(p, String);
     }
 }
 
-void scanString(const Scan& scan, char* p) {
-    scan.ctx->cursor = scan.ctx->skipBlanks(stringEnd(scan, p + 1));
-    scan.ctx->tokenClass = String;
+// Letters, digits, "_" and "-", looked up lowered, and the blanks after them.
+Token word(const Scan& scan, char* p) {
+    const Run run = hashedWord(p);
+    const int32_t value = lookup(scan, p, run);
+    return scan.withBlanks(run.end, value != 0 ? value : Plain);
 }
 
-bool scanPunctuation(const Scan& scan, char* p) {
-    if (!isPunct(*p) || *p == '_') return false;
-    switch (*p) {
-    case '\'':
-        scanString(scan, p);
-        break;
+// What the first character of a token starts.
+enum class Lead : uint8_t { End, Bang, Hash, Point, Digit, Quote, Parenthesis, Punct, Word, Stray };
+
+constexpr auto leads = byteTable<Lead>([](char c) {
+    switch (c) {
+    case '\0': return Lead::End;
+    case '!': return Lead::Bang;
+    case '#': return Lead::Hash;
+    case '.': return Lead::Point;
+    case '\'': return Lead::Quote;
     case '(':
-    case ')':
-        // Parentheses leave lineState as it was.
-        scan.ctx->cursor = scan.ctx->skipBlanks(p + 1);
-        scan.ctx->tokenClass = ClassParentheses;
-        break;
-    case '!':
-        scanComment(scan, p);
-        break;
-    default:
-        // One character from where the cursor stood, not from p: blanks
-        // before it go one per call.
-        scan.ctx->cursor = scan.start + 1;
-        scan.ctx->tokenClass = Plain;
-        scan.ctx->lineState = LineNormal;
+    case ')': return Lead::Parenthesis;
+    default: break;
+    }
+    if (isDigit(c)) return Lead::Digit;
+    if (isWordChar(c)) return Lead::Word;
+    if (isPunct(c)) return Lead::Punct;  // a leading "-" among them
+    return Lead::Stray;
+});
+
+// The token at p, the first non-blank position of the call. Lone punctuation
+// goes one character from where the cursor stood, so blanks before it go one
+// per call.
+Token token(Scan& scan, char* p) {
+    switch (byteClass(leads, *p)) {
+    case Lead::Bang:
+        return scan.toLineEnd(p, Comment);  // on any call for the line
+    case Lead::Hash:
+        // A directive only on the line's first call; later "#" is punctuation.
+        return scan.ctx->tokenIndex == 0 ? directive(scan, p) : scan.oneChar(Plain);
+    case Lead::Point:
+        if (!isDigit(p[1])) return scan.oneChar(Plain);
+        scan.number.dotSeen = true;  // ".5": the point belongs to the number
+        ++p;
+        [[fallthrough]];
+    case Lead::Digit:
+        if (char* end = scanNumber(scan.number, p)) return scan.withBlanks(end, Number);
+        [[fallthrough]];  // not a number after all: a word
+    case Lead::Word:
+        return word(scan, p);
+    case Lead::Quote:
+        return string(scan, p + 1);
+    case Lead::Parenthesis:
+        return scan.withBlanks(p + 1, ClassParentheses, LineEffect::Keep);
+    case Lead::Punct:
+        return scan.oneChar(Plain);
+    case Lead::End:
+        return scan.at(p, Plain);  // a line of blanks alone
+    case Lead::Stray:
         break;
     }
-    return true;
-}
-
-bool scanNumber(const Scan& scan, char* p) {
-    if (!isDigit(*p)) return false;
-    char* e = hue::scanNumber(*scan.state, p);
-    if (e == nullptr) return false;
-    scan.finish(e, Number);
-    return true;
-}
-
-bool isWordPart(char c) { return isWordChar(c) || c == '-'; }
-
-// Letters, digits, "_" and "-", looked up lowered. A character that starts
-// no token is one Plain character; on a line of blanks alone the blanks are
-// the token and the cursor stops at the NUL.
-void scanWord(const Scan& scan, char* p) {
-    char* e = p;
-    while (isWordPart(*e)) ++e;
-    if (e == p) {
-        scan.finish(*p == '\0' ? p : p + 1, Plain);
-        return;
-    }
-    const int32_t value = keywordLookupRange(scan.state->table, p, e, WordBuffer, Compare, true);
-    scan.finish(e, value != 0 ? value : Plain);
+    return scan.withBlanks(p + 1, Plain);  // a byte that starts no token
 }
 
 }  // namespace
 
-int16_t construct(ParseContext* ctx) { return hue::construct(ctx, spec); }
+int16_t construct(ParseContext* ctx) {
+    const int16_t result = hue::construct(ctx, spec);
+    if (result == 0) buildIndex(*static_cast<ScannerState*>(ctx->scanner));
+    return result;
+}
 
 int16_t destruct(ParseContext* ctx) { return hue::destruct(ctx); }
 
 int16_t parseToken(ParseContext* ctx) {
-    const Scan scan{ctx, static_cast<ScannerState*>(ctx->scanner), ctx->cursor};
-    scan.state->dotSeen = 0;
-    scan.state->exponentSeen = 0;
-    char* p = ctx->skipBlanks(scan.start);
-
-    if (ctx->tokenIndex == 0) {
-        if (scanComment(scan, p)) return 0;
-        if (scanDirective(scan, p)) return 0;
-    }
-    p = skipLeadingPoint(*scan.state, p);
-    if (scanPunctuation(scan, p)) return 0;
-    if (scanNumber(scan, p)) return 0;
-    scanWord(scan, p);
-    return 0;
+    Scan scan{ctx, static_cast<ScannerState*>(ctx->scanner), ctx->cursor};
+    return emit(ctx, token(scan, scan.skipBlanks(scan.start)));
 }
 
 int16_t backscan(ParseContext* ctx) { return backscanUnlessContinued(ctx); }

@@ -1,19 +1,21 @@
 #include "scanner.h"
 
-#include <cstring>
+#include <iterator>
+#include <string_view>
 
 #include "chars.h"
-#include "number_scan.h"
+#include "token.h"
 
 namespace hue::vhdl {
 namespace {
 
+// Stored editor settings are keyed by these names, so "Puntuation" keeps its
+// spelling.
 const char* const classNames[] = {
-    "VHDL Braces {}",  "VHDL Parentheses ()",     "VHDL Puntuation", "VHDL Flag",
-    "VHDL Type",       "VHDL Attribute",          "VHDL Synopsys Directive",
-    "Custom Keyword",
+    "VHDL Braces {}", "VHDL Parentheses ()", "VHDL Puntuation",         "VHDL Flag",
+    "VHDL Type",      "VHDL Attribute",      "VHDL Synopsys Directive", "Custom Keyword",
 };
-static_assert(sizeof classNames / sizeof classNames[0] == ClassCustom - FirstPluginClass + 1);
+static_assert(std::size(classNames) == ClassCustom + 1 - FirstPluginClass);
 
 constexpr int32_t Reserved = ReservedBit;
 constexpr int32_t ReservedAttribute = ReservedBit | AttributeBit;
@@ -55,21 +57,89 @@ const KeywordEntry builtins[] = {
     {"left", Attribute}, {"length", Attribute}, {"low", Attribute}, {"quiet", Attribute},
     {"reverse_range", Attribute}, {"right", Attribute}, {"stable", Attribute},
 };
-static_assert(sizeof builtins / sizeof builtins[0] == 106);
+static_assert(std::size(builtins) == 106);
 
 const PluginSpec spec = {
-    classNames, static_cast<int32_t>(sizeof classNames / sizeof classNames[0]),
-    builtins,   static_cast<int32_t>(sizeof builtins / sizeof builtins[0]),
-    CustomValue, Compare, sizeof(ScannerState),
+    classNames,  static_cast<int32_t>(std::size(classNames)),
+    builtins,    static_cast<int32_t>(std::size(builtins)),
+    CustomValue, Compare,
+    sizeof(ScannerState),
 };
 
-using Scan = TokenCall<ScannerState>;
+using Scan = Call<ScannerState>;
 
-bool startsWith(const char* p, const char* prefix) { return std::strncmp(p, prefix, std::strlen(prefix)) == 0; }
+// ---- Keyword lookup -------------------------------------------------------
 
-int32_t lookup(const Scan& scan, const char* begin, const char* end) {
-    return keywordLookupRange(scan.state->table, begin, end, WordBuffer, Compare);
+constexpr auto folded = byteTable<char>(toLower);
+constexpr auto wordBytes = byteTable<bool>(isWordChar);
+constexpr auto nameBytes = byteTable<bool>([](char c) { return isLetter(c) || c == '_'; });
+constexpr bool isWordByte(char c) { return byteClass(wordBytes, c); }
+constexpr bool isNameByte(char c) { return byteClass(nameBytes, c); }  // attribute names
+
+// Words equal but for letter case hash alike.
+constexpr uint32_t hashStart = 2166136261u;
+constexpr uint32_t hashStep(uint32_t hash, char c) {
+    return (hash ^ static_cast<unsigned char>(byteClass(folded, c))) * 16777619u;
 }
+constexpr uint32_t slotOf(uint32_t hash) { return (hash ^ (hash >> 16)) & (WordIndex::Slots - 1); }
+
+// A run of characters and the hash of its text, taken in one pass.
+struct Run {
+    char* end;
+    uint32_t hash;
+};
+
+template <class Pred>
+Run hashedRun(char* p, Pred pred) {
+    uint32_t hash = hashStart;
+    for (; pred(*p); ++p) hash = hashStep(hash, *p);
+    return {p, hash};
+}
+
+// [text, text + length) equals the NUL-terminated word, letter case aside.
+// Listed words are mostly written as listed, so bytes are folded only where
+// they differ.
+bool sameWord(const char* text, std::size_t length, const char* word) {
+    for (std::size_t i = 0; i < length; ++i) {
+        if (text[i] != word[i] && byteClass(folded, text[i]) != byteClass(folded, word[i])) return false;
+    }
+    return word[length] == '\0';
+}
+
+// The slot that holds the word, or the empty slot where it would go.
+uint32_t slotFor(const ScannerState& state, const char* text, std::size_t length, uint32_t hash) {
+    for (uint32_t i = slotOf(hash);; i = (i + 1) & (WordIndex::Slots - 1)) {
+        const WordIndex::Slot& slot = state.index.slots[i];
+        if (slot.entry == 0) return i;
+        if (slot.hash == hash && sameWord(text, length, state.base.table.entries[slot.entry - 1].word)) return i;
+    }
+}
+
+// Every word of the table gets the value that the binary search finds for
+// it; a word equal to one already in shares its slot.
+void buildIndex(ScannerState& state) {
+    const KeywordTable& table = state.base.table;
+    for (int32_t i = 0; i < table.count; ++i) {
+        const char* word = table.entries[i].word;
+        const auto length = static_cast<std::size_t>(endOfLine(word) - word);
+        if (length >= WordBuffer) continue;  // never looked up
+        uint32_t hash = hashStart;
+        for (std::size_t k = 0; k < length; ++k) hash = hashStep(hash, word[k]);
+        WordIndex::Slot& slot = state.index.slots[slotFor(state, word, length, hash)];
+        if (slot.entry != 0) continue;
+        slot = {hash, static_cast<uint16_t>(i + 1), static_cast<int16_t>(keywordLookup(table, word, Compare))};
+    }
+}
+
+// The value of the run from `begin`; 0 when not listed or 64 characters or
+// longer.
+int32_t lookup(const Scan& scan, const char* begin, Run run) {
+    const auto length = static_cast<std::size_t>(run.end - begin);
+    if (length >= WordBuffer) return 0;
+    return scan.state->index.slots[slotFor(*scan.state, begin, length, run.hash)].value;
+}
+
+// ---- Rules ----------------------------------------------------------------
 
 int32_t classOfValue(int32_t value) {
     if (value == CustomValue) return ClassCustom;
@@ -79,172 +149,162 @@ int32_t classOfValue(int32_t value) {
     return Plain;
 }
 
-// Attribute names after a tick: letters and underscores only.
-char* attributeNameEnd(char* p) {
-    while (isLetter(*p) || *p == '_') ++p;
-    return p;
+constexpr bool startsWith(const char* p, std::string_view prefix) {
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+        if (p[i] != prefix[i]) return false;
+    return true;
 }
 
 // "--" to the end of the line; tool directives ("-- synopsys ...",
 // "-- pragma ...") get a class of their own.
-bool scanComment(const Scan& scan, char* t) {
-    if (t[0] != '-' || t[1] != '-') return false;
-    const char* text = scan.ctx->skipBlanks(t + 2);
-    scan.finishLine(startsWith(text, "synopsys") || startsWith(text, "pragma") ? ClassDirective : Comment);
-    return true;
+Token comment(const Scan& scan, char* t) {
+    char* text = scan.skipBlanks(t + 2);
+    if (startsWith(text, "synopsys") || startsWith(text, "pragma")) return scan.toLineEnd(text, ClassDirective);
+    return scan.toLineEnd(text, Comment);
 }
 
 // Preprocessor lines, wherever the token stands. Plain prefix tests, so
 // "#ifdef" passes as "#if".
-bool scanDirectiveLine(const Scan& scan, char* t) {
-    static const char* const directives[] = {"#include", "#define", "#undef", "#if", "#else", "#elif", "#endif"};
-    if (*t != '#') return false;
-    for (const char* directive : directives) {
-        if (startsWith(t, directive)) {
-            scan.finishLine(Preprocessor);
-            return true;
-        }
-    }
+bool isDirective(const char* t) {
+    for (std::string_view directive : {"#include", "#define", "#undef", "#if", "#else", "#elif", "#endif"})
+        if (startsWith(t, directive)) return true;
     return false;
 }
 
 // From just after the opening quote. A backslash escapes the next character;
 // only one standing last on the line leaves the line continued. An empty
-// string leaves lineState alone.
-char* scanStringBody(const Scan& scan, char* p) {
-    if (*p == '"') return p + 1;
+// string, or a quote that ends the line, leaves lineState alone.
+Token string(const Scan& scan, char* p) {
+    if (*p == '"') return scan.withBlanks(p + 1, String, LineEffect::Keep);
+    LineEffect line = LineEffect::Keep;
     while (*p != '"' && *p != '\0') {
-        if (*p == '\\' && p[1] == '\0') {
-            scan.ctx->lineState = LineContinued;
-            ++p;
-            break;
-        }
-        scan.ctx->lineState = LineNormal;
+        if (*p == '\\' && p[1] == '\0') return scan.at(p + 1, String, LineEffect::Continued);
+        line = LineEffect::Normal;
         p += *p == '\\' ? 2 : 1;
     }
     if (*p == '"') ++p;
-    return p;
+    return scan.withBlanks(p, String, line);
 }
 
-void scanString(const Scan& scan, char* t) {
-    char* e = scanStringBody(scan, t + 1);
-    scan.ctx->cursor = scan.ctx->skipBlanks(e);
-    scan.ctx->tokenClass = String;
-}
-
-// A tick that starts a token: "'event" when a known attribute name follows,
-// else a character literal, which runs to the end of the line if unclosed.
-void scanTick(const Scan& scan, char* t) {
-    char* name = t + 1;
-    char* nameEnd = attributeNameEnd(name);
-    if (lookup(scan, name, nameEnd) & AttributeBit) {
-        scan.finish(nameEnd, ClassAttribute);
-        return;
-    }
+// A tick that starts a token, `name` just after it: "'event" when a known
+// attribute name follows, else a character literal, which runs to the end of
+// the line if unclosed.
+Token tick(const Scan& scan, char* name) {
+    const Run run = hashedRun(name, isNameByte);
+    if (lookup(scan, name, run) & AttributeBit) return scan.withBlanks(run.end, ClassAttribute);
     char* p = name;
     while (*p != '\'' && *p != '\0') p += (*p == '\\' && p[1] != '\0') ? 2 : 1;
     if (*p == '\'') ++p;
-    scan.finish(p, Character);
+    return scan.withBlanks(p, Character);
 }
 
-bool scanPunctuation(const Scan& scan, char* t) {
-    if (!isPunct(*t) || *t == '_') return false;
-    switch (*t) {
-    case '"':
-        scanString(scan, t);
-        break;
-    case '\'':
-        scanTick(scan, t);
-        break;
-    case '(':
-    case ')':
-    case '{':
-    case '}':
-        // Brackets leave lineState as it was.
-        scan.ctx->cursor = scan.ctx->skipBlanks(t + 1);
-        scan.ctx->tokenClass = (*t == '(' || *t == ')') ? ClassParentheses : ClassBraces;
-        break;
-    default:
-        // One character from where the cursor stood, not from t: blanks
-        // before it go one per call.
-        scan.ctx->cursor = scan.start + 1;
-        scan.ctx->tokenClass = ClassPunctuation;
-        scan.ctx->lineState = LineNormal;
-        break;
-    }
-    return true;
-}
+constexpr bool isNumberChar(char c) { return isDigit(c) || c == '#' || c == '_' || isHexDigit(c); }
 
 // Digits, "_", "#" and the letters a-f (based literals such as 16#FF#; "e"
 // passes as one of them), with at most one point. Null when malformed, so
 // the text is read as a word instead.
-char* numberEnd(const Scan& scan, char* p) {
+char* numberEnd(NumberFlags& number, char* p) {
     for (;;) {
-        while (isDigit(*p) || *p == '#' || *p == '_' || (isHexDigit(*p) && isLetter(*p))) ++p;
+        p = eatWhile(p, isNumberChar);
         if (*p != '.') break;
         ++p;
-        if (scan.state->dotSeen) return nullptr;
-        scan.state->dotSeen = 1;
+        if (number.dotSeen) return nullptr;
+        number.dotSeen = true;
     }
-    if (isLetter(*p)) return nullptr;
-    return p;
-}
-
-bool scanNumber(const Scan& scan, char* t) {
-    if (!isDigit(*t)) return false;
-    char* e = numberEnd(scan, t);
-    if (e == nullptr) return false;
-    scan.finish(e, Number);
-    return true;
+    return isLetter(*p) ? nullptr : p;
 }
 
 // After a word that is no reserved word (types excepted), a tick joins it as
 // an attribute mark, as in a qualified expression "unsigned'(x)", unless a
 // known attribute name follows: then the word ends at the tick and the next
 // call colours "'event".
-void joinTickAfterWord(const Scan& scan, char* q, int32_t value) {
-    if (*q != '\'') return;
-    if ((value & ReservedBit) && !(value & TypeBit)) return;
-    char* name = q + 1;
-    if (lookup(scan, name, attributeNameEnd(name)) & AttributeBit) return;
-    scan.finish(q + 1, ClassAttribute);
+bool takesTick(const Scan& scan, int32_t value, char* name) {
+    if ((value & ReservedBit) && !(value & TypeBit)) return false;
+    return !(lookup(scan, name, hashedRun(name, isNameByte)) & AttributeBit);
 }
 
-// A character that starts no token is one Plain character; on a line of
-// blanks alone the blanks are the token and the cursor stops at the NUL.
-void scanStray(const Scan& scan, char* t) { scan.finish(*t == '\0' ? t : t + 1, Plain); }
+// Letters, digits and "_", and the blanks after them.
+Token word(const Scan& scan, char* t) {
+    const Run run = hashedRun(t, isWordByte);
+    const int32_t value = lookup(scan, t, run);
+    char* next = scan.skipBlanks(run.end);
+    if (*next == '\'' && takesTick(scan, value, next + 1)) return scan.withBlanks(next + 1, ClassAttribute);
+    return scan.at(next, classOfValue(value));
+}
 
-void scanWord(const Scan& scan, char* t) {
-    char* e = t;
-    while (isWordChar(*e)) ++e;
-    if (e == t) {
-        scanStray(scan, t);
-        return;
+// What the first character of a token starts.
+enum class Lead : uint8_t { End, Hyphen, Hash, Point, Digit, Quote, Tick, Parenthesis, Brace, Punct, Word, Stray };
+
+constexpr auto leads = byteTable<Lead>([](char c) {
+    switch (c) {
+    case '\0': return Lead::End;
+    case '-': return Lead::Hyphen;
+    case '#': return Lead::Hash;
+    case '.': return Lead::Point;
+    case '"': return Lead::Quote;
+    case '\'': return Lead::Tick;
+    case '(':
+    case ')': return Lead::Parenthesis;
+    case '{':
+    case '}': return Lead::Brace;
+    default: break;
     }
-    const int32_t value = lookup(scan, t, e);
-    scan.finish(e, classOfValue(value));
-    joinTickAfterWord(scan, scan.ctx->cursor, value);
+    if (isDigit(c)) return Lead::Digit;
+    if (isWordChar(c)) return Lead::Word;
+    if (isPunct(c)) return Lead::Punct;
+    return Lead::Stray;
+});
+
+// The token at t, the first non-blank position of the call. Lone punctuation
+// goes one character from where the cursor stood, so blanks before it go one
+// per call.
+Token token(Scan& scan, char* t) {
+    switch (byteClass(leads, *t)) {
+    case Lead::Hyphen:
+        return t[1] == '-' ? comment(scan, t) : scan.oneChar(ClassPunctuation);
+    case Lead::Hash:
+        return isDirective(t) ? scan.toLineEnd(t, Preprocessor) : scan.oneChar(ClassPunctuation);
+    case Lead::Point:
+        if (!isDigit(t[1])) return scan.oneChar(ClassPunctuation);
+        scan.number.dotSeen = true;  // ".5": the point belongs to the number
+        ++t;
+        [[fallthrough]];
+    case Lead::Digit:
+        if (char* end = numberEnd(scan.number, t)) return scan.withBlanks(end, Number);
+        [[fallthrough]];  // not a number after all: a word
+    case Lead::Word:
+        return word(scan, t);
+    case Lead::Quote:
+        return string(scan, t + 1);
+    case Lead::Tick:
+        return tick(scan, t + 1);
+    case Lead::Parenthesis:
+        return scan.withBlanks(t + 1, ClassParentheses, LineEffect::Keep);
+    case Lead::Brace:
+        return scan.withBlanks(t + 1, ClassBraces, LineEffect::Keep);
+    case Lead::Punct:
+        return scan.oneChar(ClassPunctuation);
+    case Lead::End:
+        return scan.at(t, Plain);  // a line of blanks alone
+    case Lead::Stray:
+        break;
+    }
+    return scan.withBlanks(t + 1, Plain);  // a byte that starts no token
 }
 
 }  // namespace
 
-int16_t construct(ParseContext* ctx) { return hue::construct(ctx, spec); }
+int16_t construct(ParseContext* ctx) {
+    const int16_t result = hue::construct(ctx, spec);
+    if (result == 0) buildIndex(*static_cast<ScannerState*>(ctx->scanner));
+    return result;
+}
 
 int16_t destruct(ParseContext* ctx) { return hue::destruct(ctx); }
 
 int16_t parseToken(ParseContext* ctx) {
-    const Scan scan{ctx, static_cast<ScannerState*>(ctx->scanner), ctx->cursor};
-    scan.state->dotSeen = 0;
-    scan.state->exponentSeen = 0;
-    char* t = ctx->skipBlanks(scan.start);
-
-    if (scanComment(scan, t)) return 0;
-    if (scanDirectiveLine(scan, t)) return 0;
-    t = skipLeadingPoint(*scan.state, t);
-    if (scanPunctuation(scan, t)) return 0;
-    if (scanNumber(scan, t)) return 0;
-    scanWord(scan, t);
-    return 0;
+    Scan scan{ctx, static_cast<ScannerState*>(ctx->scanner), ctx->cursor};
+    return emit(ctx, token(scan, scan.skipBlanks(scan.start)));
 }
 
 int16_t backscan(ParseContext* ctx) { return backscanUnlessContinued(ctx); }

@@ -11,14 +11,16 @@
 namespace hue::vhdl {
 
 // The plug-in's own classes, in class-table order.
-constexpr int32_t ClassBraces = 10;
-constexpr int32_t ClassParentheses = 11;
-constexpr int32_t ClassPunctuation = 12;
-constexpr int32_t ClassFlag = 13;
-constexpr int32_t ClassType = 14;
-constexpr int32_t ClassAttribute = 15;
-constexpr int32_t ClassDirective = 16;  // synopsys/pragma comments
-constexpr int32_t ClassCustom = 17;
+enum VhdlClass : int32_t {
+    ClassBraces = FirstPluginClass,
+    ClassParentheses,
+    ClassPunctuation,
+    ClassFlag,
+    ClassType,
+    ClassAttribute,
+    ClassDirective,  // synopsys/pragma comments
+    ClassCustom,
+};
 
 // Keyword values are bit sets; an attribute bit counts only after a tick.
 constexpr int32_t FlagBit = 1;
@@ -30,8 +32,28 @@ constexpr int32_t CustomValue = 17;
 constexpr KeywordCompare Compare = KeywordCompare::CaseInsensitive;
 constexpr std::size_t WordBuffer = 64;  // words of 64 characters or more are not looked up
 
-// dotSeen: the number being scanned has its point; exponentSeen stays clear.
-using ScannerState = KeywordScannerState;
+// The keyword table hashed: each slot answers for one word (folded) what the
+// table's binary search answers for it, so a lookup costs one probe instead
+// of a dozen unpredictable branches, and finds the same entry among equal
+// words. Built once at construction; twice MaxKeywords slots keep probe runs
+// short.
+struct WordIndex {
+    static constexpr uint32_t Slots = 2 * MaxKeywords;
+    struct Slot {
+        uint32_t hash;
+        uint16_t entry;  // index into the table + 1; 0: empty
+        int16_t value;   // what the table search answers; keyword values are small
+    };
+    Slot slots[Slots];
+};
+
+struct ScannerState {
+    // The keyword table, then dotSeen and exponentSeen: the layout keeps
+    // those words, zeroed at construction; the number flags of a call live
+    // in the call.
+    KeywordScannerState base;
+    WordIndex index;
+};
 
 int16_t construct(ParseContext* ctx);
 int16_t destruct(ParseContext* ctx);
