@@ -1,5 +1,6 @@
 #include "scanner.h"
 
+#include <array>
 #include <cstring>
 #include <iterator>
 #include <optional>
@@ -109,6 +110,44 @@ static_assert(std::size(length2) + std::size(length3) + std::size(length4) + std
                   std::size(length6) + std::size(length7) + std::size(length8) + std::size(length9) +
                   std::size(length10) - 9 == 88);
 
+// The lists hashed at build time, so that the keyword test looks at one or
+// two words instead of walking a list. A word's slot follows from its
+// length and its first and last bytes (factors picked so that nearly every
+// word has a slot of its own and few runs of taken slots form); a taken slot
+// passes it on to the next.
+struct KeywordSlot {
+    const char* word;  // null: free
+    int32_t languages;
+    std::size_t length;
+};
+constexpr std::size_t KeywordSlots = 256;
+
+constexpr std::size_t slotOf(const char* word, std::size_t length) {
+    return (length * 5 + static_cast<unsigned char>(word[0]) * 55 +
+            static_cast<unsigned char>(word[length - 1]) * 63) %
+           KeywordSlots;
+}
+
+constexpr std::array<KeywordSlot, KeywordSlots> hashKeywords() {
+    std::array<KeywordSlot, KeywordSlots> slots{};
+    for (const LanguageKeyword* list : keywordLists) {
+        for (const LanguageKeyword* entry = list; entry->word != nullptr; ++entry) {
+            const std::size_t length = textLength(entry->word);
+            std::size_t i = slotOf(entry->word, length);
+            while (slots[i].word != nullptr) i = (i + 1) % KeywordSlots;
+            slots[i] = {entry->word, entry->languages, length};
+        }
+    }
+    return slots;
+}
+constexpr auto keywordSlots = hashKeywords();
+
+constexpr bool sameBytes(const char* a, const char* b, std::size_t length) {
+    for (std::size_t i = 0; i < length; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
 // What the first non-blank byte of a fresh token starts.
 enum Kind : uint8_t {
     End,  // only blanks were left
@@ -141,6 +180,15 @@ constexpr auto kinds = byteTable<Kind>(kindOf);
 
 constexpr auto wordChars = byteTable<bool>(isWordChar);
 constexpr bool inWord(char c) { return byteClass(wordChars, c); }
+
+// Whether the line holds "/*" or "*/": both have a "/", so only the
+// neighbours of each "/" need a look.
+bool hasCommentDelimiter(const char* line) {
+    for (const char* p = std::strchr(line, '/'); p != nullptr; p = std::strchr(p + 1, '/')) {
+        if (p[1] == '*' || (p > line && p[-1] == '*')) return true;
+    }
+    return false;
+}
 
 // The blanks after the token go with it.
 Token blanksAfter(const Call& call, Token token) {
@@ -333,12 +381,10 @@ Token freshToken(Call& call, char* p) {
 
 bool isCSharpKeyword(const ScannerState& settings, const char* word, std::size_t length) {
     if (length < MinWordLength || length > MaxWordLength) return false;
-    for (const LanguageKeyword* entry = keywordLists[length - MinWordLength]; entry->word != nullptr; ++entry) {
-        int order = static_cast<unsigned char>(entry->word[0]) - static_cast<unsigned char>(word[0]);
-        if (order == 0) order = std::memcmp(entry->word + 1, word + 1, length - 1);
-        if (order == 0) return (entry->languages & settings.languageMask) != 0;
-        // Each list is in ascending byte order: past the word, nothing matches.
-        if (order > 0) break;
+    for (std::size_t i = slotOf(word, length); keywordSlots[i].word != nullptr; i = (i + 1) % KeywordSlots) {
+        const KeywordSlot& slot = keywordSlots[i];
+        if (slot.length == length && sameBytes(slot.word, word, length))
+            return (slot.languages & settings.languageMask) != 0;
     }
     return false;
 }
@@ -368,19 +414,11 @@ int16_t parseToken(ParseContext* ctx) {
 
 // A line with a comment delimiter and no double quote is a place to stop,
 // unless it ends in a backslash: then it continues a directive or string.
-// One pass over the line, from one of the three bytes that matter to the next.
 int16_t backscan(ParseContext* ctx) {
-    const char* const line = ctx->cursor;
-    if (line == nullptr) return 0;
-    bool delimiter = false;
-    const char* p = line;
-    for (p += std::strcspn(p, "\"/*"); *p != '\0'; p += std::strcspn(p, "\"/*")) {
-        if (*p == '"') return 0;
-        if ((p[0] == '/' && p[1] == '*') || (p[0] == '*' && p[1] == '/')) delimiter = true;
-        ++p;
-    }
-    const bool continued = p - line >= 2 && p[-1] == '\\';
-    if (delimiter && !continued) ctx->backscanStop = 1;
+    const char* line = ctx->cursor;
+    if (line != nullptr && hasCommentDelimiter(line) && std::strchr(line, '"') == nullptr &&
+        !lineEndsInBackslash(line))
+        ctx->backscanStop = 1;
     return 0;
 }
 

@@ -139,6 +139,22 @@ int compareText(const char* text, std::size_t length, const char* word) {
     return word[length] == '\0' ? 0 : -1;
 }
 
+// Whether the line holds "/*" or "*/": both have a "/", so only the
+// neighbours of each "/" need a look.
+bool hasCommentDelimiter(const char* line) {
+    for (const char* p = std::strchr(line, '/'); p != nullptr; p = std::strchr(p + 1, '/')) {
+        if (p[1] == '*' || (p > line && p[-1] == '*')) return true;
+    }
+    return false;
+}
+
+// Where a keyword's search for a free or its own slot begins.
+std::size_t slotOf(const char* text, std::size_t length) {
+    uint32_t hash = 2166136261u;
+    for (std::size_t i = 0; i < length; ++i) hash = (hash ^ static_cast<unsigned char>(text[i])) * 16777619u;
+    return hash % KeywordSlots;
+}
+
 // The blanks after the token go with it.
 Token blanksAfter(const Call& call, Token token) {
     token.end = call.skipBlanks(token.end);
@@ -235,29 +251,45 @@ Token freshToken(Call& call, char* p) {
 
 }  // namespace
 
-// Binary search for the text [begin, end) in the order the table is sorted
-// in. The text never holds a NUL, so comparing it in place gives what its
-// NUL-terminated copy would, without the copy.
 int32_t lookup(const Call& call, const char* begin, const char* end) {
     const auto length = static_cast<std::size_t>(end - begin);
     if (length >= WordBuffer) return 0;
-    const KeywordTable& table = call.state->base.table;
-    int32_t low = 0;
-    int32_t high = table.count - 1;
-    while (low <= high) {
-        const int32_t middle = low + (high - low) / 2;
-        const int order = compareText(begin, length, table.entries[middle].word);
-        if (order == 0) return table.entries[middle].value;
-        if (order < 0) {
-            high = middle - 1;
+    const ScannerState& state = *call.state;
+    for (std::size_t i = slotOf(begin, length);; i = (i + 1) % KeywordSlots) {
+        const uint16_t slot = state.keywordSlots[i];
+        if (slot == FreeSlot) return 0;
+        const KeywordEntry& entry = state.base.table.entries[(slot & ~Twice) - 1];
+        if (compareText(begin, length, entry.word) != 0) continue;
+        // A word held twice (a user keyword equal to another word) is left to
+        // the search over the whole table, which has always decided between
+        // the two.
+        if (slot & Twice) return keywordLookupRange(state.base.table, begin, end, WordBuffer, Compare);
+        return entry.value;
+    }
+}
+
+int16_t construct(ParseContext* ctx) {
+    const int16_t result = hue::construct(ctx, spec);
+    if (result != 0) return result;
+    ScannerState& state = stateOf(ctx);
+    const KeywordTable& table = state.base.table;
+    for (int32_t index = 0; index < table.count; ++index) {
+        const char* word = table.entries[index].word;
+        const std::size_t length = std::strlen(word);
+        std::size_t i = slotOf(word, length);
+        while (state.keywordSlots[i] != FreeSlot) {
+            const uint16_t slot = state.keywordSlots[i];
+            if (compareText(word, length, table.entries[(slot & ~Twice) - 1].word) == 0) break;
+            i = (i + 1) % KeywordSlots;
+        }
+        if (state.keywordSlots[i] == FreeSlot) {
+            state.keywordSlots[i] = static_cast<uint16_t>(index + 1);
         } else {
-            low = middle + 1;
+            state.keywordSlots[i] |= Twice;
         }
     }
     return 0;
 }
-
-int16_t construct(ParseContext* ctx) { return hue::construct(ctx, spec); }
 
 int16_t destruct(ParseContext* ctx) {
     if (ctx->scanner != nullptr) discardHereDoc(stateOf(ctx));
@@ -277,17 +309,9 @@ int16_t parseToken(ParseContext* ctx) {
 }
 
 // A line with a comment delimiter and no double quote is a place to stop.
-// One pass over the line, from one of the three bytes that matter to the next.
 int16_t backscan(ParseContext* ctx) {
-    const char* p = ctx->cursor;
-    if (p == nullptr) return 0;
-    bool delimiter = false;
-    for (p += std::strcspn(p, "\"/*"); *p != '\0'; p += std::strcspn(p, "\"/*")) {
-        if (*p == '"') return 0;
-        if ((p[0] == '/' && p[1] == '*') || (p[0] == '*' && p[1] == '/')) delimiter = true;
-        ++p;
-    }
-    if (delimiter) ctx->backscanStop = 1;
+    const char* line = ctx->cursor;
+    if (line != nullptr && hasCommentDelimiter(line) && std::strchr(line, '"') == nullptr) ctx->backscanStop = 1;
     return 0;
 }
 

@@ -24,6 +24,12 @@ enum Class : int32_t {
 
 constexpr std::size_t WordBuffer = 64;  // words and variables of 64+ characters are not looked up
 
+// A keyword slot holds 1 + the index of a table entry, or 0 when free; the
+// Twice bit marks a word that the table holds more than once.
+constexpr std::size_t KeywordSlots = 2 * MaxKeywords;  // a power of two
+constexpr uint16_t FreeSlot = 0;
+constexpr uint16_t Twice = 0x8000;
+
 // The private block: the keyword table and number flags every keyword
 // plug-in starts with, then what a string or here-document carries from one
 // token, and one line, to the next.
@@ -34,6 +40,9 @@ struct ScannerState {
     int32_t hereDocOpen;
     char* hereDocTerminator;  // own heap copy, set exactly while hereDocOpen is
     char quoteChar;           // the quote that opened the current string
+    // The keyword table hashed by word, built with it, so that a lookup
+    // looks at one or two entries instead of searching them all.
+    uint16_t keywordSlots[KeywordSlots];
 };
 
 inline ScannerState& stateOf(ParseContext* ctx) { return *static_cast<ScannerState*>(ctx->scanner); }
@@ -52,8 +61,8 @@ int16_t initParser(ParseContext* ctx);
 int16_t parseToken(ParseContext* ctx);
 int16_t backscan(ParseContext* ctx);
 
-// Looks [begin, end) up in the context's keyword table; 0 when it is not
-// there or is too long to be looked up.
+// Looks [begin, end) up in the context's keyword table: the value found, or
+// 0 when it is not there or is too long to be looked up.
 int32_t lookup(const Call& call, const char* begin, const char* end);
 
 // The string-like rules take a position and return a token that ends exactly
