@@ -125,8 +125,6 @@ constexpr Kind kindOf(char c) {
 }
 constexpr auto kinds = byteTable<Kind>(kindOf);
 
-constexpr auto wordChars = byteTable<bool>(isWordChar);
-constexpr bool inWord(char c) { return byteClass(wordChars, c); }
 
 // Byte-wise unsigned comparison of `length` bytes of text with a
 // NUL-terminated word, the shorter one first when one begins the other.

@@ -45,6 +45,10 @@ struct ScannerState {
     uint16_t keywordSlots[KeywordSlots];
 };
 
+// Letters, digits and "_", by table: the inner loop of words and variables.
+constexpr auto wordChars = byteTable<bool>(isWordChar);
+constexpr bool inWord(char c) { return byteClass(wordChars, c); }
+
 inline ScannerState& stateOf(ParseContext* ctx) { return *static_cast<ScannerState*>(ctx->scanner); }
 
 using Call = hue::Call<ScannerState>;

@@ -85,7 +85,7 @@ Token scanVariable(const Call& call, char* p) {
     } else {
         return {p + 1, previous, LineEffect::Normal};
     }
-    q = eatWhile(q, isWordChar);
+    q = eatWhile(q, inWord);
     const int32_t value = lookup(call, p, q);
     return {q, value != 0 ? value : Variables, LineEffect::Normal};
 }
@@ -96,7 +96,7 @@ Token openHereDoc(const Call& call, char* p) {
     discardHereDoc(state);
     char* q = call.skipBlanks(p);
     if (!startsName(*q)) return {q, Plain, LineEffect::Normal};
-    char* r = eatWhile(q, isWordChar);
+    char* r = eatWhile(q, inWord);
     state.hereDocTerminator = heapCopyRange(q, r);
     if (state.hereDocTerminator == nullptr) return {r, Plain, LineEffect::Normal};  // no memory: nothing opens
     state.hereDocOpen = 1;
