@@ -83,8 +83,8 @@ constexpr const LanguageKeyword* keywordLists[] = {length2, length3, length4, le
                                                    length7, length8, length9, length10};
 static_assert(std::size(keywordLists) == MaxWordLength - MinWordLength + 1);
 
-// The lists are searched front to back up to the end marker; check at build
-// time that each holds words of its own length, in ascending byte order.
+// Check at build time that each list holds words of its own length, in
+// ascending byte order, so that no word is listed twice.
 constexpr std::size_t textLength(const char* s) {
     std::size_t n = 0;
     while (s[n] != '\0') ++n;
@@ -118,7 +118,7 @@ static_assert(std::size(length2) + std::size(length3) + std::size(length4) + std
 struct KeywordSlot {
     const char* word;  // null: free
     int32_t languages;
-    std::size_t length;
+    uint32_t length;
 };
 constexpr std::size_t KeywordSlots = 256;
 
@@ -135,7 +135,7 @@ constexpr std::array<KeywordSlot, KeywordSlots> hashKeywords() {
             const std::size_t length = textLength(entry->word);
             std::size_t i = slotOf(entry->word, length);
             while (slots[i].word != nullptr) i = (i + 1) % KeywordSlots;
-            slots[i] = {entry->word, entry->languages, length};
+            slots[i] = {entry->word, entry->languages, static_cast<uint32_t>(length)};
         }
     }
     return slots;

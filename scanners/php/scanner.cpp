@@ -87,6 +87,66 @@ const PluginSpec spec = {
     CustomKeywordClass, Compare, sizeof(ScannerState),
 };
 
+// The keyword table, hashed: a word's slot is found from its bytes, and a
+// taken slot passes the search on to the next one.
+int32_t entryOf(uint16_t slot) { return (slot & ~Twice) - 1; }
+
+std::size_t slotOf(const char* text, std::size_t length) {
+    uint32_t hash = 2166136261u;
+    for (std::size_t i = 0; i < length; ++i) hash = (hash ^ static_cast<unsigned char>(text[i])) * 16777619u;
+    return hash % KeywordSlots;
+}
+
+// Byte-wise unsigned comparison of `length` bytes of text with a
+// NUL-terminated word, the shorter one first when one begins the other: the
+// order of the table, which a NUL-terminated copy of the text would give.
+int compareText(const char* text, std::size_t length, const char* word) {
+    for (std::size_t i = 0; i < length; ++i) {
+        const int a = static_cast<unsigned char>(text[i]);
+        const int b = static_cast<unsigned char>(word[i]);
+        if (a != b) return a - b;  // also where the word ends first: a is no NUL
+    }
+    return word[length] == '\0' ? 0 : -1;
+}
+
+void hashKeywords(ScannerState& state) {
+    const KeywordTable& table = state.base.table;
+    for (int32_t index = 0; index < table.count; ++index) {
+        const char* word = table.entries[index].word;
+        const std::size_t length = std::strlen(word);
+        std::size_t i = slotOf(word, length);
+        while (state.keywordSlots[i] != FreeSlot &&
+               compareText(word, length, table.entries[entryOf(state.keywordSlots[i])].word) != 0)
+            i = (i + 1) % KeywordSlots;
+        if (state.keywordSlots[i] == FreeSlot) {
+            state.keywordSlots[i] = static_cast<uint16_t>(index + 1);
+        } else {
+            state.keywordSlots[i] |= Twice;
+        }
+    }
+}
+
+}  // namespace
+
+int32_t lookup(const Call& call, const char* begin, const char* end) {
+    const auto length = static_cast<std::size_t>(end - begin);
+    if (length >= WordBuffer) return 0;
+    const ScannerState& state = *call.state;
+    for (std::size_t i = slotOf(begin, length);; i = (i + 1) % KeywordSlots) {
+        const uint16_t slot = state.keywordSlots[i];
+        if (slot == FreeSlot) return 0;
+        const KeywordEntry& entry = state.base.table.entries[entryOf(slot)];
+        if (compareText(begin, length, entry.word) != 0) continue;
+        // A word held twice (a user keyword equal to another word) is left to
+        // the search over the whole table, which has always decided between
+        // the two.
+        if (slot & Twice) return keywordLookupRange(state.base.table, begin, end, WordBuffer, Compare);
+        return entry.value;
+    }
+}
+
+namespace {
+
 // What the first non-blank byte of a fresh token starts.
 enum Kind : uint8_t {
     End,  // only blanks were left
@@ -124,34 +184,6 @@ constexpr Kind kindOf(char c) {
     return isPunct(c) ? OtherPunct : NoClass;
 }
 constexpr auto kinds = byteTable<Kind>(kindOf);
-
-
-// Byte-wise unsigned comparison of `length` bytes of text with a
-// NUL-terminated word, the shorter one first when one begins the other.
-int compareText(const char* text, std::size_t length, const char* word) {
-    for (std::size_t i = 0; i < length; ++i) {
-        const int a = static_cast<unsigned char>(text[i]);
-        const int b = static_cast<unsigned char>(word[i]);
-        if (a != b) return a - b;  // also where the word ends first: a is no NUL
-    }
-    return word[length] == '\0' ? 0 : -1;
-}
-
-// Whether the line holds "/*" or "*/": both have a "/", so only the
-// neighbours of each "/" need a look.
-bool hasCommentDelimiter(const char* line) {
-    for (const char* p = std::strchr(line, '/'); p != nullptr; p = std::strchr(p + 1, '/')) {
-        if (p[1] == '*' || (p > line && p[-1] == '*')) return true;
-    }
-    return false;
-}
-
-// Where a keyword's search for a free or its own slot begins.
-std::size_t slotOf(const char* text, std::size_t length) {
-    uint32_t hash = 2166136261u;
-    for (std::size_t i = 0; i < length; ++i) hash = (hash ^ static_cast<unsigned char>(text[i])) * 16777619u;
-    return hash % KeywordSlots;
-}
 
 // The blanks after the token go with it.
 Token blanksAfter(const Call& call, Token token) {
@@ -247,46 +279,21 @@ Token freshToken(Call& call, char* p) {
     return word(call, p);
 }
 
-}  // namespace
-
-int32_t lookup(const Call& call, const char* begin, const char* end) {
-    const auto length = static_cast<std::size_t>(end - begin);
-    if (length >= WordBuffer) return 0;
-    const ScannerState& state = *call.state;
-    for (std::size_t i = slotOf(begin, length);; i = (i + 1) % KeywordSlots) {
-        const uint16_t slot = state.keywordSlots[i];
-        if (slot == FreeSlot) return 0;
-        const KeywordEntry& entry = state.base.table.entries[(slot & ~Twice) - 1];
-        if (compareText(begin, length, entry.word) != 0) continue;
-        // A word held twice (a user keyword equal to another word) is left to
-        // the search over the whole table, which has always decided between
-        // the two.
-        if (slot & Twice) return keywordLookupRange(state.base.table, begin, end, WordBuffer, Compare);
-        return entry.value;
+// Whether the line holds "/*" or "*/": both have a "/", so only the
+// neighbours of each "/" need a look.
+bool hasCommentDelimiter(const char* line) {
+    for (const char* p = std::strchr(line, '/'); p != nullptr; p = std::strchr(p + 1, '/')) {
+        if (p[1] == '*' || (p > line && p[-1] == '*')) return true;
     }
+    return false;
 }
+
+}  // namespace
 
 int16_t construct(ParseContext* ctx) {
     const int16_t result = hue::construct(ctx, spec);
-    if (result != 0) return result;
-    ScannerState& state = stateOf(ctx);
-    const KeywordTable& table = state.base.table;
-    for (int32_t index = 0; index < table.count; ++index) {
-        const char* word = table.entries[index].word;
-        const std::size_t length = std::strlen(word);
-        std::size_t i = slotOf(word, length);
-        while (state.keywordSlots[i] != FreeSlot) {
-            const uint16_t slot = state.keywordSlots[i];
-            if (compareText(word, length, table.entries[(slot & ~Twice) - 1].word) == 0) break;
-            i = (i + 1) % KeywordSlots;
-        }
-        if (state.keywordSlots[i] == FreeSlot) {
-            state.keywordSlots[i] = static_cast<uint16_t>(index + 1);
-        } else {
-            state.keywordSlots[i] |= Twice;
-        }
-    }
-    return 0;
+    if (result == 0) hashKeywords(stateOf(ctx));
+    return result;
 }
 
 int16_t destruct(ParseContext* ctx) {
