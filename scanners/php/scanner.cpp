@@ -91,10 +91,19 @@ const PluginSpec spec = {
 // taken slot passes the search on to the next one.
 int32_t entryOf(uint16_t slot) { return (slot & ~Twice) - 1; }
 
+// A slot from the length and four of the bytes (first, second, middle and
+// last), without a loop over the word: cheap, and enough to spread the words
+// of a table this sparse. Words alike in all five only share a run of slots.
+constexpr int SlotBits = 11;
+static_assert(KeywordSlots == std::size_t{1} << SlotBits);
+
 std::size_t slotOf(const char* text, std::size_t length) {
-    uint32_t hash = 2166136261u;
-    for (std::size_t i = 0; i < length; ++i) hash = (hash ^ static_cast<unsigned char>(text[i])) * 16777619u;
-    return hash % KeywordSlots;
+    uint32_t key = static_cast<uint32_t>(length);
+    if (length > 0) {
+        const auto byte = [text](std::size_t i) { return uint32_t{static_cast<unsigned char>(text[i])}; };
+        key ^= (byte(0) << 8) ^ (byte(length > 1 ? 1 : 0) << 16) ^ (byte(length / 2) << 4) ^ (byte(length - 1) << 24);
+    }
+    return (key * 2654435761u) >> (32 - SlotBits);  // the top bits mix best
 }
 
 // Byte-wise unsigned comparison of `length` bytes of text with a
