@@ -231,6 +231,7 @@ std::optional<Token> resumeOpen(const Call& call, char* p) {
     ParseContext* ctx = call.ctx;
     ScannerState& state = *call.state;
     const bool normal = ctx->lineState == LineNormal;
+    if (normal && (state.pendingVariable | state.hereDocOpen | state.inString) == 0) return std::nullopt;  // the usual case
     if (normal && state.pendingVariable) {
         if (!state.hereDocOpen) state.inString = 1;
         state.pendingVariable = 0;
