@@ -488,10 +488,51 @@ TEST(CSharp, ConstructionWithoutMemory) {
     EXPECT_EQ(ctx.classCount, 0);
     EXPECT_EQ(ctx.classTable, reinterpret_cast<TokenClassEntry*>(0x40)) << "the class table is the host's";
     EXPECT_EQ(heapLiveBlocks(), 1);
-    EXPECT_EQ(csharp::currentScanner, nullptr) << "construction leaves no block in force";
     EXPECT_EQ(csharp::destruct(&ctx), 0);
     EXPECT_EQ(ctx.scanner, nullptr);
     EXPECT_EQ(heapLiveBlocks(), 0);
+}
+
+char* HUE_CDECL skipSpaces(char* p) {
+    while (*p == ' ') ++p;
+    return p;
+}
+
+// The classes of one line's tokens, scanned through the static copy.
+std::vector<int32_t> staticClasses(ParseContext& ctx, std::string line) {
+    std::vector<int32_t> classes;
+    ctx.cursor = line.data();
+    ctx.lineState = LineNormal;
+    ctx.tokenClass = Plain;
+    for (int32_t i = 0; *ctx.cursor != '\0'; ++i) {
+        ctx.tokenIndex = i;
+        csharp::parseToken(&ctx);
+        classes.push_back(ctx.tokenClass);
+    }
+    return classes;
+}
+
+// Each context's settings reach its own comment and keyword tests: two
+// blocks with different settings, scanned in turn, do not influence each
+// other.
+TEST(CSharp, SettingsArePerContext) {
+    ParseContext usual{};
+    ParseContext other{};
+    for (ParseContext* ctx : {&usual, &other}) {
+        ctx->skipBlanks = &skipSpaces;
+        ASSERT_EQ(csharp::construct(ctx), 0);
+    }
+    auto& settings = *static_cast<csharp::ScannerState*>(other.scanner);
+    settings.lineComments = 0;
+    settings.languageMask = csharp::LanguageCpp;
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(staticClasses(usual, "// x"), (std::vector<int32_t>{Comment}));
+        EXPECT_EQ(staticClasses(other, "// x"), (std::vector<int32_t>{Plain, Plain, Plain}));
+        EXPECT_EQ(staticClasses(usual, "template foreach"), (std::vector<int32_t>{Plain, Keyword}));
+        EXPECT_EQ(staticClasses(other, "template foreach"), (std::vector<int32_t>{Keyword, Plain}));
+    }
+    EXPECT_EQ(csharp::destruct(&usual), 0);
+    EXPECT_EQ(csharp::destruct(&other), 0);
 }
 
 }  // namespace

@@ -503,6 +503,35 @@ TEST_F(WebhueStatic, TerminatorIsOneBlockFreedByEveryWayOut) {
     // TearDown destroys the context with TWO still open.
 }
 
+// The hashed lookup answers as the binary search over the whole sorted table
+// does: for every word of a table filled to capacity, with user keywords
+// equal to built-in words and to each other (where the search alone decides
+// which entry counts), and for words it does not hold.
+TEST_F(WebhueStatic, LookupAgreesWithTheWholeTable) {
+    std::vector<std::string> words = {"echo", "while", "$this", "$this", "dup", "dup", "", "class", "$GLOBALS",
+                                      std::string(63, 'w'), std::string(64, 'w')};
+    for (int i = 0; words.size() < 1100; ++i) words.push_back("k" + std::to_string(i));
+    std::vector<CustomKeyword> list;
+    for (std::string& word : words) list.push_back(CustomKeyword{0, word.data()});
+    php::destruct(&ctx);
+    ctx.customKeywords = list.data();
+    ctx.customKeywordCount = static_cast<int32_t>(list.size());
+    ASSERT_EQ(php::construct(&ctx), 0);
+
+    const KeywordTable& table = state().base.table;
+    ASSERT_EQ(table.count, MaxKeywords);
+    std::vector<std::string> probes = {"Echo", "$thi", "$thisx", "dupe", "k", "k1099", std::string(62, 'w')};
+    for (int32_t i = 0; i < table.count; ++i) probes.emplace_back(table.entries[i].word);
+    const php::Call call{&ctx, &state(), nullptr};
+    for (const std::string& probe : probes) {
+        const char* begin = probe.data();
+        const char* end = begin + probe.size();
+        EXPECT_EQ(php::lookup(call, begin, end),
+                  keywordLookupRange(table, begin, end, php::WordBuffer, KeywordCompare::CaseSensitive))
+            << "\"" << probe << "\"";
+    }
+}
+
 TEST_F(WebhueStatic, NoMemoryForTheTerminatorOpensNothing) {
     heapFaultsReset(0);  // the next allocation fails
     EXPECT_EQ(scan("<<<EOT x"), (std::vector<int32_t>{P, P}));

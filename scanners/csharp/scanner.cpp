@@ -1,16 +1,15 @@
 #include "scanner.h"
 
+#include <array>
 #include <cstring>
 #include <iterator>
+#include <optional>
 
 #include "chars.h"
 #include "heap.h"
 #include "plugin.h"
 
 namespace hue::csharp {
-
-ScannerState* currentScanner = nullptr;
-
 namespace {
 
 struct LanguageKeyword {
@@ -84,8 +83,8 @@ constexpr const LanguageKeyword* keywordLists[] = {length2, length3, length4, le
                                                    length7, length8, length9, length10};
 static_assert(std::size(keywordLists) == MaxWordLength - MinWordLength + 1);
 
-// The lists are searched front to back up to the end marker; check at build
-// time that each holds words of its own length, in ascending byte order.
+// Check at build time that each list holds words of its own length, in
+// ascending byte order, so that no word is listed twice.
 constexpr std::size_t textLength(const char* s) {
     std::size_t n = 0;
     while (s[n] != '\0') ++n;
@@ -111,124 +110,150 @@ static_assert(std::size(length2) + std::size(length3) + std::size(length4) + std
                   std::size(length6) + std::size(length7) + std::size(length8) + std::size(length9) +
                   std::size(length10) - 9 == 88);
 
-// One ParseToken call: the context, where the cursor stood when the call
-// began, and the number flags, which live only for this call.
-struct Call {
-    ParseContext* ctx;
-    char* start;
-    bool dotSeen = false;
-    bool exponentSeen = false;
+// The lists hashed at build time, so that the keyword test looks at one or
+// two words instead of walking a list. A word's slot follows from its
+// length and its first and last bytes (factors picked so that nearly every
+// word has a slot of its own and few runs of taken slots form); a taken slot
+// passes it on to the next.
+struct KeywordSlot {
+    const char* word;  // null: free
+    int32_t languages;
+    uint32_t length;
+};
+constexpr std::size_t KeywordSlots = 256;
+
+constexpr std::size_t slotOf(const char* word, std::size_t length) {
+    return (length * 5 + static_cast<unsigned char>(word[0]) * 55 +
+            static_cast<unsigned char>(word[length - 1]) * 63) %
+           KeywordSlots;
+}
+
+constexpr std::array<KeywordSlot, KeywordSlots> hashKeywords() {
+    std::array<KeywordSlot, KeywordSlots> slots{};
+    for (const LanguageKeyword* list : keywordLists) {
+        for (const LanguageKeyword* entry = list; entry->word != nullptr; ++entry) {
+            const std::size_t length = textLength(entry->word);
+            std::size_t i = slotOf(entry->word, length);
+            while (slots[i].word != nullptr) i = (i + 1) % KeywordSlots;
+            slots[i] = {entry->word, entry->languages, static_cast<uint32_t>(length)};
+        }
+    }
+    return slots;
+}
+constexpr auto keywordSlots = hashKeywords();
+
+constexpr bool sameBytes(const char* a, const char* b, std::size_t length) {
+    for (std::size_t i = 0; i < length; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
+// What the first non-blank byte of a fresh token starts.
+enum Kind : uint8_t {
+    End,  // only blanks were left
+    Hash,
+    Dot,
+    Digit,
+    DoubleQuote,
+    SingleQuote,
+    Slash,
+    OtherPunct,
+    Word,     // a letter or "_"
+    NoClass,  // a control character or a byte 0x80..0xFF
 };
 
-// The token ends at `end`; the blanks after it go with it.
-int16_t finish(const Call& call, char* end, int32_t tokenClass, int16_t result = 0) {
-    call.ctx->cursor = call.ctx->skipBlanks(end);
-    call.ctx->tokenClass = tokenClass;
-    call.ctx->lineState = LineNormal;
-    return result;
+constexpr Kind kindOf(char c) {
+    switch (c) {
+    case '\0': return End;
+    case '#': return Hash;
+    case '.': return Dot;
+    case '"': return DoubleQuote;
+    case '\'': return SingleQuote;
+    case '/': return Slash;
+    default: break;
+    }
+    if (isDigit(c)) return Digit;
+    if (isWordChar(c)) return Word;
+    return isPunct(c) ? OtherPunct : NoClass;
+}
+constexpr auto kinds = byteTable<Kind>(kindOf);
+
+constexpr auto wordChars = byteTable<bool>(isWordChar);
+constexpr bool inWord(char c) { return byteClass(wordChars, c); }
+
+// Whether the line holds "/*" or "*/": both have a "/", so only the
+// neighbours of each "/" need a look.
+bool hasCommentDelimiter(const char* line) {
+    for (const char* p = std::strchr(line, '/'); p != nullptr; p = std::strchr(p + 1, '/')) {
+        if (p[1] == '*' || (p > line && p[-1] == '*')) return true;
+    }
+    return false;
+}
+
+// The blanks after the token go with it.
+Token blanksAfter(const Call& call, Token token) {
+    token.end = call.skipBlanks(token.end);
+    return token;
 }
 
 // A malformed number: what was scanned is one Plain token, reported as -1.
-int16_t malformed(const Call& call, char* end) { return finish(call, end, Plain, -1); }
+Token malformed(const Call& call, char* end) {
+    Token token = call.withBlanks(end, Plain);
+    token.result = -1;
+    return token;
+}
 
 // The rest of a directive line. It stops before a comment opener, which is
-// scanned as the next token, and continues over a final backslash.
-char* scanDirective(ParseContext* ctx, char* p) {
+// scanned as the next token, and continues over a final backslash. With
+// nothing passed, lineState stays as it was.
+Token scanDirective(char* p) {
+    LineEffect line = LineEffect::Keep;
     while (*p != '\0') {
-        if (p[0] == '/' && (p[1] == '/' || p[1] == '*')) return p;
-        if (p[0] == '\\' && p[1] == '\0') {
-            ctx->lineState = LineContinued;
-            return p + 1;
-        }
+        if (p[0] == '/' && (p[1] == '/' || p[1] == '*')) break;
+        if (p[0] == '\\' && p[1] == '\0') return {p + 1, Preprocessor, LineEffect::Continued};
         ++p;
-        ctx->lineState = LineNormal;
+        line = LineEffect::Normal;
     }
-    return p;
+    // No blanks taken: the directive ends at a comment opener or the line's end.
+    return {p, Preprocessor, line};
 }
 
 // A string body, from after the opening quote or from the first non-blank of
-// a continuation line; a final backslash carries it into the next line.
-char* scanString(ParseContext* ctx, char* p) {
+// a continuation line; a final backslash carries it into the next line. An
+// empty rest of the line leaves lineState as it was.
+Token scanString(char* p) {
+    LineEffect line = LineEffect::Keep;
     while (*p != '"' && *p != '\0') {
-        if (p[0] == '\\' && p[1] == '\0') {
-            ctx->lineState = LineContinued;
-            return p + 1;
-        }
-        ctx->lineState = LineNormal;
+        if (p[0] == '\\' && p[1] == '\0') return {p + 1, String, LineEffect::Continued};
+        line = LineEffect::Normal;
         p += p[0] == '\\' ? 2 : 1;
     }
     if (*p == '"') {
         // The closing quote ends the string even when it opens a continuation
         // line, so nothing after it is taken for the string's rest.
-        ctx->lineState = LineNormal;
+        line = LineEffect::Normal;
         ++p;
     }
-    return p;
+    return {p, String, line};
 }
 
 // A block comment body; only a "/" after a "*" of the body closes it, so
 // "/*/" stays open.
-char* scanBlockComment(ParseContext* ctx, char* p) {
+Token blockComment(char* p) {
     char* const body = p;
     for (;;) {
         while (*p != '/' && *p != '\0') ++p;
-        if (*p == '\0') {
-            ctx->lineState = LineInComment;
-            return p;
-        }
-        if (p != body && p[-1] == '*') {
-            ctx->lineState = LineNormal;
-            return p + 1;
-        }
+        if (*p == '\0') return {p, Comment, LineEffect::InComment};
+        if (p != body && p[-1] == '*') return {p + 1, Comment, LineEffect::Normal};
         ++p;
     }
 }
 
-int16_t directiveToken(const Call& call, char* end) {
-    // No skipBlanks: the directive ends at a comment opener or the line's end.
-    call.ctx->cursor = end;
-    call.ctx->tokenClass = Preprocessor;
-    return 0;
-}
-
-bool resumes(const ParseContext* ctx) {
-    return ctx->lineState != LineNormal && ctx->resumeIndex < ctx->resumeLimit;
-}
-
-int16_t characterLiteral(const Call& call, char* q) {
+Token characterLiteral(const Call& call, char* q) {
     // A backslash takes the character after it, but never the line's end.
     while (*q != '\'' && *q != '\0') q += (q[0] == '\\' && q[1] != '\0') ? 2 : 1;
     if (*q == '\'') ++q;
-    return finish(call, q, Character);
-}
-
-int16_t lineComment(const Call& call) {
-    call.ctx->cursor = endOfLine(call.start);
-    call.ctx->tokenClass = Comment;
-    call.ctx->lineState = LineNormal;
-    return 0;
-}
-
-int16_t punctuation(const Call& call, char* p) {
-    ParseContext* ctx = call.ctx;
-    if (p[0] == '"') {
-        ctx->cursor = ctx->skipBlanks(scanString(ctx, p + 1));
-        ctx->tokenClass = String;
-        return 0;
-    }
-    if (p[0] == '\'') return characterLiteral(call, p + 1);
-    if (p[0] == '/' && p[1] == '/' && currentScanner->lineComments != 0) return lineComment(call);
-    if (p[0] == '/' && p[1] == '*') {
-        ctx->cursor = ctx->skipBlanks(scanBlockComment(ctx, p + 2));
-        ctx->tokenClass = Comment;
-        return 0;
-    }
-    // One step from where the cursor stood, not through skipBlanks: blanks
-    // before a lone punctuation character go one per call.
-    ctx->cursor = call.start + 1;
-    ctx->tokenClass = Plain;
-    ctx->lineState = LineNormal;
-    return 0;
+    return call.withBlanks(q, Character);
 }
 
 // A suffix letter counts only when no letter or digit follows it.
@@ -238,79 +263,128 @@ char* passSuffix(char* p, char first, char second) {
     return p;
 }
 
-int16_t hexNumber(const Call& call, char* p) {
+Token hexNumber(const Call& call, char* p) {
     if (!isHexDigit(*p)) return malformed(call, p);
     while (isHexDigit(*p)) ++p;
     p = passSuffix(p, 'l', 'u');
     if (isLetter(*p)) return malformed(call, p + 1);
-    return finish(call, p, Number);
+    return call.withBlanks(p, Number);
 }
 
-int16_t octalNumber(const Call& call, char* p) {
+Token octalNumber(const Call& call, char* p) {
     while (*p >= '0' && *p <= '7') ++p;
     p = passSuffix(p, 'l', 'u');
     // The offending letter or digit starts the next token.
     if (isLetterOrDigit(*p)) return malformed(call, p);
-    return finish(call, p, Number);
+    return call.withBlanks(p, Number);
 }
 
-int16_t decimalNumber(Call& call, char* p) {
+Token decimalNumber(Call& call, char* p) {
+    NumberFlags& seen = call.number;
     for (;;) {
         while (isDigit(*p)) ++p;
         if (*p == '.') {
             ++p;
-            if (call.dotSeen) return malformed(call, p);
-            call.dotSeen = true;
+            if (seen.dotSeen) return malformed(call, p);
+            seen.dotSeen = true;
         } else if (*p == 'e' || *p == 'E') {
             ++p;
-            if (call.exponentSeen) return malformed(call, p);
-            call.exponentSeen = true;
+            if (seen.exponentSeen) return malformed(call, p);
+            seen.exponentSeen = true;
             if (*p == '+' || *p == '-') ++p;
             if (!isDigit(*p)) return malformed(call, *p != '\0' ? p + 1 : p);
         } else {
             break;
         }
     }
-    p = (call.dotSeen || call.exponentSeen) ? passSuffix(p, 'l', 'f') : passSuffix(p, 'l', 'u');
+    p = (seen.dotSeen || seen.exponentSeen) ? passSuffix(p, 'l', 'f') : passSuffix(p, 'l', 'u');
     if (isLetter(*p)) return malformed(call, p + 1);
-    return finish(call, p, Number);
+    return call.withBlanks(p, Number);
 }
 
 // From a digit; a leading "." may already have set dotSeen. Only a
 // lower-case "x" makes a hexadecimal number.
-int16_t number(Call& call, char* p) {
-    if (p[0] == '0' && p[1] == 'x' && !call.dotSeen) return hexNumber(call, p + 2);
-    if (p[0] == '0' && isDigit(p[1]) && !call.dotSeen) return octalNumber(call, p + 1);
+Token number(Call& call, char* p) {
+    if (p[0] == '0' && p[1] == 'x' && !call.number.dotSeen) return hexNumber(call, p + 2);
+    if (p[0] == '0' && isDigit(p[1]) && !call.number.dotSeen) return octalNumber(call, p + 1);
     return decimalNumber(call, p);
 }
 
-int16_t word(const Call& call, char* p) {
-    char* end = p;
-    while (isWordChar(*end)) ++end;
-    if (end == p) {
-        // A byte of no class is a one-character Plain word, so that the call
-        // still moves; at the line's end only the blanks before it remain.
-        return finish(call, *p != '\0' ? p + 1 : p, Plain);
-    }
+Token word(const Call& call, char* p) {
+    char* end = eatWhile(p, inWord);
     const auto length = static_cast<std::size_t>(end - p);
-    if (length > MaxWordLength) return finish(call, end, Plain);
-    char buffer[MaxWordLength + 1];
-    std::memcpy(buffer, p, length);
-    buffer[length] = '\0';
-    return finish(call, end, isCSharpKeyword(buffer) ? Keyword : Plain);
+    return call.withBlanks(end, isCSharpKeyword(*call.state, p, length) ? Keyword : Plain);
+}
+
+// A directive, string or block comment that the previous line left open.
+std::optional<Token> resumeOpen(const Call& call, char* p) {
+    if (call.ctx->lineState == LineNormal || !call.mayResume()) return std::nullopt;
+    switch (call.ctx->tokenClass) {
+    case Preprocessor: {
+        Token token = scanDirective(p);
+        // A continuation line that starts with a comment opener ends the
+        // directive at once; the comment is then scanned as fresh text.
+        // Returning the cursor unmoved would make the host call here forever.
+        if (token.end != call.start) return token;
+        return std::nullopt;
+    }
+    case String:
+        return blanksAfter(call, scanString(p));
+    case Comment:
+        return blanksAfter(call, blockComment(p));
+    default:
+        return std::nullopt;
+    }
+}
+
+// A token from fresh text at p, by its first byte.
+Token freshToken(Call& call, char* p) {
+    switch (byteClass(kinds, *p)) {
+    case Hash:
+        // Only the first token of a line can be a directive; a "#" later in a
+        // line is punctuation.
+        if (call.ctx->tokenIndex == 0) return scanDirective(p);
+        return call.oneChar(Plain);
+    case Dot:
+        if (!isDigit(p[1])) return call.oneChar(Plain);
+        // The point belongs to the number token that starts at the cursor.
+        call.number.dotSeen = true;
+        ++p;
+        [[fallthrough]];
+    case Digit:
+        return number(call, p);
+    case DoubleQuote:
+        return blanksAfter(call, scanString(p + 1));
+    case SingleQuote:
+        return characterLiteral(call, p + 1);
+    case Slash:
+        if (p[1] == '/' && call.state->lineComments != 0) return call.toLineEnd(call.start, Comment);
+        if (p[1] == '*') return blanksAfter(call, blockComment(p + 2));
+        return call.oneChar(Plain);
+    case OtherPunct:
+        // One step from where the cursor stood, not through skipBlanks:
+        // blanks before a lone punctuation character go one per call.
+        return call.oneChar(Plain);
+    case End:
+        return call.withBlanks(p, Plain);
+    case NoClass:
+        // A byte of no class is a one-character Plain word, so that the call
+        // still moves.
+        return call.withBlanks(p + 1, Plain);
+    case Word:
+        break;
+    }
+    return word(call, p);
 }
 
 }  // namespace
 
-bool isCSharpKeyword(const char* word) {
-    const std::size_t length = std::strlen(word);
+bool isCSharpKeyword(const ScannerState& settings, const char* word, std::size_t length) {
     if (length < MinWordLength || length > MaxWordLength) return false;
-    for (const LanguageKeyword* entry = keywordLists[length - MinWordLength]; entry->word != nullptr; ++entry) {
-        int order = static_cast<unsigned char>(entry->word[0]) - static_cast<unsigned char>(word[0]);
-        if (order == 0) order = std::memcmp(entry->word + 1, word + 1, length - 1);
-        if (order == 0) return (entry->languages & currentScanner->languageMask) != 0;
-        // Each list is in ascending byte order: past the word, nothing matches.
-        if (order > 0) break;
+    for (std::size_t i = slotOf(word, length); keywordSlots[i].word != nullptr; i = (i + 1) % KeywordSlots) {
+        const KeywordSlot& slot = keywordSlots[i];
+        if (slot.length == length && sameBytes(slot.word, word, length))
+            return (slot.languages & settings.languageMask) != 0;
     }
     return false;
 }
@@ -319,63 +393,32 @@ int16_t construct(ParseContext* ctx) {
     auto* state = static_cast<ScannerState*>(heapAlloc(sizeof(ScannerState)));
     ctx->scanner = state;
     if (state == nullptr) return -1;
-    currentScanner = state;
-    currentScanner->lineComments = 1;
-    currentScanner->languageMask = LanguageCSharp;
+    state->lineComments = 1;
+    state->languageMask = LanguageCSharp;
     ctx->classCount = 0;
-    currentScanner = nullptr;
     return 0;
 }
 
 int16_t destruct(ParseContext* ctx) {
-    // Leave no pointer to a freed block behind.
-    if (currentScanner == ctx->scanner) currentScanner = nullptr;
     heapFree(ctx->scanner);
     ctx->scanner = nullptr;
     return 0;
 }
 
 int16_t parseToken(ParseContext* ctx) {
-    currentScanner = static_cast<ScannerState*>(ctx->scanner);
-    Call call{ctx, ctx->cursor};
-    char* p = ctx->skipBlanks(ctx->cursor);
-
-    if (resumes(ctx)) {
-        switch (ctx->tokenClass) {
-        case Preprocessor: {
-            char* end = scanDirective(ctx, p);
-            // A continuation line that starts with a comment opener ends the
-            // directive at once; the comment is then scanned below. Returning
-            // the cursor unmoved would make the host call here forever.
-            if (end != call.start) return directiveToken(call, end);
-            break;
-        }
-        case String:
-            ctx->cursor = ctx->skipBlanks(scanString(ctx, p));
-            return 0;
-        case Comment:
-            ctx->cursor = ctx->skipBlanks(scanBlockComment(ctx, p));
-            return 0;
-        default:
-            break;
-        }
-    }
-    if (ctx->tokenIndex == 0 && *p == '#') return directiveToken(call, scanDirective(ctx, p));
-    if (p[0] == '.' && isDigit(p[1])) {
-        // The point belongs to the number token that starts at the cursor.
-        call.dotSeen = true;
-        ++p;
-    }
-    if (isPunct(*p) && *p != '_') return punctuation(call, p);
-    if (isDigit(*p)) return number(call, p);
-    return word(call, p);
+    Call call{ctx, static_cast<ScannerState*>(ctx->scanner), ctx->cursor};
+    char* p = call.skipBlanks(call.start);
+    const std::optional<Token> open = resumeOpen(call, p);
+    return emit(ctx, open ? *open : freshToken(call, p));
 }
 
+// A line with a comment delimiter and no double quote is a place to stop,
+// unless it ends in a backslash: then it continues a directive or string.
 int16_t backscan(ParseContext* ctx) {
     const char* line = ctx->cursor;
-    // A line that continues a directive or string is no place to restart.
-    if (line == nullptr || lineEndsInBackslash(line)) return 0;
-    if (!lineContainsChar(line, '"') && (lineContains(line, "/*") || lineContains(line, "*/"))) ctx->backscanStop = 1;
+    if (line != nullptr && hasCommentDelimiter(line) && std::strchr(line, '"') == nullptr &&
+        !lineEndsInBackslash(line))
+        ctx->backscanStop = 1;
     return 0;
 }
 

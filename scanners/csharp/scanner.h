@@ -3,9 +3,11 @@
 // by a final backslash, block comments over lines, numbers with suffixes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "context.h"
+#include "token.h"
 
 namespace hue::csharp {
 
@@ -16,20 +18,21 @@ enum Language : int32_t {
     LanguageCSharp = 4,
 };
 
-// Words longer than this are never looked up (the buffer holds one more byte).
+// Words longer than this are never looked up.
 constexpr std::size_t MaxWordLength = 10;
 
 // The private block: two settings, fixed when the context is constructed.
+// Each call reads its own context's block, so contexts never see each
+// other's settings.
 struct ScannerState {
     int16_t languageMask;  // tags whose words are keywords
     int32_t lineComments;  // non-zero: "//" runs to the end of the line
 };
 
-// The block whose settings are in force, shared by every context of the
-// process; each ParseToken call points it at its own context's block first.
-extern ScannerState* currentScanner;
+using Call = hue::Call<ScannerState>;
 
-bool isCSharpKeyword(const char* word);
+// Whether the `length` bytes at `word` are a keyword under these settings.
+bool isCSharpKeyword(const ScannerState& settings, const char* word, std::size_t length);
 
 int16_t construct(ParseContext* ctx);
 int16_t destruct(ParseContext* ctx);

@@ -1,14 +1,19 @@
 #include "scanner.h"
 
+#include <cstring>
+#include <iterator>
+#include <optional>
+
 #include "chars.h"
 #include "number_scan.h"
 
 namespace hue::php {
 namespace {
 
-const char* const classNames[ClassCount] = {
+const char* const classNames[] = {
     "Braces {}", "PHP Keyword", "Variables", "Brackets", "Loop/Conditionals", "PHP Globals", "Custom Keyword",
 };
+static_assert(FirstPluginClass + std::size(classNames) == CustomKeywordClass + 1u, "one name per class");
 
 // Globals keep their "$": the variable scan looks a variable up with it.
 const KeywordEntry builtins[] = {
@@ -72,41 +77,234 @@ const KeywordEntry builtins[] = {
     {"$PHP_SELF", PhpGlobals},
     {"$this", PhpGlobals},
 };
-static_assert(sizeof builtins / sizeof builtins[0] == 59);
+static_assert(std::size(builtins) == 59);
+
+constexpr KeywordCompare Compare = KeywordCompare::CaseSensitive;
 
 const PluginSpec spec = {
-    classNames, ClassCount, builtins, static_cast<int32_t>(sizeof builtins / sizeof builtins[0]),
+    classNames, static_cast<int32_t>(std::size(classNames)),
+    builtins,   static_cast<int32_t>(std::size(builtins)),
     CustomKeywordClass, Compare, sizeof(ScannerState),
 };
 
-// "The token ends at e": the blanks after it go with it.
-int16_t endAt(ParseContext* ctx, char* e) {
-    ctx->cursor = ctx->skipBlanks(e);
-    return 0;
+// The keyword table, hashed: a word's slot is found from its bytes, and a
+// taken slot passes the search on to the next one.
+int32_t entryOf(uint16_t slot) { return (slot & ~Twice) - 1; }
+
+// A slot from the length and four of the bytes (first, second, middle and
+// last), without a loop over the word: cheap, and enough to spread the words
+// of a table this sparse. Words alike in all five only share a run of slots.
+constexpr int SlotBits = 11;
+static_assert(KeywordSlots == std::size_t{1} << SlotBits);
+
+std::size_t slotOf(const char* text, std::size_t length) {
+    uint32_t key = static_cast<uint32_t>(length);
+    if (length > 0) {
+        const auto byte = [text](std::size_t i) { return uint32_t{static_cast<unsigned char>(text[i])}; };
+        key ^= (byte(0) << 8) ^ (byte(length > 1 ? 1 : 0) << 16) ^ (byte(length / 2) << 4) ^ (byte(length - 1) << 24);
+    }
+    return (key * 2654435761u) >> (32 - SlotBits);  // the top bits mix best
 }
 
-// "The token ends exactly at e".
-int16_t endExactlyAt(ParseContext* ctx, char* e) {
-    ctx->cursor = e;
-    return 0;
+// Byte-wise unsigned comparison of `length` bytes of text with a
+// NUL-terminated word, the shorter one first when one begins the other: the
+// order of the table, which a NUL-terminated copy of the text would give.
+int compareText(const char* text, std::size_t length, const char* word) {
+    for (std::size_t i = 0; i < length; ++i) {
+        const int a = static_cast<unsigned char>(text[i]);
+        const int b = static_cast<unsigned char>(word[i]);
+        if (a != b) return a - b;  // also where the word ends first: a is no NUL
+    }
+    return word[length] == '\0' ? 0 : -1;
 }
 
-// The longest run of letters, digits and "_" from p. A character no rule
-// takes is a token of its own, so that every call advances.
-char* scanWord(Scan& scan, char* p) {
-    ParseContext* ctx = scan.ctx;
-    char* e = p;
-    while (isWordChar(*e)) ++e;
-    ctx->lineState = LineNormal;
-    const int32_t value = keywordLookupRange(scan.state.base.table, p, e, WordBuffer, Compare);
-    ctx->tokenClass = value != 0 ? value : Plain;
-    if (e == p && *p != '\0') ++e;
-    return e;
+void hashKeywords(ScannerState& state) {
+    const KeywordTable& table = state.base.table;
+    for (int32_t index = 0; index < table.count; ++index) {
+        const char* word = table.entries[index].word;
+        const std::size_t length = std::strlen(word);
+        std::size_t i = slotOf(word, length);
+        while (state.keywordSlots[i] != FreeSlot &&
+               compareText(word, length, table.entries[entryOf(state.keywordSlots[i])].word) != 0)
+            i = (i + 1) % KeywordSlots;
+        if (state.keywordSlots[i] == FreeSlot) {
+            state.keywordSlots[i] = static_cast<uint16_t>(index + 1);
+        } else {
+            state.keywordSlots[i] |= Twice;
+        }
+    }
 }
 
 }  // namespace
 
-int16_t construct(ParseContext* ctx) { return hue::construct(ctx, spec); }
+int32_t lookup(const Call& call, const char* begin, const char* end) {
+    const auto length = static_cast<std::size_t>(end - begin);
+    if (length >= WordBuffer) return 0;
+    const ScannerState& state = *call.state;
+    for (std::size_t i = slotOf(begin, length);; i = (i + 1) % KeywordSlots) {
+        const uint16_t slot = state.keywordSlots[i];
+        if (slot == FreeSlot) return 0;
+        const KeywordEntry& entry = state.base.table.entries[entryOf(slot)];
+        if (compareText(begin, length, entry.word) != 0) continue;
+        // A word held twice (a user keyword equal to another word) is left to
+        // the search over the whole table, which has always decided between
+        // the two.
+        if (slot & Twice) return keywordLookupRange(state.base.table, begin, end, WordBuffer, Compare);
+        return entry.value;
+    }
+}
+
+namespace {
+
+// What the first non-blank byte of a fresh token starts.
+enum Kind : uint8_t {
+    End,  // only blanks were left
+    Hash,
+    Slash,
+    Dot,
+    Digit,
+    Bracket,
+    Brace,
+    DoubleQuote,
+    SingleQuote,
+    Less,
+    Dollar,
+    OtherPunct,
+    Word,     // a letter or "_"
+    NoClass,  // a control character or a byte 0x80..0xFF
+};
+
+constexpr Kind kindOf(char c) {
+    switch (c) {
+    case '\0': return End;
+    case '#': return Hash;
+    case '/': return Slash;
+    case '.': return Dot;
+    case '[': case ']': return Bracket;
+    case '{': case '}': return Brace;
+    case '"': return DoubleQuote;
+    case '\'': return SingleQuote;
+    case '<': return Less;
+    case '$': return Dollar;
+    default: break;
+    }
+    if (isDigit(c)) return Digit;
+    if (isWordChar(c)) return Word;
+    return isPunct(c) ? OtherPunct : NoClass;
+}
+constexpr auto kinds = byteTable<Kind>(kindOf);
+
+// The blanks after the token go with it.
+Token blanksAfter(const Call& call, Token token) {
+    token.end = call.skipBlanks(token.end);
+    return token;
+}
+
+// Searches for a "*/" whose "*" is at or after q, so that neither the "*" of
+// the opener nor a "*" ending the previous line closes the comment.
+Token blockComment(char* q) {
+    for (; *q != '\0'; ++q) {
+        if (q[0] == '*' && q[1] == '/') return {q + 2, Comment, LineEffect::Normal};
+    }
+    return {q, Comment, LineEffect::InComment};
+}
+
+// The longest run of letters, digits and "_" from p. A character no rule
+// takes is a token of its own, so that every call advances.
+Token word(const Call& call, char* p) {
+    char* end = eatWhile(p, inWord);
+    const int32_t value = lookup(call, p, end);
+    if (end == p && *p != '\0') ++end;
+    return call.withBlanks(end, value != 0 ? value : Plain);
+}
+
+// A rejected number is read again as a word from the same place.
+Token number(Call& call, char* p) {
+    if (char* end = scanNumber(call.number, p)) return call.withBlanks(end, Number);
+    return word(call, p);
+}
+
+// An open construct, the innermost first: a variable split off a string or
+// here-document, an open here-document, an open string, then what the
+// previous line left open.
+std::optional<Token> resumeOpen(const Call& call, char* p) {
+    ParseContext* ctx = call.ctx;
+    ScannerState& state = *call.state;
+    const bool normal = ctx->lineState == LineNormal;
+    if (normal && (state.pendingVariable | state.hereDocOpen | state.inString) == 0) return std::nullopt;  // the usual case
+    if (normal && state.pendingVariable) {
+        if (!state.hereDocOpen) state.inString = 1;
+        state.pendingVariable = 0;
+        return scanVariable(call, p);
+    }
+    if (state.hereDocOpen) return blanksAfter(call, scanHereDocBody(call, p));
+    if (normal && state.inString) return blanksAfter(call, scanStringPart(call, p));
+    if (!normal && call.mayResume()) {
+        if (ctx->tokenClass == String) return blanksAfter(call, scanStringPart(call, p));
+        if (ctx->tokenClass == Comment) return blanksAfter(call, blockComment(p));
+    }
+    return std::nullopt;
+}
+
+// A token from fresh text at p, by its first byte.
+Token freshToken(Call& call, char* p) {
+    switch (byteClass(kinds, *p)) {
+    case Hash:
+        return call.toLineEnd(p, Comment);
+    case Slash:
+        if (p[1] == '/') return call.toLineEnd(p, Comment);
+        if (p[1] == '*') return blanksAfter(call, blockComment(p + 2));
+        return call.oneChar(Plain);
+    case Dot:
+        if (!isDigit(p[1])) return call.oneChar(Plain);
+        // The point stays in the number's token, which starts at the cursor.
+        p = skipLeadingPoint(call.number, p);
+        [[fallthrough]];
+    case Digit:
+        return number(call, p);
+    case Bracket:
+        return call.withBlanks(p + 1, Brackets, LineEffect::Keep);
+    case Brace:
+        return call.withBlanks(p + 1, Braces, LineEffect::Keep);
+    case DoubleQuote:
+        if (precededBy(call, p, '\\')) return call.oneChar(Plain);
+        return scanStringPart(call, p);
+    case SingleQuote:
+        if (precededBy(call, p, '\\') || precededBy(call, p, '$')) return call.oneChar(Plain);
+        return scanStringPart(call, p);
+    case Less:
+        if (p[1] == '<' && p[2] == '<') return openHereDoc(call, p + 3);
+        return call.oneChar(Plain);
+    case Dollar:
+        return blanksAfter(call, scanVariable(call, p));
+    case OtherPunct:
+        // One character from where the cursor stood, so blanks before it go
+        // one call at a time.
+        return call.oneChar(Plain);
+    case End:
+    case Word:
+    case NoClass:
+        break;
+    }
+    return word(call, p);
+}
+
+// Whether the line holds "/*" or "*/": both have a "/", so only the
+// neighbours of each "/" need a look.
+bool hasCommentDelimiter(const char* line) {
+    for (const char* p = std::strchr(line, '/'); p != nullptr; p = std::strchr(p + 1, '/')) {
+        if (p[1] == '*' || (p > line && p[-1] == '*')) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+int16_t construct(ParseContext* ctx) {
+    const int16_t result = hue::construct(ctx, spec);
+    if (result == 0) hashKeywords(stateOf(ctx));
+    return result;
+}
 
 int16_t destruct(ParseContext* ctx) {
     if (ctx->scanner != nullptr) discardHereDoc(stateOf(ctx));
@@ -118,94 +316,17 @@ int16_t initParser(ParseContext* ctx) {
     return 0;
 }
 
-// Searches for a "*/" whose "*" is at or after q, so that neither the "*" of
-// the opener nor a "*" ending the previous line closes the comment.
-char* scanBlockComment(ParseContext* ctx, char* q) {
-    for (; *q != '\0'; ++q) {
-        if (q[0] == '*' && q[1] == '/') {
-            ctx->lineState = LineNormal;
-            return q + 2;
-        }
-    }
-    ctx->lineState = LineInComment;
-    return q;
-}
-
 int16_t parseToken(ParseContext* ctx) {
-    ScannerState& state = stateOf(ctx);
-    state.base.dotSeen = 0;
-    state.base.exponentSeen = 0;
-    Scan scan{ctx, state, ctx->cursor};
-    char* p = ctx->skipBlanks(scan.start);
-
-    // Open constructs, the innermost first.
-    if (ctx->lineState == LineNormal && state.pendingVariable) {
-        if (!state.hereDocOpen) state.inString = 1;
-        char* e = scanVariable(scan, p);
-        state.pendingVariable = 0;
-        return endExactlyAt(ctx, e);
-    }
-    if (state.hereDocOpen) return endAt(ctx, scanHereDoc(scan, p));
-    if (ctx->lineState == LineNormal && state.inString) return endAt(ctx, scanStringPart(scan, p));
-    if (ctx->lineState != LineNormal && ctx->resumeIndex < ctx->resumeLimit) {
-        if (ctx->tokenClass == String) return endAt(ctx, scanStringPart(scan, p));
-        if (ctx->tokenClass == Comment) return endAt(ctx, scanBlockComment(ctx, p));
-    }
-
-    // Comments.
-    if (*p == '#' || (*p == '/' && p[1] == '/')) {
-        ctx->lineState = LineNormal;
-        ctx->tokenClass = Comment;
-        return endExactlyAt(ctx, endOfLine(p));
-    }
-    if (*p == '/' && p[1] == '*') {
-        ctx->tokenClass = Comment;
-        return endAt(ctx, scanBlockComment(ctx, p + 2));
-    }
-
-    p = skipLeadingPoint(state.base, p);
-
-    // Punctuation.
-    if (isPunct(*p) && *p != '_') {
-        if (*p == '[' || *p == ']') {
-            ctx->tokenClass = Brackets;
-            return endAt(ctx, p + 1);
-        }
-        if (*p == '{' || *p == '}') {
-            ctx->tokenClass = Braces;
-            return endAt(ctx, p + 1);
-        }
-        if (*p == '"' && !scan.precededBy(p, '\\')) return endExactlyAt(ctx, scanStringPart(scan, p));
-        if (p[0] == '<' && p[1] == '<' && p[2] == '<') {
-            discardHereDoc(state);
-            return endExactlyAt(ctx, scanHereDoc(scan, p + 3));
-        }
-        if (*p == '\'' && !scan.precededBy(p, '\\') && !scan.precededBy(p, '$'))
-            return endExactlyAt(ctx, scanStringPart(scan, p));
-        if (*p == '$') return endAt(ctx, scanVariable(scan, p));
-        // Any other punctuation: one character from where the cursor stood,
-        // so blanks before it go one call at a time.
-        ctx->lineState = LineNormal;
-        ctx->tokenClass = Plain;
-        return endExactlyAt(ctx, scan.start + 1);
-    }
-
-    // Number; a rejected one is scanned again as a word.
-    if (isDigit(*p)) {
-        if (char* e = scanNumber(state.base, p)) {
-            ctx->lineState = LineNormal;
-            ctx->tokenClass = Number;
-            return endAt(ctx, e);
-        }
-    }
-
-    return endAt(ctx, scanWord(scan, p));
+    Call call{ctx, &stateOf(ctx), ctx->cursor};
+    char* p = call.skipBlanks(call.start);
+    const std::optional<Token> open = resumeOpen(call, p);
+    return emit(ctx, open ? *open : freshToken(call, p));
 }
 
+// A line with a comment delimiter and no double quote is a place to stop.
 int16_t backscan(ParseContext* ctx) {
     const char* line = ctx->cursor;
-    if (line != nullptr && !lineContainsChar(line, '"') && (lineContains(line, "/*") || lineContains(line, "*/")))
-        ctx->backscanStop = 1;
+    if (line != nullptr && hasCommentDelimiter(line) && std::strchr(line, '"') == nullptr) ctx->backscanStop = 1;
     return 0;
 }
 

@@ -7,21 +7,28 @@
 
 #include "context.h"
 #include "plugin.h"
+#include "token.h"
 
 namespace hue::php {
 
-// Own classes, in class table order (10 + index).
-constexpr int32_t Braces = 10;
-constexpr int32_t PhpKeyword = 11;
-constexpr int32_t Variables = 12;
-constexpr int32_t Brackets = 13;
-constexpr int32_t LoopConditionals = 14;
-constexpr int32_t PhpGlobals = 15;
-constexpr int32_t CustomKeywordClass = 16;
-constexpr int32_t ClassCount = 7;
+// Own classes, in class table order.
+enum Class : int32_t {
+    Braces = FirstPluginClass,
+    PhpKeyword,
+    Variables,
+    Brackets,
+    LoopConditionals,
+    PhpGlobals,
+    CustomKeywordClass,
+};
 
 constexpr std::size_t WordBuffer = 64;  // words and variables of 64+ characters are not looked up
-constexpr KeywordCompare Compare = KeywordCompare::CaseSensitive;
+
+// A keyword slot holds 1 + the index of a table entry, or 0 when free; the
+// Twice bit marks a word that the table holds more than once.
+constexpr std::size_t KeywordSlots = 2 * MaxKeywords;  // a power of two
+constexpr uint16_t FreeSlot = 0;
+constexpr uint16_t Twice = 0x8000;
 
 // The private block: the keyword table and number flags every keyword
 // plug-in starts with, then what a string or here-document carries from one
@@ -33,22 +40,24 @@ struct ScannerState {
     int32_t hereDocOpen;
     char* hereDocTerminator;  // own heap copy, set exactly while hereDocOpen is
     char quoteChar;           // the quote that opened the current string
+    // The keyword table hashed by word, built with it, so that a lookup
+    // looks at one or two entries instead of searching them all.
+    uint16_t keywordSlots[KeywordSlots];
 };
+
+// Letters, digits and "_", by table: the inner loop of words and variables.
+constexpr auto wordChars = byteTable<bool>(isWordChar);
+constexpr bool inWord(char c) { return byteClass(wordChars, c); }
 
 inline ScannerState& stateOf(ParseContext* ctx) { return *static_cast<ScannerState*>(ctx->scanner); }
 
-// What the rules of one ParseToken call share.
-struct Scan {
-    ParseContext* ctx;
-    ScannerState& state;
-    char* start;  // cursor at entry
+using Call = hue::Call<ScannerState>;
 
-    // The host only guarantees the line from its first byte on. The first call
-    // of a line starts there, so before `start` there is nothing to look at
-    // then; every later call starts past the first byte.
-    bool hasCharBefore(const char* p) const { return p > start || ctx->tokenIndex != 0; }
-    bool precededBy(const char* p, char c) const { return hasCharBefore(p) && p[-1] == c; }
-};
+// The host only guarantees the line from its first byte on. The first call of
+// a line starts there, so before `start` there is nothing to look at then;
+// every later call starts past the first byte.
+inline bool hasCharBefore(const Call& call, const char* p) { return p > call.start || call.ctx->tokenIndex != 0; }
+inline bool precededBy(const Call& call, const char* p, char c) { return hasCharBefore(call, p) && p[-1] == c; }
 
 int16_t construct(ParseContext* ctx);
 int16_t destruct(ParseContext* ctx);
@@ -56,11 +65,16 @@ int16_t initParser(ParseContext* ctx);
 int16_t parseToken(ParseContext* ctx);
 int16_t backscan(ParseContext* ctx);
 
-// Each rule takes a position and returns where its token ends.
-char* scanBlockComment(ParseContext* ctx, char* q);
-char* scanStringPart(Scan& scan, char* p);
-char* scanVariable(Scan& scan, char* p);
-char* scanHereDoc(Scan& scan, char* p);
+// Looks [begin, end) up in the context's keyword table: the value found, or
+// 0 when it is not there or is too long to be looked up.
+int32_t lookup(const Call& call, const char* begin, const char* end);
+
+// The string-like rules take a position and return a token that ends exactly
+// where the scan stopped; the caller decides whether blanks go with it.
+Token scanStringPart(const Call& call, char* p);
+Token scanVariable(const Call& call, char* p);
+Token openHereDoc(const Call& call, char* p);  // p: just after "<<<"
+Token scanHereDocBody(const Call& call, char* p);
 
 void discardHereDoc(ScannerState& state);
 
