@@ -5,6 +5,7 @@
 
 #include "chars.h"
 #include "number_scan.h"
+#include "keyword_index.h"
 #include "token.h"
 
 namespace hue::pascal {
@@ -55,70 +56,14 @@ using Scan = Call<ScannerState>;
 
 // ---- Keyword lookup -------------------------------------------------------
 
-constexpr auto folded = byteTable<char>(toLower);
+using Index = KeywordIndex<WordCase::Folded>;
 constexpr auto wordBytes = byteTable<bool>(isWordChar);
 constexpr bool isWordByte(char c) { return byteClass(wordBytes, c); }
 
-// Words equal but for letter case hash alike.
-constexpr uint32_t hashStart = 2166136261u;
-constexpr uint32_t hashStep(uint32_t hash, char c) {
-    return (hash ^ static_cast<unsigned char>(byteClass(folded, c))) * 16777619u;
-}
-constexpr uint32_t slotOf(uint32_t hash) { return (hash ^ (hash >> 16)) & (WordIndex::Slots - 1); }
-
-// A run of characters and the hash of its text, taken in one pass.
-struct Run {
-    char* end;
-    uint32_t hash;
-};
-
-Run hashedWord(char* p) {
-    uint32_t hash = hashStart;
-    for (; isWordByte(*p); ++p) hash = hashStep(hash, *p);
-    return {p, hash};
-}
-
-// [text, text + length) equals the NUL-terminated word, letter case aside.
-// Listed words are mostly written as listed, so bytes are folded only where
-// they differ.
-bool sameWord(const char* text, std::size_t length, const char* word) {
-    for (std::size_t i = 0; i < length; ++i) {
-        if (text[i] != word[i] && byteClass(folded, text[i]) != byteClass(folded, word[i])) return false;
-    }
-    return word[length] == '\0';
-}
-
-// The slot that holds the word, or the empty slot where it would go.
-uint32_t slotFor(const ScannerState& state, const char* text, std::size_t length, uint32_t hash) {
-    for (uint32_t i = slotOf(hash);; i = (i + 1) & (WordIndex::Slots - 1)) {
-        const WordIndex::Slot& slot = state.index.slots[i];
-        if (slot.entry == 0) return i;
-        if (slot.hash == hash && sameWord(text, length, state.base.table.entries[slot.entry - 1].word)) return i;
-    }
-}
-
-// Every word of the table gets the value that the binary search finds for
-// it; a word equal to one already in shares its slot.
-void buildIndex(ScannerState& state) {
-    const KeywordTable& table = state.base.table;
-    for (int32_t i = 0; i < table.count; ++i) {
-        const char* word = table.entries[i].word;
-        const auto length = static_cast<std::size_t>(endOfLine(word) - word);
-        if (length >= WordBuffer) continue;  // never looked up
-        uint32_t hash = hashStart;
-        for (std::size_t k = 0; k < length; ++k) hash = hashStep(hash, word[k]);
-        WordIndex::Slot& slot = state.index.slots[slotFor(state, word, length, hash)];
-        if (slot.entry != 0) continue;
-        slot = {hash, static_cast<uint16_t>(i + 1), static_cast<int16_t>(keywordLookup(table, word, Compare))};
-    }
-}
-
-// The value of the run from `begin`; 0 when not listed or 32 characters or
-// longer.
-int32_t lookup(const Scan& scan, const char* begin, Run run) {
-    const auto length = static_cast<std::size_t>(run.end - begin);
-    if (length >= WordBuffer) return 0;
-    return scan.state->index.slots[slotFor(*scan.state, begin, length, run.hash)].value;
+// The value of the word [begin, run.end); 0 when not listed or 32 characters
+// or longer.
+int32_t lookup(const Scan& scan, const char* begin, WordRun run) {
+    return scan.state->index.find(scan.state->base.table, begin, run, WordBuffer);
 }
 
 // ---- Rules ----------------------------------------------------------------
@@ -154,7 +99,7 @@ Token string(const Scan& scan, char* body) {
 
 // Letters, digits and "_", and the blanks after them.
 Token word(const Scan& scan, char* p) {
-    const Run run = hashedWord(p);
+    const WordRun run = Index::scan(p, isWordByte);
     const int32_t value = lookup(scan, p, run);
     return scan.withBlanks(run.end, value != 0 ? value : Plain);
 }
@@ -212,7 +157,10 @@ Token token(Scan& scan, char* p) {
 
 int16_t construct(ParseContext* ctx) {
     const int16_t result = hue::construct(ctx, spec);
-    if (result == 0) buildIndex(*static_cast<ScannerState*>(ctx->scanner));
+    if (result == 0) {
+        auto* state = static_cast<ScannerState*>(ctx->scanner);
+        state->index.build(state->base.table, Compare, WordBuffer);
+    }
     return result;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "context.h"
+#include "keyword_index.h"
 #include "plugin.h"
 
 namespace hue::pascal {
@@ -27,21 +28,6 @@ enum CommentKind : int32_t {
 constexpr KeywordCompare Compare = KeywordCompare::CaseInsensitive;
 constexpr std::size_t WordBuffer = 32;  // words of 32 characters or more are not looked up
 
-// The keyword table hashed: each slot answers for one word (folded) what the
-// table's binary search answers for it, so a lookup costs one probe instead
-// of a dozen unpredictable branches, and finds the same entry among equal
-// words. Built once at construction; twice MaxKeywords slots keep probe runs
-// short.
-struct WordIndex {
-    static constexpr uint32_t Slots = 2 * MaxKeywords;
-    struct Slot {
-        uint32_t hash;
-        uint16_t entry;  // index into the table + 1; 0: empty
-        int16_t value;   // what the table search answers; keyword values are small
-    };
-    Slot slots[Slots];
-};
-
 struct ScannerState {
     // The keyword table, then dotSeen and exponentSeen: the layout keeps
     // those words, zeroed at construction; the number flags of a call live
@@ -50,7 +36,7 @@ struct ScannerState {
     // Kept per context: two windows scanned in turn must not make each other
     // look for the other window's closing delimiter.
     int32_t openCommentKind;
-    WordIndex index;
+    KeywordIndex<WordCase::Folded> index;
 };
 
 int16_t construct(ParseContext* ctx);

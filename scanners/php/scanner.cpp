@@ -87,71 +87,10 @@ const PluginSpec spec = {
     CustomKeywordClass, Compare, sizeof(ScannerState),
 };
 
-// The keyword table, hashed: a word's slot is found from its bytes, and a
-// taken slot passes the search on to the next one.
-int32_t entryOf(uint16_t slot) { return (slot & ~Twice) - 1; }
-
-// A slot from the length and four of the bytes (first, second, middle and
-// last), without a loop over the word: cheap, and enough to spread the words
-// of a table this sparse. Words alike in all five only share a run of slots.
-constexpr int SlotBits = 11;
-static_assert(KeywordSlots == std::size_t{1} << SlotBits);
-
-std::size_t slotOf(const char* text, std::size_t length) {
-    uint32_t key = static_cast<uint32_t>(length);
-    if (length > 0) {
-        const auto byte = [text](std::size_t i) { return uint32_t{static_cast<unsigned char>(text[i])}; };
-        key ^= (byte(0) << 8) ^ (byte(length > 1 ? 1 : 0) << 16) ^ (byte(length / 2) << 4) ^ (byte(length - 1) << 24);
-    }
-    return (key * 2654435761u) >> (32 - SlotBits);  // the top bits mix best
-}
-
-// Byte-wise unsigned comparison of `length` bytes of text with a
-// NUL-terminated word, the shorter one first when one begins the other: the
-// order of the table, which a NUL-terminated copy of the text would give.
-int compareText(const char* text, std::size_t length, const char* word) {
-    for (std::size_t i = 0; i < length; ++i) {
-        const int a = static_cast<unsigned char>(text[i]);
-        const int b = static_cast<unsigned char>(word[i]);
-        if (a != b) return a - b;  // also where the word ends first: a is no NUL
-    }
-    return word[length] == '\0' ? 0 : -1;
-}
-
-void hashKeywords(ScannerState& state) {
-    const KeywordTable& table = state.base.table;
-    for (int32_t index = 0; index < table.count; ++index) {
-        const char* word = table.entries[index].word;
-        const std::size_t length = std::strlen(word);
-        std::size_t i = slotOf(word, length);
-        while (state.keywordSlots[i] != FreeSlot &&
-               compareText(word, length, table.entries[entryOf(state.keywordSlots[i])].word) != 0)
-            i = (i + 1) % KeywordSlots;
-        if (state.keywordSlots[i] == FreeSlot) {
-            state.keywordSlots[i] = static_cast<uint16_t>(index + 1);
-        } else {
-            state.keywordSlots[i] |= Twice;
-        }
-    }
-}
-
 }  // namespace
 
 int32_t lookup(const Call& call, const char* begin, const char* end) {
-    const auto length = static_cast<std::size_t>(end - begin);
-    if (length >= WordBuffer) return 0;
-    const ScannerState& state = *call.state;
-    for (std::size_t i = slotOf(begin, length);; i = (i + 1) % KeywordSlots) {
-        const uint16_t slot = state.keywordSlots[i];
-        if (slot == FreeSlot) return 0;
-        const KeywordEntry& entry = state.base.table.entries[entryOf(slot)];
-        if (compareText(begin, length, entry.word) != 0) continue;
-        // A word held twice (a user keyword equal to another word) is left to
-        // the search over the whole table, which has always decided between
-        // the two.
-        if (slot & Twice) return keywordLookupRange(state.base.table, begin, end, WordBuffer, Compare);
-        return entry.value;
-    }
+    return call.state->index.find(call.state->base.table, begin, end, WordBuffer);
 }
 
 namespace {
@@ -302,7 +241,7 @@ bool hasCommentDelimiter(const char* line) {
 
 int16_t construct(ParseContext* ctx) {
     const int16_t result = hue::construct(ctx, spec);
-    if (result == 0) hashKeywords(stateOf(ctx));
+    if (result == 0) stateOf(ctx).index.build(stateOf(ctx).base.table, Compare, WordBuffer);
     return result;
 }
 

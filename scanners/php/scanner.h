@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "context.h"
+#include "keyword_index.h"
 #include "plugin.h"
 #include "token.h"
 
@@ -24,12 +25,6 @@ enum Class : int32_t {
 
 constexpr std::size_t WordBuffer = 64;  // words and variables of 64+ characters are not looked up
 
-// A keyword slot holds 1 + the index of a table entry, or 0 when free; the
-// Twice bit marks a word that the table holds more than once.
-constexpr std::size_t KeywordSlots = 2 * MaxKeywords;  // a power of two
-constexpr uint16_t FreeSlot = 0;
-constexpr uint16_t Twice = 0x8000;
-
 // The private block: the keyword table and number flags every keyword
 // plug-in starts with, then what a string or here-document carries from one
 // token, and one line, to the next.
@@ -40,9 +35,7 @@ struct ScannerState {
     int32_t hereDocOpen;
     char* hereDocTerminator;  // own heap copy, set exactly while hereDocOpen is
     char quoteChar;           // the quote that opened the current string
-    // The keyword table hashed by word, built with it, so that a lookup
-    // looks at one or two entries instead of searching them all.
-    uint16_t keywordSlots[KeywordSlots];
+    KeywordIndex<WordCase::Exact> index;
 };
 
 // Letters, digits and "_", by table: the inner loop of words and variables.

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "context.h"
+#include "keyword_index.h"
 #include "plugin.h"
 
 namespace hue::vhdl {
@@ -32,27 +33,12 @@ constexpr int32_t CustomValue = 17;
 constexpr KeywordCompare Compare = KeywordCompare::CaseInsensitive;
 constexpr std::size_t WordBuffer = 64;  // words of 64 characters or more are not looked up
 
-// The keyword table hashed: each slot answers for one word (folded) what the
-// table's binary search answers for it, so a lookup costs one probe instead
-// of a dozen unpredictable branches, and finds the same entry among equal
-// words. Built once at construction; twice MaxKeywords slots keep probe runs
-// short.
-struct WordIndex {
-    static constexpr uint32_t Slots = 2 * MaxKeywords;
-    struct Slot {
-        uint32_t hash;
-        uint16_t entry;  // index into the table + 1; 0: empty
-        int16_t value;   // what the table search answers; keyword values are small
-    };
-    Slot slots[Slots];
-};
-
 struct ScannerState {
     // The keyword table, then dotSeen and exponentSeen: the layout keeps
     // those words, zeroed at construction; the number flags of a call live
     // in the call.
     KeywordScannerState base;
-    WordIndex index;
+    KeywordIndex<WordCase::Folded> index;
 };
 
 int16_t construct(ParseContext* ctx);
