@@ -231,8 +231,14 @@ char* LineDriver::beginLine(std::string_view line) {
     if (options_.copy == LineCopy::Terminated) {
         begin = const_cast<char*>(line.data());
     } else {
-        // An exact-size block, so that a read past the NUL is caught by the sanitizers.
-        copy_.reset(new char[line.size() + 1]);
+        if (options_.copy == LineCopy::Exact) {
+            // An exact-size block, so that a read past the NUL is caught by the sanitizers.
+            copy_.reset(new char[line.size() + 1]);
+            reusable_ = 0;
+        } else if (line.size() + 1 > reusable_) {
+            reusable_ = line.size() + 1 > 2 * reusable_ ? line.size() + 1 : 2 * reusable_;
+            copy_.reset(new char[reusable_]);
+        }
         std::memcpy(copy_.get(), line.data(), line.size());
         copy_[line.size()] = '\0';
         begin = copy_.get();

@@ -134,14 +134,28 @@ struct Token {
 
 // How a line reaches the plug-in. Exact copies it into a block of its own
 // size, so that the sanitizers catch a read past the NUL (tests, fuzzing).
-// Terminated hands the caller's bytes over as they are: the caller has put a
-// NUL right after the line, so no line costs an allocation or a copy.
-enum class LineCopy { Exact, Terminated };
+// Reused copies it into one buffer kept from line to line, grown to the
+// longest line: no allocation per line. Terminated hands the caller's bytes
+// over as they are: the caller has put a NUL right after the line.
+enum class LineCopy { Exact, Reused, Terminated };
+
+#if defined(__SANITIZE_ADDRESS__)
+#define HUE_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HUE_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(HUE_ADDRESS_SANITIZER)
+constexpr LineCopy defaultLineCopy = LineCopy::Exact;
+#else
+constexpr LineCopy defaultLineCopy = LineCopy::Reused;
+#endif
 
 struct DriveOptions {
     bool resume = true;      // resumeIndex 0, resumeLimit 1; else both 0
     bool initEachLine = false;  // call ParseInitParser before every line
-    LineCopy copy = LineCopy::Exact;
+    LineCopy copy = defaultLineCopy;
 };
 
 // Drives lines through one constructed context, carrying lineState and
@@ -170,6 +184,7 @@ private:
     DriveOptions options_;
     int lineNumber_ = 0;
     std::unique_ptr<char[]> copy_;
+    std::size_t reusable_ = 0;  // bytes in copy_ when it is the reused buffer
     // The fields touched on every call, resolved once for the context's layout.
     ContextFn token_;
     void* raw_;

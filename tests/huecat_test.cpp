@@ -685,5 +685,29 @@ TEST(Huecat, MemoryIsTheFileAndABoundedAmount) {
     std::filesystem::remove(one);
 }
 
+// huecat hands lines over in place, the optimised build's driver through one
+// reused buffer, the tests' through exact copies: the plug-ins see the same.
+TEST(LineDriver, EveryWayOfHandingOverALineGivesTheSameTokens) {
+    const host::LineCopy modes[] = {host::LineCopy::Exact, host::LineCopy::Reused, host::LineCopy::Terminated};
+    for (const Example& example : builtExamples()) {
+        // A long line first, so that the reused buffer holds old bytes past
+        // every later line's NUL.
+        const std::string text = std::string(3000, 'q') + " = 1;\n" + example.text;
+        std::vector<std::string> lines;  // each NUL-terminated, for Terminated
+        for (std::string_view line : host::splitLines(text)) lines.emplace_back(line);
+        std::string dumps[3];
+        for (int m = 0; m < 3; ++m) {
+            Session session(example.plugin, {}, host::DriveOptions{true, false, modes[m]});
+            ASSERT_TRUE(session.ok());
+            if (session.plugin().initParser != nullptr) session.plugin().initParser(session.context().raw());
+            for (const std::string& line : lines)
+                for (const host::Token& token : session.rawLine(line)) dumps[m] += host::tokenJson(token, line) + "\n";
+        }
+        EXPECT_FALSE(dumps[0].empty());
+        EXPECT_TRUE(dumps[1] == dumps[0]) << example.plugin << ": reused buffer";
+        EXPECT_TRUE(dumps[2] == dumps[0]) << example.plugin << ": in place";
+    }
+}
+
 }  // namespace
 }  // namespace hue::test
