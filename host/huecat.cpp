@@ -172,12 +172,13 @@ private:
 };
 
 // Reads a file, or standard input for "-". False with `error` set for
-// anything that cannot be read as a file, a directory among them.
-bool readInput(const std::string& path, Input& input, std::string& error) {
+// anything that cannot be read as a file, a directory among them; `what`
+// names the kind of file the error speaks of.
+bool readInput(const std::string& path, Input& input, std::string& error, const char* what = "file") {
     const bool standardInput = path == "-";
     std::FILE* file = standardInput ? stdin : std::fopen(path.c_str(), "rb");
     if (file == nullptr) {
-        error = isDirectory(path) ? "is a directory" : "cannot read file";
+        error = isDirectory(path) ? std::string("is a directory") : std::string("cannot read ") + what;
         return false;
     }
     struct stat info;
@@ -207,7 +208,7 @@ bool readInput(const std::string& path, Input& input, std::string& error) {
     }
     if (std::ferror(file)) ok = false;
     if (!standardInput) std::fclose(file);
-    if (!ok) error = "cannot read file";
+    if (!ok) error = std::string("cannot read ") + what;
     return ok;
 }
 
@@ -305,11 +306,9 @@ private:
     bool loadTheme() {
         Input input;
         std::string error;
-        if (!readInput(options_.themeFile, input, error)) {
-            if (error == "cannot read file") error = "cannot read theme file";
-        } else if (!parseTheme(std::string_view(input.data(), input.size), theme_, error, &themeNames_)) {
+        if (readInput(options_.themeFile, input, error, "theme file") &&
+            !parseTheme(std::string_view(input.data(), input.size), theme_, error, &themeNames_))
             error = "bad theme, " + error;
-        }
         if (error.empty()) return true;
         std::fprintf(stderr, "huecat: %s: %s\n", options_.themeFile.c_str(), error.c_str());
         return false;
@@ -358,16 +357,14 @@ private:
             const int32_t number = hostClassNumber(c.name);
             if (number >= 0 && settingsColour(c.settings, rgb)) style.colours[number] = rgb;
         }
-        knownClasses_.insert(style.classNames.begin(), style.classNames.end());
         return style;
     }
 
     bool loadKeywords() {
         Input input;
         std::string error;
-        if (!readInput(options_.keywordsFile, input, error)) {
-            std::fprintf(stderr, "huecat: %s: %s\n", options_.keywordsFile.c_str(),
-                         error == "cannot read file" ? "cannot read keyword file" : error.c_str());
+        if (!readInput(options_.keywordsFile, input, error, "keyword file")) {
+            std::fprintf(stderr, "huecat: %s: %s\n", options_.keywordsFile.c_str(), error.c_str());
             return false;
         }
         if (std::memchr(input.data(), '\0', input.size) != nullptr) {
@@ -445,6 +442,8 @@ private:
         if (context.construct() != 0)
             return {ExitPluginFailed, "plug-in " + loaded->name() + " failed to construct its context"};
         if (loaded->initParser != nullptr) loaded->initParser(context.raw());
+        const std::vector<std::string> names = classNames(context);
+        knownClasses_.insert(names.begin(), names.end());
         Failure result{0, ""};
         if (options_.format == "tokens") {
             TokenWriter writer(out);
@@ -453,7 +452,8 @@ private:
             const Encoding encoding = isUtf8(input.data(), input.size) ? Encoding::Utf8 : Encoding::Windows1252;
             if (options_.format == "html") {
                 const auto index = styleIndex_.find(loaded);
-                if (index == styleIndex_.end()) return {ExitPluginFailed, "plug-in " + loaded->name() + " failed"};
+                if (index == styleIndex_.end())
+                    return {ExitPluginFailed, "plug-in " + loaded->name() + " failed to construct its context"};
                 // One file: the page keeps the file's own encoding. Several:
                 // the page is UTF-8 and Windows-1252 files are converted.
                 const Encoding charset = options_.files.size() == 1 ? encoding : Encoding::Utf8;

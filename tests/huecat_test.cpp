@@ -422,6 +422,8 @@ TEST(Huecat, ThemeConventions) {
     EXPECT_NE(run.out.find(".c10{color:#112233}"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find(".c5{color:#0000ff}"), std::string::npos);
     EXPECT_EQ(run.err, "huecat: " + theme + ": line 3: warning: no class is named 'Test Alpah'\n");
+    const ProcessResult tokens = huecat({"--plugin", "testhue", "--format", "tokens", "--theme", theme, file});
+    EXPECT_EQ(tokens.err, run.err) << "whatever the format";
 }
 
 TEST(Huecat, WriteErrorGivesStatusOne) {
