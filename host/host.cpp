@@ -217,15 +217,20 @@ LineDriver::LineDriver(Context& context, DriveOptions options)
     : context_(context),
       options_(options),
       token_(context.plugin().token),
+      backscan_(context.plugin().backscan),
+      initParser_(context.plugin().initParser),
       raw_(context.raw()),
       cursor_(context.cursor()),
       tokenIndex_(context.tokenIndex()),
       tokenClass_(context.tokenClass()),
-      lineState_(context.lineState()) {}
+      lineState_(context.lineState()),
+      resumeIndex_(context.resumeIndex()),
+      resumeLimit_(context.resumeLimit()),
+      backscanStop_(context.backscanStop()) {}
 
 char* LineDriver::beginLine(std::string_view line) {
     ++lineNumber_;
-    if (options_.initEachLine && context_.plugin().initParser != nullptr) context_.plugin().initParser(raw_);
+    if (options_.initEachLine && initParser_ != nullptr) initParser_(raw_);
     if (line.empty()) return nullptr;
     char* begin;
     if (options_.copy == LineCopy::Terminated) {
@@ -243,14 +248,14 @@ char* LineDriver::beginLine(std::string_view line) {
         copy_[line.size()] = '\0';
         begin = copy_.get();
     }
-    if (context_.plugin().backscan != nullptr) {
+    if (backscan_ != nullptr) {
         cursor_ = begin;
-        context_.backscanStop() = 0;
-        context_.plugin().backscan(raw_);
+        backscanStop_ = 0;
+        backscan_(raw_);
     }
     cursor_ = begin;
-    context_.resumeIndex() = 0;
-    context_.resumeLimit() = options_.resume ? 1 : 0;
+    resumeIndex_ = 0;
+    resumeLimit_ = options_.resume ? 1 : 0;
     return begin;
 }
 

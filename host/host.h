@@ -185,13 +185,19 @@ private:
     int lineNumber_ = 0;
     std::unique_ptr<char[]> copy_;
     std::size_t reusable_ = 0;  // bytes in copy_ when it is the reused buffer
-    // The fields touched on every call, resolved once for the context's layout.
+    // The exports and fields used on every line and every call, resolved
+    // once for the context's layout.
     ContextFn token_;
+    ContextFn backscan_;
+    ContextFn initParser_;
     void* raw_;
     char*& cursor_;
     int32_t& tokenIndex_;
     int32_t& tokenClass_;
     int32_t& lineState_;
+    int32_t& resumeIndex_;
+    int32_t& resumeLimit_;
+    int16_t& backscanStop_;
 };
 
 template <class Visit>
