@@ -243,42 +243,60 @@ HUE_FIELD(ClassCallbackFn, saveClass)
 #undef HUE_FIELD
 SkipBlanksFn& Context::skipBlanksFn() { return v201_ ? raw_.v201.skipBlanks : raw_.old.skipBlanks; }
 
-LineDriver::LineDriver(Context& context, DriveOptions options) : context_(context), options_(options) {}
+LineDriver::LineDriver(Context& context, DriveOptions options)
+    : context_(context),
+      options_(options),
+      token_(context.plugin().token),
+      backscan_(context.plugin().backscan),
+      initParser_(context.plugin().initParser),
+      raw_(context.raw()),
+      cursor_(context.cursor()),
+      tokenIndex_(context.tokenIndex()),
+      tokenClass_(context.tokenClass()),
+      lineState_(context.lineState()),
+      resumeIndex_(context.resumeIndex()),
+      resumeLimit_(context.resumeLimit()),
+      backscanStop_(context.backscanStop()) {}
+
+char* LineDriver::beginLine(std::string_view line) {
+    ++lineNumber_;
+    if (options_.initEachLine && initParser_ != nullptr) initParser_(raw_);
+    if (line.empty()) return nullptr;
+    char* begin;
+    if (options_.copy == LineCopy::Terminated) {
+        begin = const_cast<char*>(line.data());
+    } else {
+        if (options_.copy == LineCopy::Exact) {
+            // An exact-size block, so that a read past the NUL is caught by the sanitizers.
+            copy_.reset(new char[line.size() + 1]);
+            reusable_ = 0;
+        } else if (line.size() + 1 > reusable_) {
+            reusable_ = line.size() + 1 > 2 * reusable_ ? line.size() + 1 : 2 * reusable_;
+            copy_.reset(new char[reusable_]);
+        }
+        std::memcpy(copy_.get(), line.data(), line.size());
+        copy_[line.size()] = '\0';
+        begin = copy_.get();
+    }
+    if (backscan_ != nullptr) {
+        cursor_ = begin;
+        backscanStop_ = 0;
+        backscan_(raw_);
+    }
+    cursor_ = begin;
+    resumeIndex_ = 0;
+    resumeLimit_ = options_.resume ? 1 : 0;
+    return begin;
+}
+
+void LineDriver::fail(const char* begin, const char* before, const char* after, std::string& error) const {
+    error = "plug-in " + context_.plugin().name() + " " +
+            (after <= before ? "did not advance" : "moved past the end of the line") + " at line " +
+            std::to_string(lineNumber_) + ", column " + std::to_string(before - begin + 1);
+}
 
 bool LineDriver::scanLine(std::string_view line, std::vector<Token>& out, std::string& error) {
-    ++lineNumber_;
-    if (options_.initEachLine && context_.plugin().initParser != nullptr) context_.plugin().initParser(context_.raw());
-    if (line.empty()) return true;  // no call: the state carries over unchanged
-    // An exact-size block, so that a read past the NUL is caught by the sanitizers.
-    std::unique_ptr<char[]> text(new char[line.size() + 1]);
-    std::memcpy(text.get(), line.data(), line.size());
-    text[line.size()] = '\0';
-    char* const begin = text.get();
-    char* const end = begin + line.size();
-
-    if (context_.plugin().backscan != nullptr) {
-        context_.cursor() = begin;
-        context_.backscanStop() = 0;
-        context_.plugin().backscan(context_.raw());
-    }
-    context_.cursor() = begin;
-    context_.resumeIndex() = 0;
-    context_.resumeLimit() = options_.resume ? 1 : 0;
-    for (int32_t index = 0; context_.cursor() != end; ++index) {
-        char* const before = context_.cursor();
-        context_.tokenIndex() = index;
-        const int16_t result = context_.plugin().token(context_.raw());
-        char* const after = context_.cursor();
-        if (after <= before || after > end) {
-            error = "plug-in " + context_.plugin().name() + " " +
-                    (after <= before ? "did not advance" : "moved past the end of the line") + " at line " +
-                    std::to_string(lineNumber_) + ", column " + std::to_string(before - begin + 1);
-            return false;
-        }
-        out.push_back(Token{lineNumber_, static_cast<int>(before - begin), static_cast<int>(after - begin),
-                            context_.tokenClass(), context_.lineState(), result});
-    }
-    return true;
+    return visitLine(line, [&out](const Token& token) { out.push_back(token); }, error);
 }
 
 std::vector<std::string_view> splitLines(std::string_view text) {

@@ -33,12 +33,14 @@ bool parseColour(std::string_view text, uint32_t& rgb) {
 
 }  // namespace
 
-bool parseTheme(std::string_view text, SettingsStore& store, std::string& error) {
+bool parseTheme(std::string_view text, SettingsStore& store, std::string& error, std::vector<ThemeName>* names) {
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     int number = 0;
     for (std::string_view line : splitLines(text)) {
         ++number;
-        line = trim(line);
-        if (line.empty() || line.front() == ';') continue;
+        // A colour holds no ';', so a comment may follow one on its line.
+        line = trim(line.substr(0, line.find(';')));
+        if (line.empty()) continue;
         const std::size_t equals = line.rfind('=');
         uint32_t rgb = 0;
         if (equals == std::string_view::npos || trim(line.substr(0, equals)).empty() ||
@@ -47,7 +49,9 @@ bool parseTheme(std::string_view text, SettingsStore& store, std::string& error)
             return false;
         }
         const uint32_t settings[2] = {rgb, ColourSet};
-        store.put(trim(line.substr(0, equals)), settings);
+        const std::string_view name = trim(line.substr(0, equals));
+        store.put(name, settings);
+        if (names != nullptr) names->push_back(ThemeName{std::string(name), number});
     }
     return true;
 }

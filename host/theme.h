@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host.h"
 
@@ -14,8 +15,17 @@ namespace hue::host {
 // settings[0] holds the colour as 0xRRGGBB, settings[1] marks it as set.
 constexpr uint32_t ColourSet = 1;
 
-// Fills `store` from theme text; false with `error` ("line N: ...") on a bad line.
-bool parseTheme(std::string_view text, SettingsStore& store, std::string& error);
+// Where a theme names a class, for warning about names nothing knows.
+struct ThemeName {
+    std::string name;
+    int line;
+};
+
+// Fills `store` from theme text; false with `error` ("line N: ...") on a bad
+// line. A UTF-8 byte-order mark is skipped; ';' starts a comment. The names,
+// with their lines, go to `names` when given.
+bool parseTheme(std::string_view text, SettingsStore& store, std::string& error,
+                std::vector<ThemeName>* names = nullptr);
 // Theme text of every class in the store that has a colour, in store order.
 std::string formatTheme(const SettingsStore& store);
 // The colour of a class entry's settings, if one is set.

@@ -1,17 +1,18 @@
 #!/bin/bash
-# The main job: installs what is missing, builds the plug-ins and programs
-# (Linux, for the reference host, and the 32-bit Windows deliverables into
-# dist/win32), then colours every bundled example through its plug-in.
+# The main job: installs what is missing, builds the optimised Linux build
+# (huecat and the plug-ins it loads) and the 32-bit Windows deliverables into
+# dist/win32, then colours every bundled example through its plug-in with the
+# optimised huecat. (The sanitizer build is for the tests: scripts/test.sh.)
 set -u
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh || exit 1
-bash scripts/build.sh native win32 || exit 1
+bash scripts/build.sh release win32 || exit 1
 status=0
 for example in examples/*; do
   [ -f "$example" ] || continue
   echo
   echo "== $example"
-  build/native/bin/huecat "$example" || status=1
+  build/release/bin/huecat "$example" || status=1
 done
 echo
 echo "Windows deliverables:"

@@ -1,19 +1,32 @@
-// huecat as a process: output formats, errors and exit statuses.
+// huecat as a process: output formats, conventions, errors and exit
+// statuses, and the memory it takes.
+#include <fcntl.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ptrace.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
+#include "corpus.h"
 #include "test_support.h"
 
 namespace hue::test {
 namespace {
 
 struct ProcessResult {
-    int status = -1;
+    int status = -1;  // exit status; -1 when ended by a signal
+    int signal = 0;   // the signal that ended it
     std::string out;
     std::string err;
 };
@@ -24,34 +37,209 @@ std::string slurp(const std::string& path) {
     return content;
 }
 
-ProcessResult huecat(const std::vector<std::string>& args) {
-    const std::string dir = ::testing::TempDir();
-    const std::string outPath = dir + "huecat.out";
-    const std::string errPath = dir + "huecat.err";
-    std::vector<std::string> argv = {host::programDirectory() + "huecat"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (!freopen(outPath.c_str(), "wb", stdout) || !freopen(errPath.c_str(), "wb", stderr)) _exit(127);
-        std::vector<char*> raw;
-        for (std::string& a : argv) raw.push_back(a.data());
-        raw.push_back(nullptr);
-        execv(raw[0], raw.data());
-        _exit(127);
-    }
-    ProcessResult run;
-    int wstatus = 0;
-    waitpid(pid, &wstatus, 0);
-    run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-    run.out = slurp(outPath);
-    run.err = slurp(errPath);
-    return run;
-}
-
 std::string writeTemp(const std::string& name, const std::string& content) {
     const std::string path = ::testing::TempDir() + name;
     std::ofstream(path, std::ios::binary) << content;
     return path;
+}
+
+std::string huecatPath() { return host::programDirectory() + "huecat"; }
+
+// How one run of huecat is set up.
+struct Launch {
+    explicit Launch(std::vector<std::string> arguments, std::string standardInput = "")
+        : args(std::move(arguments)), input(std::move(standardInput)) {}
+    std::vector<std::string> args;
+    std::string input;                                        // standard input (else /dev/null)
+    std::vector<std::pair<std::string, const char*>> env;   // null value: removed
+    std::string out;                                          // standard output path (else captured)
+    std::string cwd;
+    std::string program = huecatPath();
+};
+
+// In the child: the run's environment and folder (NO_COLOR is left out
+// unless the run sets it), then huecat. Does not return.
+[[noreturn]] void execRun(const Launch& run) {
+    unsetenv("NO_COLOR");
+    for (const auto& [name, value] : run.env) {
+        if (value != nullptr) {
+            setenv(name.c_str(), value, 1);
+        } else {
+            unsetenv(name.c_str());
+        }
+    }
+    if (!run.cwd.empty() && chdir(run.cwd.c_str()) != 0) _exit(126);
+    std::vector<std::string> argv = {run.program};
+    argv.insert(argv.end(), run.args.begin(), run.args.end());
+    std::vector<char*> raw;
+    for (std::string& a : argv) raw.push_back(a.data());
+    raw.push_back(nullptr);
+    execv(raw[0], raw.data());
+    _exit(127);
+}
+
+ProcessResult finish(pid_t pid) {
+    ProcessResult result;
+    int wstatus = 0;
+    waitpid(pid, &wstatus, 0);
+    if (WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
+    if (WIFSIGNALED(wstatus)) result.signal = WTERMSIG(wstatus);
+    return result;
+}
+
+ProcessResult huecat(const Launch& run) {
+    const std::string dir = ::testing::TempDir();
+    const std::string outPath = run.out.empty() ? dir + "huecat.out" : run.out;
+    const std::string errPath = dir + "huecat.err";
+    const std::string inPath = run.input.empty() ? "/dev/null" : writeTemp("huecat.in", run.input);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (!freopen(inPath.c_str(), "rb", stdin) || !freopen(outPath.c_str(), "wb", stdout) ||
+            !freopen(errPath.c_str(), "wb", stderr))
+            _exit(127);
+        execRun(run);
+    }
+    ProcessResult result = finish(pid);
+    if (run.out.empty()) result.out = slurp(outPath);
+    result.err = slurp(errPath);
+    return result;
+}
+
+ProcessResult huecat(const std::vector<std::string>& args) { return huecat(Launch(args)); }
+
+// huecat with a pseudo-terminal as its standard output (and input).
+ProcessResult huecatOnTerminal(const Launch& run) {
+    int master = -1;
+    const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+    if (pid == 0) execRun(run);
+    ProcessResult result;
+    if (pid < 0) {
+        ADD_FAILURE() << "forkpty: " << std::strerror(errno);
+        return result;
+    }
+    char buffer[4096];
+    for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;) result.out.append(buffer, n);
+    close(master);
+    const ProcessResult ended = finish(pid);
+    result.status = ended.status;
+    result.signal = ended.signal;
+    return result;
+}
+
+// The peak resident memory of huecat's own image (VmHWM, read when it
+// exits), whatever the test process held before starting it.
+struct PeakResult {
+    int status = -1;
+    long peakBytes = -1;
+    std::string err;
+};
+PeakResult huecatPeak(const std::vector<std::string>& args) {
+    const std::string errPath = ::testing::TempDir() + "peak.err";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (!freopen("/dev/null", "rb", stdin) || !freopen("/dev/null", "wb", stdout) ||
+            !freopen(errPath.c_str(), "wb", stderr))
+            _exit(127);
+        ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+        // The leak check at exit attaches to the process, which a traced
+        // process does not allow.
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        const std::string options = std::string(asan != nullptr ? asan : "") + ":detect_leaks=0";
+        Launch launch(args);
+        launch.env.emplace_back("ASAN_OPTIONS", options.c_str());
+        execRun(launch);
+    }
+    PeakResult result;
+    int wstatus = 0;
+    waitpid(pid, &wstatus, 0);  // stopped at the exec
+    ptrace(PTRACE_SETOPTIONS, pid, nullptr, reinterpret_cast<void*>(PTRACE_O_TRACEEXIT | PTRACE_O_EXITKILL));
+    ptrace(PTRACE_CONT, pid, nullptr, nullptr);
+    for (;;) {
+        waitpid(pid, &wstatus, 0);
+        if (WIFEXITED(wstatus) || WIFSIGNALED(wstatus)) break;
+        if ((wstatus >> 8) == (SIGTRAP | (PTRACE_EVENT_EXIT << 8))) {
+            std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+            for (std::string line; std::getline(status, line);)
+                if (line.rfind("VmHWM:", 0) == 0) result.peakBytes = std::stol(line.substr(6)) * 1024;
+            ptrace(PTRACE_CONT, pid, nullptr, nullptr);
+        } else {
+            ptrace(PTRACE_CONT, pid, nullptr, reinterpret_cast<void*>(static_cast<long>(WSTOPSIG(wstatus))));
+        }
+    }
+    result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+    result.err = slurp(errPath);
+    return result;
+}
+
+bool validUtf8(const std::string& text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        const std::size_t n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+        if (n == 0 || i + n > text.size()) return false;
+        for (std::size_t k = 1; k < n; ++k)
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+        i += n;
+    }
+    return true;
+}
+
+// What is wrong with a page, "" when nothing: one doctype; elements closed
+// in order; attributes quoted; '&' only in the four entities huecat writes;
+// no '<' or '>' in text; no control byte but line feed and tab; UTF-8 text
+// when the page says so.
+std::string htmlProblems(const std::string& page) {
+    const std::string doctype = "<!DOCTYPE html>\n";
+    if (page.rfind(doctype, 0) != 0) return "no doctype first";
+    if (page.find("<!DOCTYPE", 1) != std::string::npos) return "a second doctype";
+    for (char c : page)
+        if ((static_cast<unsigned char>(c) < 0x20 && c != '\n' && c != '\t') || c == 0x7F)
+            return "control byte " + std::to_string(static_cast<unsigned char>(c));
+    if (page.find("charset=\"utf-8\"") != std::string::npos && !validUtf8(page)) return "not UTF-8";
+    static const std::regex tag(R"(<(/?)([a-z][a-z0-9]*)((?: [a-z-]+="[^"<>]*")*)>)");
+    static const std::regex entity(R"(&(amp|lt|gt|quot);)");
+    std::vector<std::string> open;
+    std::size_t at = doctype.size();
+    while (at < page.size()) {
+        const char c = page[at];
+        if (c == '>') return "'>' in text at " + std::to_string(at);
+        if (c == '&') {
+            std::smatch m;
+            if (!std::regex_search(page.cbegin() + static_cast<long>(at), page.cend(), m, entity,
+                                   std::regex_constants::match_continuous))
+                return "bare '&' at " + std::to_string(at);
+            at += m.length(0);
+            continue;
+        }
+        if (c != '<') {
+            ++at;
+            continue;
+        }
+        std::smatch m;
+        if (!std::regex_search(page.cbegin() + static_cast<long>(at), page.cend(), m, tag,
+                               std::regex_constants::match_continuous))
+            return "bad tag at " + std::to_string(at) + ": " + page.substr(at, 40);
+        const std::string name = m[2];
+        if (m[1].length() == 0) {
+            if (name != "meta") open.push_back(name);
+        } else {
+            if (open.empty() || open.back() != name) return "</" + name + "> closes nothing open at " + std::to_string(at);
+            open.pop_back();
+        }
+        at += m.length(0);
+        if (m[1].length() == 0 && name == "style") {  // CSS up to its end tag
+            const std::size_t close = page.find("</style>", at);
+            if (close == std::string::npos) return "style not closed";
+            at = close;
+        }
+    }
+    if (!open.empty()) return "<" + open.back() + "> not closed";
+    return "";
+}
+
+std::size_t count(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
 }
 
 TEST(Huecat, TokenDumpFormat) {
@@ -77,7 +265,8 @@ TEST(Huecat, CrlfGivesTheSameTokensAsLf) {
 }
 
 TEST(Huecat, KeywordsFileAndNoResume) {
-    const std::string keywords = writeTemp("keywords.txt", "mine\r\n\nyours\n");
+    // Blanks around a word are not part of it.
+    const std::string keywords = writeTemp("keywords.txt", "  mine \t\r\n\n\tyours\n");
     const std::string file = writeTemp("kw.txt", "mine yours probe\n");
     const ProcessResult run = huecat({"--plugin", "testhue", "--format", "tokens", "--keywords", keywords, file});
     EXPECT_EQ(run.status, 0) << run.err;
@@ -92,6 +281,8 @@ TEST(Huecat, BadInputIsRefusedWithStatusTwo) {
     const std::string good = writeTemp("good.txt", "alpha\n");
     const std::string nul = writeTemp("nul.txt", std::string("alpha\0beta\n", 11));
     const std::string unknownExt = writeTemp("notes.xyz", "alpha\n");
+    const std::string dir = ::testing::TempDir() + "a_folder";
+    std::filesystem::create_directories(dir);
     struct Case {
         std::vector<std::string> args;
         std::string message;
@@ -102,9 +293,16 @@ TEST(Huecat, BadInputIsRefusedWithStatusTwo) {
         {{unknownExt}, "huecat: " + unknownExt + ": no plug-in for this file's extension (use --plugin)\n"},
         {{"--plugin", "nosuchhue", good}, "huecat: " + good + ": unknown plug-in 'nosuchhue': "},
         {{"--format", "pdf", good}, "huecat: unknown format 'pdf'\n"},
+        {{"--color", "sometimes", good}, "huecat: unknown --color value 'sometimes' (auto, always or never)\n"},
         {{"--plugin", "testhue", "--keywords", "/no/such/list", good},
          "huecat: /no/such/list: cannot read keyword file\n"},
         {{}, "huecat: no input file\n"},
+        // A directory is no file, whichever argument names it.
+        {{"--plugin", "testhue", dir}, "huecat: " + dir + ": is a directory\n"},
+        {{dir}, "huecat: " + dir + ": is a directory\n"},
+        {{"--plugin", "testhue", "--keywords", dir, good}, "huecat: " + dir + ": is a directory\n"},
+        {{"--plugin", "testhue", "--theme", dir, good}, "huecat: " + dir + ": is a directory\n"},
+        {{"-"}, "huecat: -: standard input needs --plugin (there is no extension to choose one by)\n"},
     };
     for (const Case& c : cases) {
         const ProcessResult run = huecat(c.args);
@@ -121,12 +319,18 @@ TEST(Huecat, OtherFilesAreStillColouredAfterARefusedOne) {
     EXPECT_NE(run.out.find("\"text\":\"alpha\""), std::string::npos);
 }
 
-TEST(Huecat, StalledPluginGivesStatusThreeAndNoPartialOutput) {
-    const std::string file = writeTemp("stall.txt", "alpha\nbeta  stall\n");
+TEST(Huecat, StalledPluginGivesStatusThreeAfterWhatItScanned) {
+    const std::string file = writeTemp("stall.txt", "alpha\nbeta  stall\nalpha\n");
     const ProcessResult run = huecat({"--plugin", "testhue", "--format", "tokens", file});
     EXPECT_EQ(run.status, 3);
-    EXPECT_EQ(run.out, "");
+    // The tokens before the stall stand; nothing after it is scanned.
+    EXPECT_EQ(run.out,
+              "{\"line\":1,\"start\":0,\"end\":5,\"class\":10,\"state\":2,\"result\":0,\"text\":\"alpha\"}\n"
+              "{\"line\":2,\"start\":0,\"end\":6,\"class\":11,\"state\":2,\"result\":0,\"text\":\"beta  \"}\n");
     EXPECT_EQ(run.err, "huecat: " + file + ": plug-in testhue did not advance at line 2, column 7\n");
+    const ProcessResult html = huecat({"--plugin", "testhue", "--format", "html", file});
+    EXPECT_EQ(html.status, 3);
+    EXPECT_EQ(htmlProblems(html.out), "") << "the page is closed after a failed file";
 }
 
 TEST(Huecat, FailedConstructionGivesStatusThree) {
@@ -154,7 +358,7 @@ TEST(Huecat, Info) {
 
 TEST(Huecat, AnsiAndHtml) {
     const std::string file = writeTemp("show.txt", "alpha <b>&\x1b[2J\n");
-    const ProcessResult ansi = huecat({"--plugin", "testhue", file});
+    const ProcessResult ansi = huecat({"--plugin", "testhue", "--color", "always", file});
     EXPECT_EQ(ansi.status, 0);
     EXPECT_NE(ansi.out.find("alpha "), std::string::npos);
     EXPECT_NE(ansi.out.find("\x1b[38;5;"), std::string::npos) << "class 10 is coloured";
@@ -165,6 +369,8 @@ TEST(Huecat, AnsiAndHtml) {
     EXPECT_NE(html.out.find("&lt;"), std::string::npos);
     EXPECT_NE(html.out.find("&amp;"), std::string::npos);
     EXPECT_NE(html.out.find("Test Custom"), std::string::npos) << "legend names the plug-in classes";
+    EXPECT_NE(html.out.find("^[[2J"), std::string::npos) << "control bytes in caret form, as in the terminal";
+    EXPECT_EQ(htmlProblems(html.out), "");
 }
 
 TEST(Huecat, ThemeRoundTripsThroughTheClassEntries) {
@@ -202,6 +408,307 @@ TEST(Huecat, BadThemeIsRefused) {
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, "huecat: " + theme + ": bad theme, line 2: expected 'class name = #rrggbb'\n");
     EXPECT_EQ(run.out, "");
+}
+
+TEST(Huecat, ThemeConventions) {
+    // A byte-order mark, comments after a colour, and a name no class has.
+    const std::string theme = writeTemp("conventions.theme",
+                                        "\xEF\xBB\xBF" "Test Alpha = #112233 ; the first class\n"
+                                        "Keyword=#0000ff;blue\n"
+                                        "Test Alpah = #445566\n");
+    const std::string file = writeTemp("conventions.txt", "alpha\n");
+    const ProcessResult run = huecat({"--plugin", "testhue", "--format", "html", "--theme", theme, file});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find(".c10{color:#112233}"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(".c5{color:#0000ff}"), std::string::npos);
+    EXPECT_EQ(run.err, "huecat: " + theme + ": line 3: warning: no class is named 'Test Alpah'\n");
+    const ProcessResult tokens = huecat({"--plugin", "testhue", "--format", "tokens", "--theme", theme, file});
+    EXPECT_EQ(tokens.err, run.err) << "whatever the format";
+}
+
+TEST(Huecat, WriteErrorGivesStatusOne) {
+    const std::string file = writeTemp("full.txt", "alpha beta\n");
+    const std::string message = std::string("huecat: cannot write output: ") + std::strerror(ENOSPC) + "\n";
+    const std::vector<std::vector<std::string>> cases = {
+        {"--plugin", "testhue", file},
+        {"--plugin", "testhue", "--format", "tokens", file},
+        {"--plugin", "testhue", "--format", "html", file},
+        {"--info", "--plugin", "testhue"},
+        {"--help"},
+    };
+    for (const auto& args : cases) {
+        Launch launch(args);
+        launch.out = "/dev/full";
+        const ProcessResult run = huecat(launch);
+        EXPECT_EQ(run.status, 1) << args[0];
+        EXPECT_EQ(run.err, message);
+    }
+}
+
+TEST(Huecat, ClosedPipeEndsQuietly) {
+    const std::string big = writeTemp("piped.cs", generatedText(exampleText(HUE_SOURCE_DIR, ".cs"), 2 << 20));
+    for (const bool ignored : {false, true}) {
+        int pipeFds[2];
+        ASSERT_EQ(pipe(pipeFds), 0);
+        const std::string errPath = ::testing::TempDir() + "piped.err";
+        const pid_t pid = fork();
+        if (pid == 0) {
+            close(pipeFds[0]);
+            dup2(pipeFds[1], 1);
+            if (!freopen(errPath.c_str(), "wb", stderr)) _exit(127);
+            // Where the signal is ignored, the write error itself ends it.
+            signal(SIGPIPE, ignored ? SIG_IGN : SIG_DFL);
+            execRun(Launch({"--format", "tokens", big}));
+        }
+        close(pipeFds[1]);
+        char head[4096];
+        std::size_t got = 0;
+        for (ssize_t n; got < sizeof head && (n = read(pipeFds[0], head + got, sizeof head - got)) > 0;) got += n;
+        EXPECT_EQ(got, sizeof head);
+        close(pipeFds[0]);
+        const ProcessResult run = finish(pid);
+        if (ignored) {
+            EXPECT_EQ(run.status, 1);
+        } else {
+            EXPECT_EQ(run.signal, SIGPIPE);
+        }
+        EXPECT_EQ(slurp(errPath), "") << "a closed pipe is no error to report";
+    }
+}
+
+TEST(Huecat, ColourOnlyForATerminalUnlessAsked) {
+    const std::string file = writeTemp("colour.txt", "alpha beta\n");
+    struct Case {
+        bool terminal;
+        std::vector<std::string> colour;  // --color arguments
+        const char* noColour;             // NO_COLOR, null: not set
+        bool escapes;
+    };
+    const Case cases[] = {
+        {true, {}, nullptr, true},
+        {true, {"--color", "auto"}, nullptr, true},
+        {true, {}, "1", false},
+        {true, {}, "", true},  // an empty NO_COLOR is not set
+        {true, {"--color=never"}, nullptr, false},
+        {true, {"--color", "always"}, "1", true},
+        {false, {}, nullptr, false},
+        {false, {"--color", "always"}, nullptr, true},
+        {false, {"--color=always"}, nullptr, true},
+    };
+    for (const Case& c : cases) {
+        Launch run({"--plugin", "testhue", file});
+        run.args.insert(run.args.begin(), c.colour.begin(), c.colour.end());
+        if (c.noColour != nullptr) run.env.emplace_back("NO_COLOR", c.noColour);
+        const ProcessResult result = c.terminal ? huecatOnTerminal(run) : huecat(run);
+        const std::string what = std::string(c.terminal ? "terminal" : "file") +
+                                 (c.colour.empty() ? "" : " " + c.colour.back()) +
+                                 (c.noColour ? std::string(" NO_COLOR=") + c.noColour : "");
+        EXPECT_EQ(result.status, 0) << what;
+        EXPECT_NE(result.out.find("alpha "), std::string::npos) << what << ": " << result.out;
+        EXPECT_EQ(result.out.find("\x1b["), c.escapes ? result.out.find("\x1b[38;5;") : std::string::npos)
+            << what << ": " << result.out;
+        if (c.escapes) EXPECT_NE(result.out.find("\x1b[38;5;"), std::string::npos) << what;
+    }
+}
+
+TEST(Huecat, TextEncodings) {
+    // Not UTF-8, so Windows-1252: e-acute, the euro sign, an undefined byte
+    // (kept as its C1 code point, shown like a control byte).
+    const std::string cp1252 = writeTemp("w1252.txt", "caf\xe9 \x80\x81\x9b;\n");
+    const std::string utf8 = writeTemp("utf8.txt", "caf\xc3\xa9 \xe2\x82\xac \xc2\x9b;\n");
+    const ProcessResult ansi = huecat({"--plugin", "testhue", "--color", "never", cp1252});
+    EXPECT_EQ(ansi.status, 0) << ansi.err;
+    EXPECT_EQ(ansi.out, "caf\xc3\xa9 \xe2\x82\xacM-^A\xe2\x80\xba;\n");
+    const ProcessResult same = huecat({"--plugin", "testhue", "--color", "never", utf8});
+    EXPECT_EQ(same.out, "caf\xc3\xa9 \xe2\x82\xac M-^[;\n") << "UTF-8 as it is, C1 controls shown";
+    const ProcessResult coloured = huecat({"--plugin", "testhue", "--color", "always", cp1252});
+    EXPECT_NE(coloured.out.find("\xc3\xa9"), std::string::npos);
+
+    // A page of one file keeps its encoding and says which it is.
+    const ProcessResult page1252 = huecat({"--plugin", "testhue", "--format", "html", cp1252});
+    EXPECT_NE(page1252.out.find("<meta charset=\"windows-1252\">"), std::string::npos) << page1252.out;
+    EXPECT_NE(page1252.out.find("caf\xe9"), std::string::npos);
+    EXPECT_NE(page1252.out.find("\x80M-^A\x9b"), std::string::npos);
+    EXPECT_EQ(htmlProblems(page1252.out), "");
+    const ProcessResult pageUtf8 = huecat({"--plugin", "testhue", "--format", "html", utf8});
+    EXPECT_NE(pageUtf8.out.find("<meta charset=\"utf-8\">"), std::string::npos);
+    EXPECT_NE(pageUtf8.out.find("caf\xc3\xa9"), std::string::npos);
+    EXPECT_EQ(htmlProblems(pageUtf8.out), "");
+    // A page of several files is UTF-8, Windows-1252 files converted.
+    const ProcessResult both = huecat({"--plugin", "testhue", "--format", "html", cp1252, utf8});
+    EXPECT_NE(both.out.find("<meta charset=\"utf-8\">"), std::string::npos);
+    EXPECT_EQ(count(both.out, "caf\xc3\xa9"), 2u);
+    EXPECT_EQ(htmlProblems(both.out), "");
+}
+
+TEST(Huecat, SeveralFilesMakeOnePage) {
+    const std::string vhdl = sourcePath("examples/fifo_counter.vhd");
+    const std::string csharp = sourcePath("examples/Inventory.cs");
+    const std::string odd = writeTemp("odd <name>.txt", "alpha\x01\x7f & \"x\" <y>\n");
+    const ProcessResult run = huecat({"--format", "html", vhdl, csharp});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(htmlProblems(run.out), "");
+    EXPECT_EQ(count(run.out, "<!DOCTYPE"), 1u);
+    EXPECT_EQ(count(run.out, "<section"), 2u);
+    EXPECT_EQ(count(run.out, "<div class=\"legend\">"), 2u);
+    EXPECT_NE(run.out.find("<h1>" + vhdl + "</h1>"), std::string::npos);
+    EXPECT_NE(run.out.find("<h1>" + csharp + "</h1>"), std::string::npos);
+    // Each section's legend names its own plug-in's classes, in its own colours.
+    const std::size_t second = run.out.find("<section class=\"p1\">");
+    ASSERT_NE(second, std::string::npos);
+    EXPECT_NE(run.out.find("VHDL", run.out.find("<section class=\"p0\">")), std::string::npos);
+    EXPECT_EQ(run.out.substr(second).find("VHDL Type"), std::string::npos);
+    EXPECT_NE(run.out.find(".p0 .c10{"), std::string::npos);
+    EXPECT_NE(run.out.find(".p1 .c5{"), std::string::npos);
+    EXPECT_EQ(run.out.find(".p1 .c10{"), std::string::npos) << "curlyhue has no classes of its own";
+
+    const ProcessResult mixed = huecat({"--plugin", "testhue", "--format", "html", odd, "/no/such/file", odd});
+    EXPECT_EQ(mixed.status, 2);
+    EXPECT_EQ(htmlProblems(mixed.out), "");
+    EXPECT_EQ(count(mixed.out, "<section"), 2u);
+    EXPECT_NE(mixed.out.find("odd &lt;name&gt;.txt</h1>"), std::string::npos);
+    EXPECT_NE(mixed.out.find("^A^? &amp; &quot;x&quot; &lt;y&gt;"), std::string::npos) << mixed.out;
+}
+
+TEST(Huecat, StandardInput) {
+    const Launch run({"--plugin", "testhue", "--format", "tokens", "-"}, "alpha x\n");
+    const ProcessResult tokens = huecat(run);
+    EXPECT_EQ(tokens.status, 0) << tokens.err;
+    EXPECT_EQ(tokens.out,
+              "{\"line\":1,\"start\":0,\"end\":6,\"class\":10,\"state\":2,\"result\":0,\"text\":\"alpha \"}\n"
+              "{\"line\":1,\"start\":6,\"end\":7,\"class\":0,\"state\":2,\"result\":0,\"text\":\"x\"}\n");
+    // Larger than any one read, and mixed with a file.
+    const std::string file = writeTemp("beside.txt", "beta\n");
+    std::string large;
+    while (large.size() < (300 << 10)) large += "alpha beta ;\n";
+    const ProcessResult mixed = huecat(Launch({"--plugin", "testhue", "--color", "never", "-", file}, large));
+    EXPECT_EQ(mixed.status, 0) << mixed.err;
+    EXPECT_EQ(mixed.out, large + "beta\n");
+}
+
+TEST(Huecat, HelpAndVersion) {
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"--help"}, {"--format", "pdf", "--help"}, {"x.vhd", "-h"}}) {
+        const ProcessResult run = huecat(args);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out.rfind("usage: huecat", 0), 0u) << run.out;
+        EXPECT_NE(run.out.find("Exit status: 0 done, 1 the output could not be written, 2 bad input,\n"
+                               "3 a plug-in failed."),
+                  std::string::npos);
+        EXPECT_EQ(run.err, "");
+    }
+    const ProcessResult version = huecat({"--plugin", "testhue", "--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_TRUE(std::regex_match(version.out, std::regex("huecat [0-9]+(\\.[0-9]+)+\n"))) << version.out;
+    const ProcessResult file = huecat({"--plugin", "testhue", "--", "--help"});
+    EXPECT_EQ(file.status, 2) << "after --, --help is a file name";
+}
+
+TEST(Huecat, PluginLookup) {
+    namespace fs = std::filesystem;
+    const std::string file = writeTemp("lookup.txt", "alpha\n");
+    const std::string beside = host::programDirectory();
+    const std::string folder = ::testing::TempDir() + "lookup_cwd/";
+    fs::create_directories(folder);
+    fs::copy_file(beside + "testhue.so", folder + "herehue.so", fs::copy_options::overwrite_existing);
+    // An installed layout: PREFIX/bin/huecat and PREFIX/lib/hue/<plug-in>.so.
+    const std::string prefix = ::testing::TempDir() + "lookup_prefix/";
+    fs::create_directories(prefix + "bin");
+    fs::create_directories(prefix + "lib/hue");
+    fs::copy_file(huecatPath(), prefix + "bin/huecat", fs::copy_options::overwrite_existing);
+    fs::copy_file(beside + "testhue.so", prefix + "lib/hue/testhue.so", fs::copy_options::overwrite_existing);
+    struct Case {
+        std::string program;
+        std::string plugin;
+        std::string cwd;
+        bool found;
+    };
+    const Case cases[] = {
+        {huecatPath(), "testhue", "", true},
+        {huecatPath(), "testhue.so", "", true},        // beside huecat, though cwd has none
+        {huecatPath(), "herehue.so", folder, true},    // in the current folder
+        {huecatPath(), "herehue", folder, false},      // a bare name is not looked for there
+        {prefix + "bin/huecat", "testhue", "", true},  // where an install puts it
+        {huecatPath(), beside + "testhue.so", "", true},
+    };
+    for (const Case& c : cases) {
+        Launch run({"--plugin", c.plugin, "--format", "tokens", file});
+        run.program = c.program;
+        run.cwd = c.cwd.empty() ? ::testing::TempDir() : c.cwd;
+        const ProcessResult result = huecat(run);
+        EXPECT_EQ(result.status, c.found ? 0 : 2) << c.plugin << ": " << result.err;
+        if (c.found) EXPECT_NE(result.out.find("\"text\":\"alpha\""), std::string::npos) << c.plugin;
+    }
+    const Launch missing({"--plugin", "nosuchhue.so", file});
+    const ProcessResult result = huecat(missing);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, "huecat: " + file + ": unknown plug-in 'nosuchhue.so': no nosuchhue.so beside huecat (" +
+                              beside + "), in " + beside + "../lib/hue/ or in the current folder\n");
+}
+
+TEST(Huecat, TokenDumpsMatchTheGoldens) {
+    int compared = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(sourcePath("tests/golden"))) {
+        if (entry.path().extension() != ".jsonl") continue;
+        const std::string example = sourcePath("examples/" + entry.path().stem().string());
+        const ProcessResult run = huecat({"--format", "tokens", example});
+        EXPECT_EQ(run.status, 0) << example << ": " << run.err;
+        EXPECT_TRUE(run.out == slurp(entry.path().string())) << example << " differs from its golden";
+        ++compared;
+    }
+    EXPECT_GE(compared, 5);
+}
+
+// Memory is the file plus a bounded amount, whatever the token count or
+// the output size, and for one long line as for many short ones.
+TEST(Huecat, MemoryIsTheFileAndABoundedAmount) {
+    constexpr long bound = 16l << 20;
+    const std::string many = writeTemp("many_lines.php", generatedText(exampleText(HUE_SOURCE_DIR, ".php"), 16 << 20));
+    std::string line;
+    while (line.size() < (10 << 20)) line += "total += items[i] * 2 + count; ";
+    const std::string one = writeTemp("one_line.cs", line);
+    line.clear();
+    line.shrink_to_fit();
+    struct Case {
+        std::string file;
+        std::string format;
+    };
+    const Case cases[] = {{many, "tokens"}, {many, "ansi"}, {many, "html"}, {one, "tokens"}, {one, "ansi"}};
+    for (const Case& c : cases) {
+        const PeakResult run = huecatPeak({"--format", c.format, "--color", "always", c.file});
+        const long size = static_cast<long>(std::filesystem::file_size(c.file));
+        EXPECT_EQ(run.status, 0) << run.err;
+        ASSERT_GT(run.peakBytes, size) << "the peak is not read";
+        EXPECT_LE(run.peakBytes, size + bound) << c.format << " " << c.file << ": " << (run.peakBytes >> 20) << " MB";
+        RecordProperty(std::filesystem::path(c.file).stem().string() + "_" + c.format + "_peak_MB",
+                       static_cast<int>(run.peakBytes >> 20));
+    }
+    std::filesystem::remove(many);
+    std::filesystem::remove(one);
+}
+
+// huecat hands lines over in place, the optimised build's driver through one
+// reused buffer, the tests' through exact copies: the plug-ins see the same.
+TEST(LineDriver, EveryWayOfHandingOverALineGivesTheSameTokens) {
+    const host::LineCopy modes[] = {host::LineCopy::Exact, host::LineCopy::Reused, host::LineCopy::Terminated};
+    for (const Example& example : builtExamples()) {
+        // A long line first, so that the reused buffer holds old bytes past
+        // every later line's NUL.
+        const std::string text = std::string(3000, 'q') + " = 1;\n" + example.text;
+        std::vector<std::string> lines;  // each NUL-terminated, for Terminated
+        for (std::string_view line : host::splitLines(text)) lines.emplace_back(line);
+        std::string dumps[3];
+        for (int m = 0; m < 3; ++m) {
+            Session session(example.plugin, {}, host::DriveOptions{true, false, modes[m]});
+            ASSERT_TRUE(session.ok());
+            if (session.plugin().initParser != nullptr) session.plugin().initParser(session.context().raw());
+            for (const std::string& line : lines)
+                for (const host::Token& token : session.rawLine(line)) dumps[m] += host::tokenJson(token, line) + "\n";
+        }
+        EXPECT_FALSE(dumps[0].empty());
+        EXPECT_TRUE(dumps[1] == dumps[0]) << example.plugin << ": reused buffer";
+        EXPECT_TRUE(dumps[2] == dumps[0]) << example.plugin << ": in place";
+    }
 }
 
 }  // namespace
