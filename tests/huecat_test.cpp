@@ -646,15 +646,27 @@ TEST(Huecat, PluginLookup) {
                               beside + "), in " + beside + "../lib/hue/ or in the current folder\n");
 }
 
+// The process gives, byte for byte, the dumps the goldens hold: each golden
+// folder is named after its plug-in, an input's expected dump stands beside
+// it, and a keyword list where there is one.
 TEST(Huecat, TokenDumpsMatchTheGoldens) {
     int compared = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(sourcePath("tests/golden"))) {
-        if (entry.path().extension() != ".jsonl") continue;
-        const std::string example = sourcePath("examples/" + entry.path().stem().string());
-        const ProcessResult run = huecat({"--format", "tokens", example});
-        EXPECT_EQ(run.status, 0) << example << ": " << run.err;
-        EXPECT_TRUE(run.out == slurp(entry.path().string())) << example << " differs from its golden";
-        ++compared;
+    for (const auto& folder : std::filesystem::directory_iterator(sourcePath("tests/golden"))) {
+        if (!folder.is_directory()) continue;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+            if (entry.path().extension() != ".jsonl") continue;
+            std::filesystem::path input = entry.path();
+            input.replace_extension();
+            std::vector<std::string> args = {"--plugin", folder.path().filename().string(), "--format", "tokens"};
+            std::filesystem::path keywords = input;
+            keywords += ".keywords";
+            if (std::filesystem::exists(keywords)) args.insert(args.end(), {"--keywords", keywords.string()});
+            args.push_back(input.string());
+            const ProcessResult run = huecat(args);
+            EXPECT_EQ(run.status, 0) << input << ": " << run.err;
+            EXPECT_TRUE(run.out == slurp(entry.path().string())) << input << " differs from its golden";
+            ++compared;
+        }
     }
     EXPECT_GE(compared, 5);
 }
