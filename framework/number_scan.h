@@ -4,30 +4,26 @@
 #pragma once
 
 #include "chars.h"
-#include "plugin.h"
 #include "token.h"
 
 namespace hue {
 
 // ".5": a point followed by a digit belongs to the number after it. The
 // number's token still starts where the cursor stood, so the point is in it.
-template <class Flags>
-inline char* skipLeadingPoint(Flags& flags, char* p) {
+inline char* skipLeadingPoint(NumberFlags& flags, char* p) {
     if (p[0] == '.' && isDigit(p[1])) {
-        flags.dotSeen = 1;
+        flags.dotSeen = true;
         return p + 1;
     }
     return p;
 }
 
-// `Flags` is NumberFlags (the call's own) or the private block's words.
 // From a digit; a leading "." may already have set flags.dotSeen. Returns
 // where the number ends, or null when the text is no number (it is then read
 // as a word). Only a lower-case "x" makes a hexadecimal number; a letter, or
 // in an octal number an 8 or 9, right after the digits rejects it; a point
 // after the exponent is still the number's one point.
-template <class Flags>
-inline char* scanNumber(Flags& flags, char* p) {
+inline char* scanNumber(NumberFlags& flags, char* p) {
     if (p[0] == '0' && p[1] == 'x' && !flags.dotSeen) {
         p += 2;
         if (!isHexDigit(*p)) return nullptr;
@@ -44,11 +40,11 @@ inline char* scanNumber(Flags& flags, char* p) {
         if (*p == '.') {
             ++p;
             if (flags.dotSeen) return nullptr;
-            flags.dotSeen = 1;
+            flags.dotSeen = true;
         } else if (*p == 'e' || *p == 'E') {
             ++p;
             if (flags.exponentSeen) return nullptr;
-            flags.exponentSeen = 1;
+            flags.exponentSeen = true;
             if (*p == '+' || *p == '-') ++p;
             if (!isDigit(*p)) return nullptr;
         } else {

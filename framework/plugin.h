@@ -12,7 +12,9 @@
 
 namespace hue {
 
-// Every keyword-table plug-in's private block begins like this.
+// Every keyword-table plug-in's private block begins like this. The two
+// number words keep their place in the block (zero from construction on);
+// the number rules use the flags of the call instead (NumberFlags).
 struct KeywordScannerState {
     KeywordTable table;
     int32_t dotSeen;
@@ -98,28 +100,6 @@ int16_t destruct(Ctx* ctx) {
     ctx->scanner = nullptr;
     return 0;
 }
-
-// One ParseToken call: the context, the plug-in's private block, and where
-// the cursor stood on entry (every token's span starts there).
-template <class State>
-struct TokenCall {
-    ParseContext* ctx;
-    State* state;
-    char* start;
-
-    // Most tokens end here: the blanks after them belong to them.
-    void finish(char* end, int32_t tokenClass) const {
-        ctx->cursor = ctx->skipBlanks(end);
-        ctx->tokenClass = tokenClass;
-        ctx->lineState = LineNormal;
-    }
-    // Tokens that run to the end of the line.
-    void finishLine(int32_t tokenClass) const {
-        ctx->cursor = endOfLine(start);
-        ctx->tokenClass = tokenClass;
-        ctx->lineState = LineNormal;
-    }
-};
 
 // Backscan rules, as plain tests on the bytes of one line.
 bool lineEndsInBackslash(const char* line);  // 2+ characters, last a backslash

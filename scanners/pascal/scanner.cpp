@@ -178,10 +178,12 @@ int16_t parseToken(ParseContext* ctx) {
 int16_t backscan(ParseContext* ctx) {
     const char* line = ctx->cursor;
     bool brace = false;
-    for (const char* p = line; (p = std::strpbrk(p, "({")) != nullptr; ++p) {
+    // One pass for both openers; a plain loop, so the plug-in imports
+    // nothing more from the C runtime.
+    for (const char* p = line; *p != '\0'; ++p) {
         if (*p == '{') {
             brace = true;
-        } else if (p[1] == '*') {
+        } else if (p[0] == '(' && p[1] == '*') {
             ctx->backscanStop = 1;
             return 0;
         }
