@@ -77,11 +77,10 @@ int main(int argc, char** argv) {
         const std::string example = test::exampleText(HUE_SOURCE_DIR, sample.extension);
         if (example.empty()) continue;
         auto text = std::make_shared<std::string>(test::generatedText(example, textBytes));
-        benchmark::RegisterBenchmark(("scan/" + sample.plugin).c_str(),
-                                     [plugin = sample.plugin, text](benchmark::State& state) {
-                                         scanText(state, plugin, *text);
-                                     })
-            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("scan/" + sample.plugin).c_str(), [plugin = sample.plugin,
+                                                                         text](benchmark::State& state) {
+            scanText(state, plugin, *text);
+        })->Unit(benchmark::kMillisecond);
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -9,9 +9,7 @@ constexpr bool isUpper(char c) { return c >= 'A' && c <= 'Z'; }
 constexpr bool isLower(char c) { return c >= 'a' && c <= 'z'; }
 constexpr bool isLetter(char c) { return isUpper(c) || isLower(c); }
 constexpr bool isLetterOrDigit(char c) { return isLetter(c) || isDigit(c); }
-constexpr bool isHexDigit(char c) {
-    return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
+constexpr bool isHexDigit(char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 // Printable ASCII that is neither letter, digit, "_" nor space.
 constexpr bool isPunct(char c) { return c > ' ' && c < 0x7F && !isLetterOrDigit(c) && c != '_'; }
 constexpr bool isWordChar(char c) { return isLetterOrDigit(c) || c == '_'; }

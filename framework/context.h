@@ -93,7 +93,7 @@ struct ParseContextOld {
 
 #if UINTPTR_MAX == 0xFFFFFFFFu
 // With 32-bit pointers the records must match the editor byte for byte.
-#define HUE_PIN(T, field, offset, width)                  \
+#define HUE_PIN(T, field, offset, width)                   \
     static_assert(offsetof(T, field) == (offset), #field); \
     static_assert(sizeof(T::field) == (width), #field)
 HUE_PIN(ParseContext201, cursor, 8, 4);

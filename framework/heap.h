@@ -5,9 +5,9 @@
 
 namespace hue {
 
-void* heapAlloc(std::size_t size);        // zero-filled; null on failure
-void heapFree(void* block);               // null is allowed
-char* heapCopyString(const char* text);   // NUL-terminated copy, or null
+void* heapAlloc(std::size_t size);       // zero-filled; null on failure
+void heapFree(void* block);              // null is allowed
+char* heapCopyString(const char* text);  // NUL-terminated copy, or null
 char* heapCopyRange(const char* begin, const char* end);
 
 #if defined(HUE_HEAP_FAULTS)

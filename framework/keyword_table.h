@@ -83,8 +83,8 @@ inline int32_t keywordLookup(const KeywordTable& table, const char* word, Keywor
 // Copies [begin, end) into a buffer of bufferSize bytes and looks it up; a
 // word of bufferSize characters or more is not looked up (0). `lower` lowers
 // A-Z in the copy first.
-inline int32_t keywordLookupRange(const KeywordTable& table, const char* begin, const char* end,
-                                  std::size_t bufferSize, KeywordCompare compare, bool lower = false) {
+inline int32_t keywordLookupRange(const KeywordTable& table, const char* begin, const char* end, std::size_t bufferSize,
+                                  KeywordCompare compare, bool lower = false) {
     const std::size_t length = static_cast<std::size_t>(end - begin);
     char buffer[64];
     if (length >= bufferSize || length >= sizeof buffer) return 0;

@@ -61,8 +61,8 @@ template <class Ctx>
 int16_t construct(Ctx* ctx, const PluginSpec& spec) {
     ctx->scanner = nullptr;
     ctx->classCount = 0;
-    ctx->classTable = static_cast<TokenClassEntry*>(
-        heapAlloc(sizeof(TokenClassEntry) * static_cast<std::size_t>(spec.classCount)));
+    ctx->classTable =
+        static_cast<TokenClassEntry*>(heapAlloc(sizeof(TokenClassEntry) * static_cast<std::size_t>(spec.classCount)));
     if (ctx->classTable == nullptr) return -1;
     ctx->classCount = spec.classCount;
     // heapAlloc zero-fills, so every name is null and both settings words are

@@ -21,13 +21,14 @@ bool looksLikePath(const std::string& text) {
         const std::size_t n = std::strlen(suffix);
         return text.size() >= n && text.compare(text.size() - n, n, suffix) == 0;
     };
-    return text.find('/') != std::string::npos || text.find('\\') != std::string::npos ||
-           endsWith(".so") || endsWith(".dll") || endsWith(".DLL");
+    return text.find('/') != std::string::npos || text.find('\\') != std::string::npos || endsWith(".so") ||
+           endsWith(".dll") || endsWith(".DLL");
 }
 
 #if defined(HUE_PE_LOADER)
 bool isDllPath(const std::string& path) {
-    return path.size() > 4 && (path.compare(path.size() - 4, 4, ".dll") == 0 || path.compare(path.size() - 4, 4, ".DLL") == 0);
+    return path.size() > 4 &&
+           (path.compare(path.size() - 4, 4, ".dll") == 0 || path.compare(path.size() - 4, 4, ".DLL") == 0);
 }
 #endif
 
@@ -66,8 +67,7 @@ std::string libraryFileName(const std::string& name) {
 
 std::unique_ptr<Plugin> Plugin::load(const std::string& nameOrPath, std::string& error) {
     std::unique_ptr<Plugin> plugin(new Plugin());
-    plugin->path_ = looksLikePath(nameOrPath) ? nameOrPath
-                                               : programDirectory() + libraryFileName(nameOrPath);
+    plugin->path_ = looksLikePath(nameOrPath) ? nameOrPath : programDirectory() + libraryFileName(nameOrPath);
     plugin->name_ = baseName(plugin->path_);
 #if defined(_WIN32)
     plugin->handle_ = LoadLibraryA(plugin->path_.c_str());
@@ -106,8 +106,9 @@ std::unique_ptr<Plugin> Plugin::load(const std::string& nameOrPath, std::string&
     plugin->headerVersion_ = reinterpret_cast<QueryFn>(plugin->symbol("ParseHeaderVersion"));
     if (plugin->constructor == nullptr || plugin->destructor == nullptr || plugin->token == nullptr ||
         plugin->symbol("ParseEngineName") == nullptr) {
-        error = plugin->path_ + " is not a scanner plug-in: ParseEngineName, ParseConstructor, "
-                                "ParseDestructor or ParseToken is missing";
+        error = plugin->path_ +
+                " is not a scanner plug-in: ParseEngineName, ParseConstructor, "
+                "ParseDestructor or ParseToken is missing";
         return nullptr;
     }
     return plugin;
@@ -296,7 +297,8 @@ void LineDriver::fail(const char* begin, const char* before, const char* after, 
 }
 
 bool LineDriver::scanLine(std::string_view line, std::vector<Token>& out, std::string& error) {
-    return visitLine(line, [&out](const Token& token) { out.push_back(token); }, error);
+    return visitLine(
+        line, [&out](const Token& token) { out.push_back(token); }, error);
 }
 
 std::vector<std::string_view> splitLines(std::string_view text) {
@@ -316,8 +318,8 @@ std::vector<std::string_view> splitLines(std::string_view text) {
 std::string tokenJson(const Token& token, std::string_view line) {
     std::string json = "{\"line\":" + std::to_string(token.line) + ",\"start\":" + std::to_string(token.start) +
                        ",\"end\":" + std::to_string(token.end) + ",\"class\":" + std::to_string(token.tokenClass) +
-                       ",\"state\":" + std::to_string(token.lineState) + ",\"result\":" +
-                       std::to_string(token.result) + ",\"text\":\"";
+                       ",\"state\":" + std::to_string(token.lineState) + ",\"result\":" + std::to_string(token.result) +
+                       ",\"text\":\"";
     static const char hex[] = "0123456789abcdef";
     for (int i = token.start; i < token.end; ++i) {
         const auto byte = static_cast<unsigned char>(line[static_cast<std::size_t>(i)]);

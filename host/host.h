@@ -33,10 +33,10 @@ public:
     Layout layout() const { return headerVersion_ != nullptr ? Layout::Version201 : Layout::Older; }
 
     void* symbol(const char* exportName) const;  // null when not exported
-    const char* engineName() const;               // null when not exported
-    const char* engineVersion() const;            // null when not exported
-    int headerVersion() const;                    // -1 when not exported
-    int customKeywordsSupported() const;          // -1 when not exported
+    const char* engineName() const;              // null when not exported
+    const char* engineVersion() const;           // null when not exported
+    int headerVersion() const;                   // -1 when not exported
+    int customKeywordsSupported() const;         // -1 when not exported
 
     ContextFn constructor = nullptr;
     ContextFn destructor = nullptr;
@@ -89,8 +89,8 @@ public:
     Context(const Context&) = delete;
     Context& operator=(const Context&) = delete;
 
-    int16_t construct();   // ParseConstructor
-    int16_t destruct();    // ParseDestructor (once)
+    int16_t construct();  // ParseConstructor
+    int16_t destruct();   // ParseDestructor (once)
     bool constructed() const { return constructed_; }
 
     char*& cursor();
@@ -126,8 +126,8 @@ private:
 };
 
 struct Token {
-    int line;         // 1-based
-    int start, end;   // byte offsets in the line, before and after the call
+    int line;        // 1-based
+    int start, end;  // byte offsets in the line, before and after the call
     int32_t tokenClass;
     int32_t lineState;
     int16_t result;
@@ -154,7 +154,7 @@ constexpr LineCopy defaultLineCopy = LineCopy::Reused;
 #endif
 
 struct DriveOptions {
-    bool resume = true;      // resumeIndex 0, resumeLimit 1; else both 0
+    bool resume = true;         // resumeIndex 0, resumeLimit 1; else both 0
     bool initEachLine = false;  // call ParseInitParser before every line
     LineCopy copy = defaultLineCopy;
 };

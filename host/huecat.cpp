@@ -298,8 +298,7 @@ private:
 
     // A closed pipe ends huecat without a word: the reader has what it wanted.
     static int writeFailed(const Output& out) {
-        if (out.error() != EPIPE)
-            std::fprintf(stderr, "huecat: cannot write output: %s\n", std::strerror(out.error()));
+        if (out.error() != EPIPE) std::fprintf(stderr, "huecat: cannot write output: %s\n", std::strerror(out.error()));
         return ExitWriteFailed;
     }
 
@@ -329,8 +328,8 @@ private:
         if (knownClasses_.empty()) return;
         for (const ThemeName& entry : themeNames_) {
             if (hostClassNumber(entry.name) >= 0 || knownClasses_.count(entry.name) != 0) continue;
-            std::fprintf(stderr, "huecat: %s: line %d: warning: no class is named '%s'\n",
-                         options_.themeFile.c_str(), entry.line, entry.name.c_str());
+            std::fprintf(stderr, "huecat: %s: line %d: warning: no class is named '%s'\n", options_.themeFile.c_str(),
+                         entry.line, entry.name.c_str());
         }
     }
 
@@ -487,15 +486,15 @@ private:
         std::string error;
         for (std::size_t start = 0; start < input.size;) {
             const void* lf = std::memchr(text + start, '\n', input.size - start);
-            const std::size_t stop = lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - text)
-                                                   : input.size;
+            const std::size_t stop =
+                lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - text) : input.size;
             std::size_t end = stop;
             if (end > start && text[end - 1] == '\r') --end;
             text[end] = '\0';
             writer.beginLine(text + start, end - start);
-            const bool scanned =
-                driver.visitLine(std::string_view(text + start, end - start),
-                                 [&writer](const Token& token) { writer.token(token); }, error);
+            const bool scanned = driver.visitLine(
+                std::string_view(text + start, end - start), [&writer](const Token& token) { writer.token(token); },
+                error);
             writer.endLine();
             if (!scanned) return {ExitPluginFailed, error};
             if (out.failed()) return {ExitWriteFailed, ""};

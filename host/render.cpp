@@ -13,7 +13,7 @@ namespace hue::host {
 
 namespace {
 
-const char* const hostClassNames[10] = {"Plain",   "Preprocessor", "Class 2", "String", "Character",
+const char* const hostClassNames[10] = {"Plain",   "Preprocessor", "Class 2", "String",  "Character",
                                         "Keyword", "Comment",      "Number",  "Class 8", "Class 9"};
 constexpr bool hostClassUsed(int32_t c) { return c != 2 && c != 8 && c != 9; }
 
@@ -28,8 +28,8 @@ const Colour hostColours[10] = {
     {0x1565c0, 33}, {0x78797a, 244}, {0x00838f, 37}, {0, -1},        {0, -1},
 };
 const Colour pluginColours[] = {
-    {0xe65100, 166}, {0xad1457, 162}, {0xb58900, 178}, {0x0277bd, 32},  {0x558b2f, 70},
-    {0xc62828, 160}, {0x6a1b9a, 91},  {0x00897b, 36},  {0x5d4037, 94},  {0x283593, 25},
+    {0xe65100, 166}, {0xad1457, 162}, {0xb58900, 178}, {0x0277bd, 32}, {0x558b2f, 70},
+    {0xc62828, 160}, {0x6a1b9a, 91},  {0x00897b, 36},  {0x5d4037, 94}, {0x283593, 25},
 };
 constexpr int pluginColourCount = static_cast<int>(sizeof pluginColours / sizeof pluginColours[0]);
 
@@ -162,7 +162,7 @@ TextTable makeTable(TextForm form) {
 }
 
 const TextTable textTables[5] = {
-    makeTable(TextForm::Terminal), makeTable(TextForm::TerminalFrom1252), makeTable(TextForm::Html),
+    makeTable(TextForm::Terminal),     makeTable(TextForm::TerminalFrom1252), makeTable(TextForm::Html),
     makeTable(TextForm::HtmlFrom1252), makeTable(TextForm::Html1252),
 };
 
@@ -397,7 +397,7 @@ void HtmlWriter::beginPage(std::string_view title, Encoding charset, const std::
 // A file or class name in the page's encoding: a name that is not UTF-8 is
 // taken as Windows-1252, as file contents are.
 void HtmlWriter::writeName(std::string_view name) {
-    const TextForm form = charset_ == Encoding::Windows1252     ? TextForm::Html1252
+    const TextForm form = charset_ == Encoding::Windows1252  ? TextForm::Html1252
                           : isUtf8(name.data(), name.size()) ? TextForm::Html
                                                              : TextForm::HtmlFrom1252;
     writeText(out_, form, name.data(), 0, name.size());

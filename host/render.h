@@ -84,11 +84,11 @@ bool isUtf8(const char* text, std::size_t size);
 // How a text reaches the reader: which bytes are shown in a visible form,
 // escaped or converted.
 enum class TextForm {
-    Terminal,           // UTF-8 text as it is
-    TerminalFrom1252,   // Windows-1252 text converted to UTF-8
-    Html,               // UTF-8 text in a UTF-8 page
-    HtmlFrom1252,       // Windows-1252 text converted, in a UTF-8 page
-    Html1252,           // Windows-1252 text in a windows-1252 page
+    Terminal,          // UTF-8 text as it is
+    TerminalFrom1252,  // Windows-1252 text converted to UTF-8
+    Html,              // UTF-8 text in a UTF-8 page
+    HtmlFrom1252,      // Windows-1252 text converted, in a UTF-8 page
+    Html1252,          // Windows-1252 text in a windows-1252 page
 };
 
 // The classes of one plug-in and the colours a theme gave them.
@@ -135,8 +135,7 @@ std::size_t writeTextFrom(Output& out, const TextTable& table, const char* text,
 
 // Writes text[from, to) through `table`; a character that begins before `to`
 // is written whole. Returns where writing stopped.
-inline std::size_t writeText(Output& out, const TextTable& table, const char* text, std::size_t from,
-                             std::size_t to) {
+inline std::size_t writeText(Output& out, const TextTable& table, const char* text, std::size_t from, std::size_t to) {
     std::size_t run = from;
     while (run < to && table.kind[static_cast<unsigned char>(text[run])] == TextTable::Copy) ++run;
     out.put(text + from, run - from);

@@ -128,12 +128,12 @@ TEST(CSharp, KeywordTags) {
          "break case char const continue default do double else enum extern float for goto if int long "
          "return short sizeof static struct switch void while"},
         {Keyword, "bool catch class new operator private protected public this throw try virtual"},  // C++, C#
-        {Keyword,  // C# only
+        {Keyword,                                                                                    // C# only
          "abstract as base byte checked decimal delegate event explicit false finally fixed foreach implicit "
          "in interface internal is lock namespace null object out override params readonly ref sbyte sealed "
          "stackalloc string true typeof uint ulong unchecked unsafe ushort using"},
         {Plain, "auto register signed typedef union unsigned volatile"},  // C and C++
-        {Plain, "asm delete friend inline template"},                       // C++ only
+        {Plain, "asm delete friend inline template"},                     // C++ only
     };
     Session s("curlyhue");
     ASSERT_TRUE(s.ok());
@@ -163,43 +163,43 @@ TEST(CSharp, Directives) {
     Session s("curlyhue");
     ASSERT_TRUE(s.ok());
     expectResults(s, {
-        {"#region Usings", {{"#region Usings", Preprocessor}}},
-        {"  #if DEBUG", {{"  #if DEBUG", Preprocessor}}},
-        {"#", {{"#", Preprocessor}}},
-        // Only the first token of a line can open a directive.
-        {"x = 1; #if",
-         {{"x ", Plain}, {"=", Plain}, {" 1", Number}, {";", Plain}, {" ", Plain}, {"#", Plain}, {"if", Keyword}}},
-        {"#define A // note", {{"#define A ", Preprocessor}, {"// note", Comment}}},
-        {"#define A /* c */ x", {{"#define A ", Preprocessor}, {"/* c */ ", Comment}, {"x", Plain}}},
-        {"#if A /* open", {{"#if A ", Preprocessor}, {"/* open", Comment}}, LineInComment},
-        {"#pragma a\\b", {{"#pragma a\\b", Preprocessor}}},
-        {"#if A && \\", {{"#if A && \\", Preprocessor}}, LineContinued},
-        {"#error \"unclosed", {{"#error \"unclosed", Preprocessor}}},
-    });
+                         {"#region Usings", {{"#region Usings", Preprocessor}}},
+                         {"  #if DEBUG", {{"  #if DEBUG", Preprocessor}}},
+                         {"#", {{"#", Preprocessor}}},
+                         // Only the first token of a line can open a directive.
+                         {"x = 1; #if",
+                          {{"x ", Plain}, {"=", Plain}, {" 1", Number}, {";", Plain}, {" ", Plain}, {"#", Plain}, {"if", Keyword}}},
+                         {"#define A // note", {{"#define A ", Preprocessor}, {"// note", Comment}}},
+                         {"#define A /* c */ x", {{"#define A ", Preprocessor}, {"/* c */ ", Comment}, {"x", Plain}}},
+                         {"#if A /* open", {{"#if A ", Preprocessor}, {"/* open", Comment}}, LineInComment},
+                         {"#pragma a\\b", {{"#pragma a\\b", Preprocessor}}},
+                         {"#if A && \\", {{"#if A && \\", Preprocessor}}, LineContinued},
+                         {"#error \"unclosed", {{"#error \"unclosed", Preprocessor}}},
+                     });
 }
 
 TEST(CSharp, ResumedDirective) {
     Session s("curlyhue");
     ASSERT_TRUE(s.ok());
     expectSequence(s, {
-        {"#define A \\", {{"#define A \\", Preprocessor}}, LineContinued},
-        {"  B \\", {{"  B \\", Preprocessor}}, LineContinued},
-        {"  C // c", {{"  C ", Preprocessor}, {"// c", Comment}}},
-        {"x", {{"x", Plain}}},
-    });
+                          {"#define A \\", {{"#define A \\", Preprocessor}}, LineContinued},
+                          {"  B \\", {{"  B \\", Preprocessor}}, LineContinued},
+                          {"  C // c", {{"  C ", Preprocessor}, {"// c", Comment}}},
+                          {"x", {{"x", Plain}}},
+                      });
     expectSequence(s, {
-        {"#if A \\", {{"#if A \\", Preprocessor}}, LineContinued},
-        // A "#" on a continuation line is part of the directive.
-        {"#x \"y", {{"#x \"y", Preprocessor}}},
-    });
+                          {"#if A \\", {{"#if A \\", Preprocessor}}, LineContinued},
+                          // A "#" on a continuation line is part of the directive.
+                          {"#x \"y", {{"#x \"y", Preprocessor}}},
+                      });
 
     // Not resumed: the continuation line is scanned as code.
     Session fresh("curlyhue", {}, host::DriveOptions{false, false});
     ASSERT_TRUE(fresh.ok());
     expectSequence(fresh, {
-        {"#define A \\", {{"#define A \\", Preprocessor}}, LineContinued},
-        {"B 1", {{"B ", Plain}, {"1", Number}}},
-    });
+                              {"#define A \\", {{"#define A \\", Preprocessor}}, LineContinued},
+                              {"B 1", {{"B ", Plain}, {"1", Number}}},
+                          });
 }
 
 // A directive continued onto a line that starts with a comment opener ends
@@ -208,23 +208,23 @@ TEST(CSharp, ResumedDirectiveEndsAtALeadingComment) {
     Session s("curlyhue");
     ASSERT_TRUE(s.ok());
     expectSequence(s, {
-        {"#define A \\", {{"#define A \\", Preprocessor}}, LineContinued},
-        {"// x", {{"// x", Comment}}},
-        {"y", {{"y", Plain}}},
-    });
+                          {"#define A \\", {{"#define A \\", Preprocessor}}, LineContinued},
+                          {"// x", {{"// x", Comment}}},
+                          {"y", {{"y", Plain}}},
+                      });
     expectSequence(s, {
-        {"#define A \\", {{"#define A \\", Preprocessor}}, LineContinued},
-        {"  // x", {{"  ", Preprocessor}, {"// x", Comment}}},
-    });
+                          {"#define A \\", {{"#define A \\", Preprocessor}}, LineContinued},
+                          {"  // x", {{"  ", Preprocessor}, {"// x", Comment}}},
+                      });
     expectSequence(s, {
-        {"#define A \\", {{"#define A \\", Preprocessor}}, LineContinued},
-        {"/* c */ y", {{"/* c */ ", Comment}, {"y", Plain}}},
-    });
+                          {"#define A \\", {{"#define A \\", Preprocessor}}, LineContinued},
+                          {"/* c */ y", {{"/* c */ ", Comment}, {"y", Plain}}},
+                      });
     expectSequence(s, {
-        {"#define A \\", {{"#define A \\", Preprocessor}}, LineContinued},
-        {"\t/* open", {{"\t", Preprocessor}, {"/* open", Comment}}, LineInComment},
-        {"*/ z", {{"*/ ", Comment}, {"z", Plain}}},
-    });
+                          {"#define A \\", {{"#define A \\", Preprocessor}}, LineContinued},
+                          {"\t/* open", {{"\t", Preprocessor}, {"/* open", Comment}}, LineInComment},
+                          {"*/ z", {{"*/ ", Comment}, {"z", Plain}}},
+                      });
     // The blanks are a directive token that leaves the directive open; the
     // comment after them closes it.
     expectSequence(s, {{"#define A \\", {{"#define A \\", Preprocessor}}, LineContinued}});
@@ -238,98 +238,98 @@ TEST(CSharp, Strings) {
     Session s("curlyhue");
     ASSERT_TRUE(s.ok());
     expectResults(s, {
-        {"\"abc\" x", {{"\"abc\" ", String}, {"x", Plain}}},
-        {"\"a\\\"b\" x", {{"\"a\\\"b\" ", String}, {"x", Plain}}},
-        {"\"a\\\\\" x", {{"\"a\\\\\" ", String}, {"x", Plain}}},
-        {"\"\"", {{"\"\"", String}}},
-        {"\"// /* '\" x", {{"\"// /* '\" ", String}, {"x", Plain}}},
-        // Unclosed without a final backslash: ends with the line.
-        {"\"abc", {{"\"abc", String}}},
-        {"\"abc\\", {{"\"abc\\", String}}, LineContinued},
-        {"\"\\", {{"\"\\", String}}, LineContinued},
-        {"\"\\\\", {{"\"\\\\", String}}},
-        {"x = \"a\\", {{"x ", Plain}, {"=", Plain}, {" \"a\\", String}}, LineContinued},
-    });
+                         {"\"abc\" x", {{"\"abc\" ", String}, {"x", Plain}}},
+                         {"\"a\\\"b\" x", {{"\"a\\\"b\" ", String}, {"x", Plain}}},
+                         {"\"a\\\\\" x", {{"\"a\\\\\" ", String}, {"x", Plain}}},
+                         {"\"\"", {{"\"\"", String}}},
+                         {"\"// /* '\" x", {{"\"// /* '\" ", String}, {"x", Plain}}},
+                         // Unclosed without a final backslash: ends with the line.
+                         {"\"abc", {{"\"abc", String}}},
+                         {"\"abc\\", {{"\"abc\\", String}}, LineContinued},
+                         {"\"\\", {{"\"\\", String}}, LineContinued},
+                         {"\"\\\\", {{"\"\\\\", String}}},
+                         {"x = \"a\\", {{"x ", Plain}, {"=", Plain}, {" \"a\\", String}}, LineContinued},
+                     });
 }
 
 TEST(CSharp, ResumedString) {
     Session s("curlyhue");
     ASSERT_TRUE(s.ok());
     expectSequence(s, {
-        {"s = \"abc\\", {{"s ", Plain}, {"=", Plain}, {" \"abc\\", String}}, LineContinued},
-        {"  def\\", {{"  def\\", String}}, LineContinued},
-        {"", {}, LineContinued},
-        {"ghi\" + x", {{"ghi\" ", String}, {"+", Plain}, {" x", Plain}}},
-    });
+                          {"s = \"abc\\", {{"s ", Plain}, {"=", Plain}, {" \"abc\\", String}}, LineContinued},
+                          {"  def\\", {{"  def\\", String}}, LineContinued},
+                          {"", {}, LineContinued},
+                          {"ghi\" + x", {{"ghi\" ", String}, {"+", Plain}, {" x", Plain}}},
+                      });
     // A continuation line that starts with the closing quote ends the string
     // there; what follows is code.
     expectSequence(s, {
-        {"\"abc\\", {{"\"abc\\", String}}, LineContinued},
-        {"\"; y", {{"\"", String}, {";", Plain}, {" y", Plain}}},
-    });
+                          {"\"abc\\", {{"\"abc\\", String}}, LineContinued},
+                          {"\"; y", {{"\"", String}, {";", Plain}, {" y", Plain}}},
+                      });
     expectSequence(s, {
-        {"\"abc\\", {{"\"abc\\", String}}, LineContinued},
-        {"  \" y \"z\"", {{"  \" ", String}, {"y ", Plain}, {"\"z\"", String}}},
-    });
+                          {"\"abc\\", {{"\"abc\\", String}}, LineContinued},
+                          {"  \" y \"z\"", {{"  \" ", String}, {"y ", Plain}, {"\"z\"", String}}},
+                      });
 
     Session fresh("curlyhue", {}, host::DriveOptions{false, false});
     ASSERT_TRUE(fresh.ok());
     expectSequence(fresh, {
-        {"\"abc\\", {{"\"abc\\", String}}, LineContinued},
-        {"def\" x", {{"def", Plain}, {"\" x", String}}},
-    });
+                              {"\"abc\\", {{"\"abc\\", String}}, LineContinued},
+                              {"def\" x", {{"def", Plain}, {"\" x", String}}},
+                          });
 }
 
 TEST(CSharp, CharacterLiterals) {
     Session s("curlyhue");
     ASSERT_TRUE(s.ok());
     expectResults(s, {
-        {"'\\''", {{"'\\''", Character}}},
-        {"'a' b", {{"'a' ", Character}, {"b", Plain}}},
-        {"'\\n';", {{"'\\n'", Character}, {";", Plain}}},
-        {"'\"' x", {{"'\"' ", Character}, {"x", Plain}}},
-        {"''", {{"''", Character}}},
-        // Unterminated: to the end of the line, nothing carried on.
-        {"'abc", {{"'abc", Character}}},
-        {"'\\", {{"'\\", Character}}},
-        {"'", {{"'", Character}}},
-    });
+                         {"'\\''", {{"'\\''", Character}}},
+                         {"'a' b", {{"'a' ", Character}, {"b", Plain}}},
+                         {"'\\n';", {{"'\\n'", Character}, {";", Plain}}},
+                         {"'\"' x", {{"'\"' ", Character}, {"x", Plain}}},
+                         {"''", {{"''", Character}}},
+                         // Unterminated: to the end of the line, nothing carried on.
+                         {"'abc", {{"'abc", Character}}},
+                         {"'\\", {{"'\\", Character}}},
+                         {"'", {{"'", Character}}},
+                     });
 }
 
 TEST(CSharp, Comments) {
     Session s("curlyhue");
     ASSERT_TRUE(s.ok());
     expectResults(s, {
-        {"/* a */ b", {{"/* a */ ", Comment}, {"b", Plain}}},
-        {"/**/ x", {{"/**/ ", Comment}, {"x", Plain}}},
-        {"/***/", {{"/***/", Comment}}},
-        {"/* a", {{"/* a", Comment}}, LineInComment},
-        // The opener's "*" does not close.
-        {"/*/ x", {{"/*/ x", Comment}}, LineInComment},
-        {"/* / * / */", {{"/* / * / */", Comment}}},
-        {"// x /* y", {{"// x /* y", Comment}}},
-        {"x // c", {{"x ", Plain}, {"// c", Comment}}},
-        {"x;  // c", {{"x", Plain}, {";", Plain}, {"  // c", Comment}}},
-        {"a / b", {{"a ", Plain}, {"/", Plain}, {" b", Plain}}},
-        {"/", {{"/", Plain}}},
-    });
+                         {"/* a */ b", {{"/* a */ ", Comment}, {"b", Plain}}},
+                         {"/**/ x", {{"/**/ ", Comment}, {"x", Plain}}},
+                         {"/***/", {{"/***/", Comment}}},
+                         {"/* a", {{"/* a", Comment}}, LineInComment},
+                         // The opener's "*" does not close.
+                         {"/*/ x", {{"/*/ x", Comment}}, LineInComment},
+                         {"/* / * / */", {{"/* / * / */", Comment}}},
+                         {"// x /* y", {{"// x /* y", Comment}}},
+                         {"x // c", {{"x ", Plain}, {"// c", Comment}}},
+                         {"x;  // c", {{"x", Plain}, {";", Plain}, {"  // c", Comment}}},
+                         {"a / b", {{"a ", Plain}, {"/", Plain}, {" b", Plain}}},
+                         {"/", {{"/", Plain}}},
+                     });
     expectSequence(s, {
-        {"x /* a", {{"x ", Plain}, {"/* a", Comment}}, LineInComment},
-        {"/", {{"/", Comment}}, LineInComment},
-        {"  still", {{"  still", Comment}}, LineInComment},
-        {"  */ c", {{"  */ ", Comment}, {"c", Plain}}},
-    });
+                          {"x /* a", {{"x ", Plain}, {"/* a", Comment}}, LineInComment},
+                          {"/", {{"/", Comment}}, LineInComment},
+                          {"  still", {{"  still", Comment}}, LineInComment},
+                          {"  */ c", {{"  */ ", Comment}, {"c", Plain}}},
+                      });
     expectSequence(s, {
-        {"/* a", {{"/* a", Comment}}, LineInComment},
-        {"b */ c /* d */ e", {{"b */ ", Comment}, {"c ", Plain}, {"/* d */ ", Comment}, {"e", Plain}}},
-    });
+                          {"/* a", {{"/* a", Comment}}, LineInComment},
+                          {"b */ c /* d */ e", {{"b */ ", Comment}, {"c ", Plain}, {"/* d */ ", Comment}, {"e", Plain}}},
+                      });
 
     Session fresh("curlyhue", {}, host::DriveOptions{false, false});
     ASSERT_TRUE(fresh.ok());
     expectSequence(fresh, {
-        {"/* a", {{"/* a", Comment}}, LineInComment},
-        {"b */ c", {{"b ", Plain}, {"*", Plain}, {"/", Plain}, {" c", Plain}}},
-    });
+                              {"/* a", {{"/* a", Comment}}, LineInComment},
+                              {"b */ c", {{"b ", Plain}, {"*", Plain}, {"/", Plain}, {" c", Plain}}},
+                          });
 }
 
 // Each case with its class and ParseToken result; a malformed number is one
@@ -338,60 +338,62 @@ TEST(CSharp, Numbers) {
     Session s("curlyhue");
     ASSERT_TRUE(s.ok());
     expectResults(s, {
-        {"0x1F", {{"0x1F", Number}}},
-        {"0x1fu", {{"0x1fu", Number}}},
-        {"0x1FL;", {{"0x1FL", Number}, {";", Plain}}},
-        {"0x1fUL", {{"0x1fU", Plain, -1}, {"L", Plain}}},
-        {"0x", {{"0x", Plain, -1}}},
-        {"0xg", {{"0x", Plain, -1}, {"g", Plain}}},
-        {"0x1G", {{"0x1G", Plain, -1}}},
-        {"0X1F", {{"0X", Plain, -1}, {"1F", Plain, -1}}},
-        {"017", {{"017", Number}}},
-        {"017u x", {{"017u ", Number}, {"x", Plain}}},
-        {"019", {{"01", Plain, -1}, {"9", Number}}},
-        {"08", {{"0", Plain, -1}, {"8", Number}}},
-        {"07x", {{"07", Plain, -1}, {"x", Plain}}},
-        {"0", {{"0", Number}}},
-        {"42 x", {{"42 ", Number}, {"x", Plain}}},
-        {"5u", {{"5u", Number}}},
-        {"5L", {{"5L", Number}}},
-        {"5ul", {{"5u", Plain, -1}, {"l", Plain}}},
-        {"5f", {{"5f", Plain, -1}}},
-        {"1.5e+3f", {{"1.5e+3f", Number}}},
-        {"5.0F", {{"5.0F", Number}}},
-        {"1e3L", {{"1e3L", Number}}},
-        {"5.0u", {{"5.0u", Plain, -1}}},
-        {"2.50m;", {{"2.50m", Plain, -1}, {";", Plain}}},
-        {"1.", {{"1.", Number}}},
-        {"1.2.3", {{"1.2.", Plain, -1}, {"3", Number}}},
-        {"1e", {{"1e", Plain, -1}}},
-        {"1e+", {{"1e+", Plain, -1}}},
-        {"1ex y", {{"1ex ", Plain, -1}, {"y", Plain}}},
-        {"1e 2", {{"1e ", Plain, -1}, {"2", Number}}},
-        {"1e5e3", {{"1e5e", Plain, -1}, {"3", Number}}},
-        {"3_", {{"3", Number}, {"_", Plain}}},
-        {".5", {{".5", Number}}},
-        {"  .5f", {{"  .5f", Number}}},
-        {".0x1", {{".0x", Plain, -1}, {"1", Number}}},
-        {".5.5", {{".5.", Plain, -1}, {"5", Number}}},
-        {".", {{".", Plain}}},
-        {"x.y", {{"x", Plain}, {".", Plain}, {"y", Plain}}},
-    });
+                         {"0x1F", {{"0x1F", Number}}},
+                         {"0x1fu", {{"0x1fu", Number}}},
+                         {"0x1FL;", {{"0x1FL", Number}, {";", Plain}}},
+                         {"0x1fUL", {{"0x1fU", Plain, -1}, {"L", Plain}}},
+                         {"0x", {{"0x", Plain, -1}}},
+                         {"0xg", {{"0x", Plain, -1}, {"g", Plain}}},
+                         {"0x1G", {{"0x1G", Plain, -1}}},
+                         {"0X1F", {{"0X", Plain, -1}, {"1F", Plain, -1}}},
+                         {"017", {{"017", Number}}},
+                         {"017u x", {{"017u ", Number}, {"x", Plain}}},
+                         {"019", {{"01", Plain, -1}, {"9", Number}}},
+                         {"08", {{"0", Plain, -1}, {"8", Number}}},
+                         {"07x", {{"07", Plain, -1}, {"x", Plain}}},
+                         {"0", {{"0", Number}}},
+                         {"42 x", {{"42 ", Number}, {"x", Plain}}},
+                         {"5u", {{"5u", Number}}},
+                         {"5L", {{"5L", Number}}},
+                         {"5ul", {{"5u", Plain, -1}, {"l", Plain}}},
+                         {"5f", {{"5f", Plain, -1}}},
+                         {"1.5e+3f", {{"1.5e+3f", Number}}},
+                         {"5.0F", {{"5.0F", Number}}},
+                         {"1e3L", {{"1e3L", Number}}},
+                         {"5.0u", {{"5.0u", Plain, -1}}},
+                         {"2.50m;", {{"2.50m", Plain, -1}, {";", Plain}}},
+                         {"1.", {{"1.", Number}}},
+                         {"1.2.3", {{"1.2.", Plain, -1}, {"3", Number}}},
+                         {"1e", {{"1e", Plain, -1}}},
+                         {"1e+", {{"1e+", Plain, -1}}},
+                         {"1ex y", {{"1ex ", Plain, -1}, {"y", Plain}}},
+                         {"1e 2", {{"1e ", Plain, -1}, {"2", Number}}},
+                         {"1e5e3", {{"1e5e", Plain, -1}, {"3", Number}}},
+                         {"3_", {{"3", Number}, {"_", Plain}}},
+                         {".5", {{".5", Number}}},
+                         {"  .5f", {{"  .5f", Number}}},
+                         {".0x1", {{".0x", Plain, -1}, {"1", Number}}},
+                         {".5.5", {{".5.", Plain, -1}, {"5", Number}}},
+                         {".", {{".", Plain}}},
+                         {"x.y", {{"x", Plain}, {".", Plain}, {"y", Plain}}},
+                     });
 }
 
 TEST(CSharp, PunctuationAndOddBytes) {
     Session s("curlyhue");
     ASSERT_TRUE(s.ok());
     expectResults(s, {
-        // Blanks before punctuation go one per call.
-        {"  ;", {{" ", Plain}, {" ", Plain}, {";", Plain}}},
-        {"\t{", {{"\t", Plain}, {"{", Plain}}},
-        {"a += b;", {{"a ", Plain}, {"+", Plain}, {"=", Plain}, {" b", Plain}, {";", Plain}}},
-        {"   ", {{"   ", Plain}}},
-        {"_x", {{"_x", Plain}}},
-        {"\x01" "a", {{"\x01", Plain}, {"a", Plain}}},
-        {"\x80\xff int", {{"\x80", Plain}, {"\xff ", Plain}, {"int", Keyword}}},
-    });
+                         // Blanks before punctuation go one per call.
+                         {"  ;", {{" ", Plain}, {" ", Plain}, {";", Plain}}},
+                         {"\t{", {{"\t", Plain}, {"{", Plain}}},
+                         {"a += b;", {{"a ", Plain}, {"+", Plain}, {"=", Plain}, {" b", Plain}, {";", Plain}}},
+                         {"   ", {{"   ", Plain}}},
+                         {"_x", {{"_x", Plain}}},
+                         {"\x01"
+                          "a",
+                          {{"\x01", Plain}, {"a", Plain}}},
+                         {"\x80\xff int", {{"\x80", Plain}, {"\xff ", Plain}, {"int", Keyword}}},
+                     });
 }
 
 // What is resumed is chosen by the carried class, and only when lineState

@@ -58,13 +58,13 @@ TEST_P(BothLayouts, QueriesAndLayoutSelection) {
     const bool old = std::string(GetParam()) == "testhue_old";
     EXPECT_EQ(plugin->layout(), old ? host::Layout::Older : host::Layout::Version201);
     EXPECT_EQ(plugin->headerVersion(), old ? -1 : 201);
-    std::vector<std::string> exports = {"ParseEngineName",       "ParseEngineVersion",
-                                        "ParseConstructor",      "ParseDestructor",
-                                        "ParseToken",            "ParseBackscan",
-                                        "ParseInitParser",       "ParseInitRedraw",
+    std::vector<std::string> exports = {"ParseEngineName", "ParseEngineVersion",
+                                        "ParseConstructor", "ParseDestructor",
+                                        "ParseToken", "ParseBackscan",
+                                        "ParseInitParser", "ParseInitRedraw",
                                         "ParseScanPreprocessor", "ParseCustomKeywordsSupported",
                                         "ParseLoadCustomTokens", "ParseSaveCustomTokens",
-                                        "ParseProperties",       "ParsePropertiesAvailable"};
+                                        "ParseProperties", "ParsePropertiesAvailable"};
     if (!old) exports.push_back("ParseHeaderVersion");
     expectExportSet(*plugin, exports);
 }
@@ -172,9 +172,18 @@ TEST(Framework, CompareDecidesLookupAndOrder) {
         int32_t insensitive;  // class in testhue_old
     };
     const Case cases[] = {
-        {"alpha", 10, 10}, {"ALPHA", 0, 10},   {"Alpha", 0, 10}, {"Zed", 5, 5},
-        {"zed", 0, 5},     {"ZED", 0, 5},      {"_under", 5, 5}, {"_UNDER", 0, 5},
-        {"alphabet", 11, 11}, {"alphab", 0, 0}, {"MyWord", 12, 12}, {"myword", 0, 12},
+        {"alpha", 10, 10},
+        {"ALPHA", 0, 10},
+        {"Alpha", 0, 10},
+        {"Zed", 5, 5},
+        {"zed", 0, 5},
+        {"ZED", 0, 5},
+        {"_under", 5, 5},
+        {"_UNDER", 0, 5},
+        {"alphabet", 11, 11},
+        {"alphab", 0, 0},
+        {"MyWord", 12, 12},
+        {"myword", 0, 12},
     };
     Session sensitive("testhue", {"MyWord"});
     Session insensitive("testhue_old", {"MyWord"});

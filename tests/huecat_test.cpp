@@ -50,9 +50,9 @@ struct Launch {
     explicit Launch(std::vector<std::string> arguments, std::string standardInput = "")
         : args(std::move(arguments)), input(std::move(standardInput)) {}
     std::vector<std::string> args;
-    std::string input;                                        // standard input (else /dev/null)
-    std::vector<std::pair<std::string, const char*>> env;   // null value: removed
-    std::string out;                                          // standard output path (else captured)
+    std::string input;                                     // standard input (else /dev/null)
+    std::vector<std::pair<std::string, const char*>> env;  // null value: removed
+    std::string out;                                       // standard output path (else captured)
     std::string cwd;
     std::string program = huecatPath();
 };
@@ -174,7 +174,10 @@ PeakResult huecatPeak(const std::vector<std::string>& args) {
 bool validUtf8(const std::string& text) {
     for (std::size_t i = 0; i < text.size();) {
         const auto b = static_cast<unsigned char>(text[i]);
-        const std::size_t n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+        const std::size_t n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2
+                                         : (b >> 4) == 14  ? 3
+                                         : (b >> 3) == 30  ? 4
+                                                           : 0;
         if (n == 0 || i + n > text.size()) return false;
         for (std::size_t k = 1; k < n; ++k)
             if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
@@ -413,7 +416,8 @@ TEST(Huecat, BadThemeIsRefused) {
 TEST(Huecat, ThemeConventions) {
     // A byte-order mark, comments after a colour, and a name no class has.
     const std::string theme = writeTemp("conventions.theme",
-                                        "\xEF\xBB\xBF" "Test Alpha = #112233 ; the first class\n"
+                                        "\xEF\xBB\xBF"
+                                        "Test Alpha = #112233 ; the first class\n"
                                         "Keyword=#0000ff;blue\n"
                                         "Test Alpah = #445566\n");
     const std::string file = writeTemp("conventions.txt", "alpha\n");

@@ -21,59 +21,24 @@ namespace {
 struct Identity {
     std::string plugin;
     const char* engineName;
-    const char* engineVersion;  // null: not exported
-    int headerVersion;          // -1: not exported, so the older layout
-    int customKeywords;         // ParseCustomKeywordsSupported
-    std::vector<std::string> exports;                     // exactly these of the Parse family
+    const char* engineVersion;                             // null: not exported
+    int headerVersion;                                     // -1: not exported, so the older layout
+    int customKeywords;                                    // ParseCustomKeywordsSupported
+    std::vector<std::string> exports;                      // exactly these of the Parse family
     std::vector<std::pair<std::string, int16_t>> answers;  // exports that only return a value
-    std::vector<std::string> classes;                     // the class table, in order
+    std::vector<std::string> classes;                      // the class table, in order
 };
 void PrintTo(const Identity& row, std::ostream* os) { *os << row.plugin; }
 
 const std::vector<Identity>& identities() {
     static const std::vector<Identity> rows = {
-        {"gatehue", "VHDL Parser", nullptr, 201, 1,
-         {"ParseEngineName", "ParseHeaderVersion", "ParseConstructor", "ParseDestructor", "ParseToken",
-          "ParseBackscan", "ParseInitParser", "ParseInitRedraw", "ParseScanPreprocessor",
-          "ParseCustomKeywordsSupported", "ParseLoadCustomTokens", "ParseSaveCustomTokens", "ParseProperties",
-          "ParsePropertiesAvailable"},
-         {{"ParseProperties", -1}, {"ParsePropertiesAvailable", 0}, {"ParseInitParser", 0},
-          {"ParseInitRedraw", 0}, {"ParseScanPreprocessor", 0}},
+        {"gatehue", "VHDL Parser", nullptr, 201, 1, {"ParseEngineName", "ParseHeaderVersion", "ParseConstructor", "ParseDestructor", "ParseToken", "ParseBackscan", "ParseInitParser", "ParseInitRedraw", "ParseScanPreprocessor", "ParseCustomKeywordsSupported", "ParseLoadCustomTokens", "ParseSaveCustomTokens", "ParseProperties", "ParsePropertiesAvailable"}, {{"ParseProperties", -1}, {"ParsePropertiesAvailable", 0}, {"ParseInitParser", 0}, {"ParseInitRedraw", 0}, {"ParseScanPreprocessor", 0}},
          // "Puntuation" as the editor has always stored its settings under it.
-         {"VHDL Braces {}", "VHDL Parentheses ()", "VHDL Puntuation", "VHDL Flag", "VHDL Type", "VHDL Attribute",
-          "VHDL Synopsys Directive", "Custom Keyword"}},
-        {"beginhue", "Pascal Parser", "2.0", -1, 1,
-         {"ParseEngineName", "ParseEngineVersion", "ParseConstructor", "ParseDestructor", "ParseToken",
-          "ParseBackscan", "ParseInitParser", "ParseInitRedraw", "ParseScanPreprocessor",
-          "ParseCustomKeywordsSupported", "ParseLoadCustomTokens", "ParseSaveCustomTokens", "ParsePropertySheet",
-          "ParsePropertySheetAvailable"},
-         {{"ParsePropertySheet", -1}, {"ParsePropertySheetAvailable", 0}, {"ParseInitParser", 0},
-          {"ParseInitRedraw", 0}, {"ParseScanPreprocessor", 0}},
-         {"Block Delimiters", "Procedure Definitions", "Simple Types", "Custom Keywords"}},
-        {"webhue", "PHP Parser", nullptr, 201, 1,
-         {"ParseEngineName", "ParseHeaderVersion", "ParseConstructor", "ParseDestructor", "ParseToken",
-          "ParseBackscan", "ParseInitParser", "ParseInitRedraw", "ParseScanPreprocessor",
-          "ParseCustomKeywordsSupported", "ParseLoadCustomTokens", "ParseSaveCustomTokens", "ParseProperties",
-          "ParsePropertiesAvailable"},
-         {{"ParseProperties", 0}, {"ParsePropertiesAvailable", 0}, {"ParseInitParser", 0}, {"ParseInitRedraw", 0},
-          {"ParseScanPreprocessor", 0}},
-         {"Braces {}", "PHP Keyword", "Variables", "Brackets", "Loop/Conditionals", "PHP Globals",
-          "Custom Keyword"}},
-        {"reporthue", "SQR Parser", "2.0", 201, 1,
-         {"ParseEngineName", "ParseEngineVersion", "ParseHeaderVersion", "ParseConstructor", "ParseDestructor",
-          "ParseToken", "ParseBackscan", "ParseInitParser", "ParseInitRedraw", "ParseScanPreprocessor",
-          "ParseCustomKeywordsSupported", "ParseLoadCustomTokens", "ParseSaveCustomTokens", "ParsePropertySheet",
-          "ParsePropertySheetAvailable"},
-         {{"ParsePropertySheet", -1}, {"ParsePropertySheetAvailable", 0}, {"ParseInitParser", 0},
-          {"ParseInitRedraw", 0}, {"ParseScanPreprocessor", 0}},
-         {"Begin sql/select", "Attributes for commands", "SQR Commands", "SQR Sections", "Custom Keyword",
-          "SQR Declarations", "Placement/Function ()"}},
-        {"curlyhue", "C# Parser", nullptr, 201, 0,
-         {"ParseEngineName", "ParseHeaderVersion", "ParseConstructor", "ParseDestructor", "ParseToken",
-          "ParseBackscan", "ParseInitParser", "ParseInitRedraw", "ParseCustomKeywordsSupported",
-          "ParseLoadCustomTokens", "ParseSaveCustomTokens", "ParseProperties", "ParsePropertiesAvailable"},
-         {{"ParseProperties", 0}, {"ParsePropertiesAvailable", 0}, {"ParseInitParser", 0}, {"ParseInitRedraw", 0}},
-         {}},
+         {"VHDL Braces {}", "VHDL Parentheses ()", "VHDL Puntuation", "VHDL Flag", "VHDL Type", "VHDL Attribute", "VHDL Synopsys Directive", "Custom Keyword"}},
+        {"beginhue", "Pascal Parser", "2.0", -1, 1, {"ParseEngineName", "ParseEngineVersion", "ParseConstructor", "ParseDestructor", "ParseToken", "ParseBackscan", "ParseInitParser", "ParseInitRedraw", "ParseScanPreprocessor", "ParseCustomKeywordsSupported", "ParseLoadCustomTokens", "ParseSaveCustomTokens", "ParsePropertySheet", "ParsePropertySheetAvailable"}, {{"ParsePropertySheet", -1}, {"ParsePropertySheetAvailable", 0}, {"ParseInitParser", 0}, {"ParseInitRedraw", 0}, {"ParseScanPreprocessor", 0}}, {"Block Delimiters", "Procedure Definitions", "Simple Types", "Custom Keywords"}},
+        {"webhue", "PHP Parser", nullptr, 201, 1, {"ParseEngineName", "ParseHeaderVersion", "ParseConstructor", "ParseDestructor", "ParseToken", "ParseBackscan", "ParseInitParser", "ParseInitRedraw", "ParseScanPreprocessor", "ParseCustomKeywordsSupported", "ParseLoadCustomTokens", "ParseSaveCustomTokens", "ParseProperties", "ParsePropertiesAvailable"}, {{"ParseProperties", 0}, {"ParsePropertiesAvailable", 0}, {"ParseInitParser", 0}, {"ParseInitRedraw", 0}, {"ParseScanPreprocessor", 0}}, {"Braces {}", "PHP Keyword", "Variables", "Brackets", "Loop/Conditionals", "PHP Globals", "Custom Keyword"}},
+        {"reporthue", "SQR Parser", "2.0", 201, 1, {"ParseEngineName", "ParseEngineVersion", "ParseHeaderVersion", "ParseConstructor", "ParseDestructor", "ParseToken", "ParseBackscan", "ParseInitParser", "ParseInitRedraw", "ParseScanPreprocessor", "ParseCustomKeywordsSupported", "ParseLoadCustomTokens", "ParseSaveCustomTokens", "ParsePropertySheet", "ParsePropertySheetAvailable"}, {{"ParsePropertySheet", -1}, {"ParsePropertySheetAvailable", 0}, {"ParseInitParser", 0}, {"ParseInitRedraw", 0}, {"ParseScanPreprocessor", 0}}, {"Begin sql/select", "Attributes for commands", "SQR Commands", "SQR Sections", "Custom Keyword", "SQR Declarations", "Placement/Function ()"}},
+        {"curlyhue", "C# Parser", nullptr, 201, 0, {"ParseEngineName", "ParseHeaderVersion", "ParseConstructor", "ParseDestructor", "ParseToken", "ParseBackscan", "ParseInitParser", "ParseInitRedraw", "ParseCustomKeywordsSupported", "ParseLoadCustomTokens", "ParseSaveCustomTokens", "ParseProperties", "ParsePropertiesAvailable"}, {{"ParseProperties", 0}, {"ParsePropertiesAvailable", 0}, {"ParseInitParser", 0}, {"ParseInitRedraw", 0}}, {}},
     };
     return rows;
 }

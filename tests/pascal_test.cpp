@@ -76,13 +76,13 @@ TEST(Pascal, CustomKeywordsCaseInsensitiveUpTo31Characters) {
     Session s("beginhue", {"MyWord", "widget_2", long31, long31 + "r", "Begin"});
     ASSERT_TRUE(s.ok());
     expectLines(s, {
-        {"myword MYWORD MyWord", {{"myword ", Custom}, {"MYWORD ", Custom}, {"MyWord", Custom}}},
-        {"Widget_2 widget", {{"Widget_2 ", Custom}, {"widget", Plain}}},
-        {long31, {{long31, Custom}}},
-        // 32 characters are never looked up, even though the host listed the word.
-        {long31 + "r", {{long31 + "r", Plain}}},
-        {upper(long31) + "Q x", {{upper(long31) + "Q ", Plain}, {"x", Plain}}},
-    });
+                       {"myword MYWORD MyWord", {{"myword ", Custom}, {"MYWORD ", Custom}, {"MyWord", Custom}}},
+                       {"Widget_2 widget", {{"Widget_2 ", Custom}, {"widget", Plain}}},
+                       {long31, {{long31, Custom}}},
+                       // 32 characters are never looked up, even though the host listed the word.
+                       {long31 + "r", {{long31 + "r", Plain}}},
+                       {upper(long31) + "Q x", {{upper(long31) + "Q ", Plain}, {"x", Plain}}},
+                   });
     // A custom word equal to a built-in one is a second entry: either class may win.
     const Toks begin = s.line("begin");
     ASSERT_EQ(begin.size(), 1u);
@@ -116,36 +116,36 @@ TEST(Pascal, Comments) {
     Session s("beginhue");
     ASSERT_TRUE(s.ok());
     expectLines(s, {
-        {"(* a *) x", {{"(* a *) ", Comment}, {"x", Plain}}},
-        {"{ a } x", {{"{ a } ", Comment}, {"x", Plain}}},
-        {"x{a}y", {{"x", Plain}, {"{a}", Comment}, {"y", Plain}}},
-        {"{}", {{"{}", Comment}}},
-        {"(**)", {{"(**)", Comment}}},
-        // The opener's "*" is no part of a closer.
-        {"(*)", {{"(*)", Comment}}, LineInComment},
-        {"(*) x *) y", {{"(*) x *) ", Comment}, {"y", Plain}}},
-        {"{ open", {{"{ open", Comment}}, LineInComment},
-        {"(* open } still", {{"(* open } still", Comment}}, LineInComment},
-        {"{ (* } x", {{"{ (* } ", Comment}, {"x", Plain}}},
-        {"a ( * b", {{"a ", Plain}, {"(", Plain}, {" ", Plain}, {"*", Plain}, {" b", Plain}}},
-        {"  { c }  ", {{"  { c }  ", Comment}}},
-    });
+                       {"(* a *) x", {{"(* a *) ", Comment}, {"x", Plain}}},
+                       {"{ a } x", {{"{ a } ", Comment}, {"x", Plain}}},
+                       {"x{a}y", {{"x", Plain}, {"{a}", Comment}, {"y", Plain}}},
+                       {"{}", {{"{}", Comment}}},
+                       {"(**)", {{"(**)", Comment}}},
+                       // The opener's "*" is no part of a closer.
+                       {"(*)", {{"(*)", Comment}}, LineInComment},
+                       {"(*) x *) y", {{"(*) x *) ", Comment}, {"y", Plain}}},
+                       {"{ open", {{"{ open", Comment}}, LineInComment},
+                       {"(* open } still", {{"(* open } still", Comment}}, LineInComment},
+                       {"{ (* } x", {{"{ (* } ", Comment}, {"x", Plain}}},
+                       {"a ( * b", {{"a ", Plain}, {"(", Plain}, {" ", Plain}, {"*", Plain}, {" b", Plain}}},
+                       {"  { c }  ", {{"  { c }  ", Comment}}},
+                   });
 }
 
 TEST(Pascal, Strings) {
     Session s("beginhue");
     ASSERT_TRUE(s.ok());
     expectLines(s, {
-        {"'abc' x", {{"'abc' ", String}, {"x", Plain}}},
-        // A doubled quote closes one string and opens the next.
-        {"'it''s'", {{"'it'", String}, {"'s'", String}}},
-        {"''''", {{"''", String}, {"''", String}}},
-        // An open string stops at the end of the line and does not go on.
-        {"'abc", {{"'abc", String}}},
-        {"x := '{ (* no comment';", {{"x ", Plain}, {":", Plain}, {"=", Plain}, {" '{ (* no comment'", String}, {";", Plain}}},
-        {"'", {{"'", String}}},
-        {"  'a'", {{"  'a'", String}}},
-    });
+                       {"'abc' x", {{"'abc' ", String}, {"x", Plain}}},
+                       // A doubled quote closes one string and opens the next.
+                       {"'it''s'", {{"'it'", String}, {"'s'", String}}},
+                       {"''''", {{"''", String}, {"''", String}}},
+                       // An open string stops at the end of the line and does not go on.
+                       {"'abc", {{"'abc", String}}},
+                       {"x := '{ (* no comment';", {{"x ", Plain}, {":", Plain}, {"=", Plain}, {" '{ (* no comment'", String}, {";", Plain}}},
+                       {"'", {{"'", String}}},
+                       {"  'a'", {{"  'a'", String}}},
+                   });
     // An open string leaves no state for the next line.
     expectLines(s, {{"'open", {{"'open", String}}}, {"x", {{"x", Plain}}}});
 }
@@ -154,101 +154,103 @@ TEST(Pascal, Numbers) {
     Session s("beginhue");
     ASSERT_TRUE(s.ok());
     expectLines(s, {
-        {"0x1F", {{"0x1F", Number}}},
-        {"0xff;", {{"0xff", Number}, {";", Plain}}},
-        {"0X1F", {{"0X1F", Plain}}},
-        {"0x", {{"0x", Plain}}},
-        {"0x1G", {{"0x1G", Plain}}},
-        {"0xg", {{"0xg", Plain}}},
-        {"017", {{"017", Number}}},
-        {"018", {{"018", Plain}}},
-        {"08", {{"08", Plain}}},
-        {"07a", {{"07a", Plain}}},
-        {"0", {{"0", Number}}},
-        {"0.5", {{"0.5", Number}}},
-        {"42 x", {{"42 ", Number}, {"x", Plain}}},
-        {"1e10", {{"1e10", Number}}},
-        {"1E+5", {{"1E+5", Number}}},
-        {"2.5e-3", {{"2.5e-3", Number}}},
-        {"1.", {{"1.", Number}}},
-        {".5", {{".5", Number}}},
-        {"1e5.3", {{"1e5.3", Number}}},
-        {"3_", {{"3", Number}, {"_", Plain}}},
-        {"1e", {{"1e", Plain}}},
-        {"1e+", {{"1e", Plain}, {"+", Plain}}},
-        {"1e5e3", {{"1e5e3", Plain}}},
-        {"12abc", {{"12abc", Plain}}},
-        // ".2" is a number with its point seen, rejected at the second point.
-        {"1.2.3", {{"1", Plain}, {".2", Plain}, {".3", Number}}},
-        {"1..10", {{"1", Plain}, {".", Plain}, {".10", Number}}},
-        // A rejected number after a leading point: the point stays with the word.
-        {".5x", {{".5x", Plain}}},
-        {".0x1", {{".0x1", Plain}}},
-        {"x.y", {{"x", Plain}, {".", Plain}, {"y", Plain}}},
-        {"a1", {{"a1", Plain}}},
-    });
+                       {"0x1F", {{"0x1F", Number}}},
+                       {"0xff;", {{"0xff", Number}, {";", Plain}}},
+                       {"0X1F", {{"0X1F", Plain}}},
+                       {"0x", {{"0x", Plain}}},
+                       {"0x1G", {{"0x1G", Plain}}},
+                       {"0xg", {{"0xg", Plain}}},
+                       {"017", {{"017", Number}}},
+                       {"018", {{"018", Plain}}},
+                       {"08", {{"08", Plain}}},
+                       {"07a", {{"07a", Plain}}},
+                       {"0", {{"0", Number}}},
+                       {"0.5", {{"0.5", Number}}},
+                       {"42 x", {{"42 ", Number}, {"x", Plain}}},
+                       {"1e10", {{"1e10", Number}}},
+                       {"1E+5", {{"1E+5", Number}}},
+                       {"2.5e-3", {{"2.5e-3", Number}}},
+                       {"1.", {{"1.", Number}}},
+                       {".5", {{".5", Number}}},
+                       {"1e5.3", {{"1e5.3", Number}}},
+                       {"3_", {{"3", Number}, {"_", Plain}}},
+                       {"1e", {{"1e", Plain}}},
+                       {"1e+", {{"1e", Plain}, {"+", Plain}}},
+                       {"1e5e3", {{"1e5e3", Plain}}},
+                       {"12abc", {{"12abc", Plain}}},
+                       // ".2" is a number with its point seen, rejected at the second point.
+                       {"1.2.3", {{"1", Plain}, {".2", Plain}, {".3", Number}}},
+                       {"1..10", {{"1", Plain}, {".", Plain}, {".10", Number}}},
+                       // A rejected number after a leading point: the point stays with the word.
+                       {".5x", {{".5x", Plain}}},
+                       {".0x1", {{".0x1", Plain}}},
+                       {"x.y", {{"x", Plain}, {".", Plain}, {"y", Plain}}},
+                       {"a1", {{"a1", Plain}}},
+                   });
 }
 
 TEST(Pascal, PunctuationAndOddBytes) {
     Session s("beginhue");
     ASSERT_TRUE(s.ok());
     expectLines(s, {
-        // Blanks before punctuation go one per call.
-        {"  ;", {{" ", Plain}, {" ", Plain}, {";", Plain}}},
-        {"\t ;x", {{"\t", Plain}, {" ", Plain}, {";", Plain}, {"x", Plain}}},
-        {"a := b;", {{"a ", Plain}, {":", Plain}, {"=", Plain}, {" b", Plain}, {";", Plain}}},
-        {"a;  ", {{"a", Plain}, {";", Plain}, {"  ", Plain}}},
-        {"   ", {{"   ", Plain}}},
-        {"_x", {{"_x", Plain}}},
-        {"\x01" "a", {{"\x01", Plain}, {"a", Plain}}},
-        {"\x80\xff end", {{"\x80", Plain}, {"\xff ", Plain}, {"end", Delimiter}}},
-        {"caf\xe9", {{"caf", Plain}, {"\xe9", Plain}}},
-    });
+                       // Blanks before punctuation go one per call.
+                       {"  ;", {{" ", Plain}, {" ", Plain}, {";", Plain}}},
+                       {"\t ;x", {{"\t", Plain}, {" ", Plain}, {";", Plain}, {"x", Plain}}},
+                       {"a := b;", {{"a ", Plain}, {":", Plain}, {"=", Plain}, {" b", Plain}, {";", Plain}}},
+                       {"a;  ", {{"a", Plain}, {";", Plain}, {"  ", Plain}}},
+                       {"   ", {{"   ", Plain}}},
+                       {"_x", {{"_x", Plain}}},
+                       {"\x01"
+                        "a",
+                        {{"\x01", Plain}, {"a", Plain}}},
+                       {"\x80\xff end", {{"\x80", Plain}, {"\xff ", Plain}, {"end", Delimiter}}},
+                       {"caf\xe9", {{"caf", Plain}, {"\xe9", Plain}}},
+                   });
 }
 
 TEST(Pascal, ResumedComment) {
     Session s("beginhue");
     ASSERT_TRUE(s.ok());
     expectSequence(s, {
-        {"{ open", {{"{ open", Comment}}, LineInComment},
-        {"still", {{"still", Comment}}, LineInComment},
-        {"", {}, LineInComment},
-        {"   ", {{"   ", Comment}}, LineInComment},
-        {"  still } y", {{"  still } ", Comment}, {"y", Plain}}},
-    });
+                          {"{ open", {{"{ open", Comment}}, LineInComment},
+                          {"still", {{"still", Comment}}, LineInComment},
+                          {"", {}, LineInComment},
+                          {"   ", {{"   ", Comment}}, LineInComment},
+                          {"  still } y", {{"  still } ", Comment}, {"y", Plain}}},
+                      });
     // The last opener was "(*": the resumed line waits for "*)", not "}".
     expectSequence(s, {
-        {"(* open", {{"(* open", Comment}}, LineInComment},
-        {"still } y", {{"still } y", Comment}}, LineInComment},
-        {"*) (* again", {{"*) ", Comment}, {"(* again", Comment}}, LineInComment},
-        {"z*)", {{"z*)", Comment}}},
-    });
+                          {"(* open", {{"(* open", Comment}}, LineInComment},
+                          {"still } y", {{"still } y", Comment}}, LineInComment},
+                          {"*) (* again", {{"*) ", Comment}, {"(* again", Comment}}, LineInComment},
+                          {"z*)", {{"z*)", Comment}}},
+                      });
     // The kind is set by every opener, also by one closed on its line.
     expectSequence(s, {
-        {"{ a } (* open", {{"{ a } ", Comment}, {"(* open", Comment}}, LineInComment},
-        {"} *) x", {{"} *) ", Comment}, {"x", Plain}}},
-        {"(* a *) { open", {{"(* a *) ", Comment}, {"{ open", Comment}}, LineInComment},
-        {"*) } x", {{"*) } ", Comment}, {"x", Plain}}},
-    });
+                          {"{ a } (* open", {{"{ a } ", Comment}, {"(* open", Comment}}, LineInComment},
+                          {"} *) x", {{"} *) ", Comment}, {"x", Plain}}},
+                          {"(* a *) { open", {{"(* a *) ", Comment}, {"{ open", Comment}}, LineInComment},
+                          {"*) } x", {{"*) } ", Comment}, {"x", Plain}}},
+                      });
     // Resumed only when lineState says a comment is open; the carried class
     // plays no part.
     s.context().tokenClass() = Comment;
     expectLines(s, {
-        {"still } y", {{"still ", Plain}, {"}", Plain}, {" y", Plain}}, LineNormal, LineContinued},
-    });
+                       {"still } y", {{"still ", Plain}, {"}", Plain}, {" y", Plain}}, LineNormal, LineContinued},
+                   });
     s.context().tokenClass() = Plain;
     expectLines(s, {
-        {"still } y", {{"still } ", Comment}, {"y", Plain}}, LineNormal, LineInComment},
-    });
+                       {"still } y", {{"still } ", Comment}, {"y", Plain}}, LineNormal, LineInComment},
+                   });
 }
 
 TEST(Pascal, ResumeNeedsResumeIndexBelowLimit) {
     Session s("beginhue", {}, host::DriveOptions{false, false});
     ASSERT_TRUE(s.ok());
     expectLines(s, {
-        {"{ open", {{"{ open", Comment}}, LineInComment},
-        {"still } y", {{"still ", Plain}, {"}", Plain}, {" y", Plain}}},
-    });
+                       {"{ open", {{"{ open", Comment}}, LineInComment},
+                       {"still } y", {{"still ", Plain}, {"}", Plain}, {" y", Plain}}},
+                   });
 
     Session d("beginhue");
     ASSERT_TRUE(d.ok());
@@ -256,8 +258,14 @@ TEST(Pascal, ResumeNeedsResumeIndexBelowLimit) {
         int32_t resumeIndex, resumeLimit;
         bool resumes;
     } cases[] = {
-        {0, 1, true}, {-1, 0, true}, {-5, -4, true}, {2, 1000, true},
-        {0, 0, false}, {1, 0, false}, {3, 3, false}, {0, -1, false},
+        {0, 1, true},
+        {-1, 0, true},
+        {-5, -4, true},
+        {2, 1000, true},
+        {0, 0, false},
+        {1, 0, false},
+        {3, 3, false},
+        {0, -1, false},
     };
     for (const auto& c : cases) {
         const Tok got = firstToken(d, "still } y", LineInComment, c.resumeIndex, c.resumeLimit);

@@ -14,17 +14,17 @@
 namespace hue::test {
 namespace {
 
-constexpr int32_t P = 0;   // Plain
-constexpr int32_t S = 3;   // String
-constexpr int32_t C = 6;   // Comment
-constexpr int32_t N = 7;   // Number
-constexpr int32_t Br = 10; // Braces {}
-constexpr int32_t Kw = 11; // PHP Keyword
-constexpr int32_t V = 12;  // Variables
-constexpr int32_t Bk = 13; // Brackets
-constexpr int32_t Lc = 14; // Loop/Conditionals
-constexpr int32_t G = 15;  // PHP Globals
-constexpr int32_t Cu = 16; // Custom Keyword
+constexpr int32_t P = 0;    // Plain
+constexpr int32_t S = 3;    // String
+constexpr int32_t C = 6;    // Comment
+constexpr int32_t N = 7;    // Number
+constexpr int32_t Br = 10;  // Braces {}
+constexpr int32_t Kw = 11;  // PHP Keyword
+constexpr int32_t V = 12;   // Variables
+constexpr int32_t Bk = 13;  // Brackets
+constexpr int32_t Lc = 14;  // Loop/Conditionals
+constexpr int32_t G = 15;   // PHP Globals
+constexpr int32_t Cu = 16;  // Custom Keyword
 
 struct FreshCase {
     const char* text;
@@ -60,13 +60,13 @@ TEST(Webhue, EveryBuiltInWordHasItsClass) {
         "gettype", "global", "include", "include_once", "int", "integer", "is_array", "is_double", "is_long",
         "is_object", "is_string", "new", "object", "old_function", "real", "require", "require_once", "return",
         "static", "string", "unset", "var"};
-    const std::vector<std::string> loops = {"break", "case",     "continue",   "default",  "do",      "else",
-                                            "elseif", "endfor",  "endforeach", "endif",    "endswitch", "endwhile",
-                                            "for",   "foreach", "if",         "switch",   "while"};
-    const std::vector<std::string> globals = {"$argc",          "$argv",           "$GLOBALS",
+    const std::vector<std::string> loops = {"break", "case", "continue", "default", "do", "else",
+                                            "elseif", "endfor", "endforeach", "endif", "endswitch", "endwhile",
+                                            "for", "foreach", "if", "switch", "while"};
+    const std::vector<std::string> globals = {"$argc", "$argv", "$GLOBALS",
                                               "$HTTP_COOKIE_VARS", "$HTTP_ENV_VARS", "$HTTP_GET_VARS",
                                               "$HTTP_POST_FILES", "$HTTP_POST_VARS", "$HTTP_SERVER_VARS",
-                                              "$PHP_SELF",        "$this"};
+                                              "$PHP_SELF", "$this"};
     EXPECT_EQ(keywords.size() + loops.size() + globals.size(), 59u);
     for (const auto& [words, cls] : {std::pair{keywords, Kw}, {loops, Lc}, {globals, G}}) {
         Toks expected;
@@ -75,8 +75,7 @@ TEST(Webhue, EveryBuiltInWordHasItsClass) {
     }
     // Case-sensitive; a global is found only with its "$", and only as a variable.
     EXPECT_EQ(classesOf(s, {"Echo", "FOREACH", "$This", "this", "GLOBALS", "$echo", "functions"}),
-              (Toks{{"Echo", P}, {"FOREACH", P}, {"$This", V}, {"this", P}, {"GLOBALS", P}, {"$echo", V},
-                    {"functions", P}}));
+              (Toks{{"Echo", P}, {"FOREACH", P}, {"$This", V}, {"this", P}, {"GLOBALS", P}, {"$echo", V}, {"functions", P}}));
 }
 
 TEST(Webhue, CustomKeywordsAndTheLookupLimit) {
@@ -163,8 +162,8 @@ TEST(Webhue, Numbers) {
 TEST(Webhue, WordsAndPunctuation) {
     expectFresh({
         {"if ($a) { $b[1]; }",
-         {{"if ", Lc}, {"(", P}, {"$a", V}, {")", P}, {" { ", Br}, {"$b", V}, {"[", Bk}, {"1", N}, {"]", Bk},
-          {";", P}, {" }", Br}}, 2},
+         {{"if ", Lc}, {"(", P}, {"$a", V}, {")", P}, {" { ", Br}, {"$b", V}, {"[", Bk}, {"1", N}, {"]", Bk}, {";", P}, {" }", Br}},
+         2},
         // Blanks before punctuation go one call at a time.
         {"  ;", {{" ", P}, {" ", P}, {";", P}}, 2},
         {"a.b", {{"a", P}, {".", P}, {"b", P}}, 2},
@@ -369,10 +368,19 @@ TEST(Webhue, Backscan) {
     Session s("webhue");
     ASSERT_TRUE(s.ok());
     expectBackscan(s, {
-        {"/* open", 0, 1},     {"done */", 0, 1},  {"a */ b /* c", 0, 1}, {"x = \"/*\";", 0, 0},
-        {"/* \" */", 0, 0},    {"a = 1;", 0, 0},   {"", 0, 0},            {"/ * * /", 0, 0},
-        {"ends in \\", 0, 0},  {"/* \\", 0, 1},    {"a = 1;", 1, 1},      {"\"", 1, 1},
-    });
+                          {"/* open", 0, 1},
+                          {"done */", 0, 1},
+                          {"a */ b /* c", 0, 1},
+                          {"x = \"/*\";", 0, 0},
+                          {"/* \" */", 0, 0},
+                          {"a = 1;", 0, 0},
+                          {"", 0, 0},
+                          {"/ * * /", 0, 0},
+                          {"ends in \\", 0, 0},
+                          {"/* \\", 0, 1},
+                          {"a = 1;", 1, 1},
+                          {"\"", 1, 1},
+                      });
     // A null cursor is left alone.
     s.context().cursor() = nullptr;
     s.context().backscanStop() = 0;

@@ -21,119 +21,120 @@ TEST(Sqr, Comments) {
     Session s("reporthue");
     ASSERT_TRUE(s.ok());
     expectLines(s, {
-        {"! note", {{"! note", Comment}}},
-        {"  !indented 'x -", {{"  !indented 'x -", Comment}}, LineNormal, LineContinued},
-        // On any call for a line.
-        {"print 'x' (1,1) ! trailing",
-         {{"print ", Command}, {"'x' ", String}, {"(", Parens}, {"1", Number}, {",", Plain}, {"1", Number},
-          {") ", Parens}, {"! trailing", Comment}}},
-        {"x ! y", {{"x ", Plain}, {"! y", Comment}}},
-        {"'!' !", {{"'!' ", String}, {"!", Comment}}},
-    });
+                       {"! note", {{"! note", Comment}}},
+                       {"  !indented 'x -", {{"  !indented 'x -", Comment}}, LineNormal, LineContinued},
+                       // On any call for a line.
+                       {"print 'x' (1,1) ! trailing",
+                        {{"print ", Command}, {"'x' ", String}, {"(", Parens}, {"1", Number}, {",", Plain}, {"1", Number}, {") ", Parens}, {"! trailing", Comment}}},
+                       {"x ! y", {{"x ", Plain}, {"! y", Comment}}},
+                       {"'!' !", {{"'!' ", String}, {"!", Comment}}},
+                   });
 }
 
 TEST(Sqr, DirectivesOnTheFirstCall) {
     Session s("reporthue");
     ASSERT_TRUE(s.ok());
     expectLines(s, {
-        {"#include 'setenv.sqc'", {{"#include 'setenv.sqc'", Preprocessor}}, LineNormal, LineContinued},
-        {"  #define A", {{"  #define A", Preprocessor}}},
-        {"#", {{"#", Preprocessor}}, LineNormal, LineContinued},
-        {"# a/b ! c", {{"# a/b ! c", Preprocessor}}},
-        // "//" and "/*" end it before them; the directive keeps the blanks.
-        {"#define X 1 // c", {{"#define X 1 ", Preprocessor}, {"/", Plain}, {"/", Plain}, {" c", Plain}}},
-        {"#ifdef x /* y */",
-         {{"#ifdef x ", Preprocessor}, {"/", Plain}, {"*", Plain}, {" y ", Plain}, {"*", Plain}, {"/", Plain}}},
-        {"#if//", {{"#if", Preprocessor}, {"/", Plain}, {"/", Plain}}},
-        // A final "-" continues it.
-        {"#if a -", {{"#if a -", Preprocessor}}, LineContinued},
-        {"#define A-", {{"#define A-", Preprocessor}}, LineContinued},
-        {"#-", {{"#-", Preprocessor}}, LineContinued},
-        {"#x - y", {{"#x - y", Preprocessor}}},
-        {"#a -/", {{"#a -/", Preprocessor}}},
-        // On later calls "#" is one Plain character.
-        {"let #count = 1", {{"let ", Command}, {"#", Plain}, {"count ", Plain}, {"=", Plain}, {" 1", Number}}},
-        {"x # y", {{"x ", Plain}, {"#", Plain}, {" y", Plain}}},
-    });
+                       {"#include 'setenv.sqc'", {{"#include 'setenv.sqc'", Preprocessor}}, LineNormal, LineContinued},
+                       {"  #define A", {{"  #define A", Preprocessor}}},
+                       {"#", {{"#", Preprocessor}}, LineNormal, LineContinued},
+                       {"# a/b ! c", {{"# a/b ! c", Preprocessor}}},
+                       // "//" and "/*" end it before them; the directive keeps the blanks.
+                       {"#define X 1 // c", {{"#define X 1 ", Preprocessor}, {"/", Plain}, {"/", Plain}, {" c", Plain}}},
+                       {"#ifdef x /* y */",
+                        {{"#ifdef x ", Preprocessor}, {"/", Plain}, {"*", Plain}, {" y ", Plain}, {"*", Plain}, {"/", Plain}}},
+                       {"#if//", {{"#if", Preprocessor}, {"/", Plain}, {"/", Plain}}},
+                       // A final "-" continues it.
+                       {"#if a -", {{"#if a -", Preprocessor}}, LineContinued},
+                       {"#define A-", {{"#define A-", Preprocessor}}, LineContinued},
+                       {"#-", {{"#-", Preprocessor}}, LineContinued},
+                       {"#x - y", {{"#x - y", Preprocessor}}},
+                       {"#a -/", {{"#a -/", Preprocessor}}},
+                       // On later calls "#" is one Plain character.
+                       {"let #count = 1", {{"let ", Command}, {"#", Plain}, {"count ", Plain}, {"=", Plain}, {" 1", Number}}},
+                       {"x # y", {{"x ", Plain}, {"#", Plain}, {" y", Plain}}},
+                   });
 }
 
 TEST(Sqr, PunctuationParenthesesAndBlanks) {
     Session s("reporthue");
     ASSERT_TRUE(s.ok());
     expectLines(s, {
-        {"$name", {{"$", Plain}, {"name", Attribute}}},
-        // Blanks before a lone punctuation character go one per call.
-        {"  &x", {{" ", Plain}, {" ", Plain}, {"&", Plain}, {"x", Plain}}},
-        {"a - b", {{"a ", Plain}, {"-", Plain}, {" b", Plain}}},
-        {"-x", {{"-", Plain}, {"x", Plain}}},
-        {". a", {{".", Plain}, {" a", Plain}}},
-        {"_x", {{"_x", Plain}}},
-        // Parentheses take the blanks after them and leave lineState alone.
-        {"( )", {{"( ", Parens}, {")", Parens}}, LineInComment, LineInComment},
-        {" ()", {{" (", Parens}, {")", Parens}}, LineContinued, LineContinued},
-        {"(a)", {{"(", Parens}, {"a", Plain}, {")", Parens}}, LineNormal, LineContinued},
-    });
+                       {"$name", {{"$", Plain}, {"name", Attribute}}},
+                       // Blanks before a lone punctuation character go one per call.
+                       {"  &x", {{" ", Plain}, {" ", Plain}, {"&", Plain}, {"x", Plain}}},
+                       {"a - b", {{"a ", Plain}, {"-", Plain}, {" b", Plain}}},
+                       {"-x", {{"-", Plain}, {"x", Plain}}},
+                       {". a", {{".", Plain}, {" a", Plain}}},
+                       {"_x", {{"_x", Plain}}},
+                       // Parentheses take the blanks after them and leave lineState alone.
+                       {"( )", {{"( ", Parens}, {")", Parens}}, LineInComment, LineInComment},
+                       {" ()", {{" (", Parens}, {")", Parens}}, LineContinued, LineContinued},
+                       {"(a)", {{"(", Parens}, {"a", Plain}, {")", Parens}}, LineNormal, LineContinued},
+                   });
 }
 
 TEST(Sqr, CharactersOfNoClass) {
     Session s("reporthue");
     ASSERT_TRUE(s.ok());
     expectLines(s, {
-        {"\x01" "a", {{"\x01", Plain}, {"a", Plain}}},
-        {"t\xe9t\xe9 x", {{"t", Plain}, {"\xe9", Plain}, {"t", Plain}, {"\xe9 ", Plain}, {"x", Plain}}},
-        {"\x7f!", {{"\x7f", Plain}, {"!", Comment}}},
-        // A line of blanks alone: one token, the cursor stops at the NUL.
-        {"   ", {{"   ", Plain}}, LineNormal, LineContinued},
-    });
+                       {"\x01"
+                        "a",
+                        {{"\x01", Plain}, {"a", Plain}}},
+                       {"t\xe9t\xe9 x", {{"t", Plain}, {"\xe9", Plain}, {"t", Plain}, {"\xe9 ", Plain}, {"x", Plain}}},
+                       {"\x7f!", {{"\x7f", Plain}, {"!", Comment}}},
+                       // A line of blanks alone: one token, the cursor stops at the NUL.
+                       {"   ", {{"   ", Plain}}, LineNormal, LineContinued},
+                   });
 }
 
 TEST(Sqr, Numbers) {
     Session s("reporthue");
     ASSERT_TRUE(s.ok());
     expectLines(s, {
-        {"5-3", {{"5", Number}, {"-", Plain}, {"3", Number}}},
-        {"1.5e+3 x", {{"1.5e+3 ", Number}, {"x", Plain}}},
-        {"2E-4", {{"2E-4", Number}}},
-        {"1.e5", {{"1.e5", Number}}},
-        {"10.", {{"10.", Number}}},
-        {".5", {{".5", Number}}},
-        {"0 0.25", {{"0 ", Number}, {"0.25", Number}}},
-        {"0x1F-", {{"0x1F", Number}, {"-", Plain}}},
-        {"017", {{"017", Number}}},
-        {"07.5", {{"07", Number}, {".5", Number}}},
-        {"1_000", {{"1", Number}, {"_000", Plain}}},
-        // Rejected: read as a word, hyphens included.
-        {"12abc", {{"12abc", Plain}}},
-        {"1e-x", {{"1e-x", Plain}}},
-        {"1e", {{"1e", Plain}}},
-        {"1e5e3", {{"1e5e3", Plain}}},
-        {"3.14.15", {{"3", Plain}, {".14", Plain}, {".15", Number}}},
-        {"0x", {{"0x", Plain}}},
-        {"0xG1", {{"0xG1", Plain}}},
-        {"0x1g", {{"0x1g", Plain}}},
-        {"0X1F", {{"0X1F", Plain}}},
-        {"018", {{"018", Plain}}},
-        {"07a", {{"07a", Plain}}},
-        {".0x1", {{".0x1", Plain}}},
-        {".5-x", {{".5", Number}, {"-", Plain}, {"x", Plain}}},
-    });
+                       {"5-3", {{"5", Number}, {"-", Plain}, {"3", Number}}},
+                       {"1.5e+3 x", {{"1.5e+3 ", Number}, {"x", Plain}}},
+                       {"2E-4", {{"2E-4", Number}}},
+                       {"1.e5", {{"1.e5", Number}}},
+                       {"10.", {{"10.", Number}}},
+                       {".5", {{".5", Number}}},
+                       {"0 0.25", {{"0 ", Number}, {"0.25", Number}}},
+                       {"0x1F-", {{"0x1F", Number}, {"-", Plain}}},
+                       {"017", {{"017", Number}}},
+                       {"07.5", {{"07", Number}, {".5", Number}}},
+                       {"1_000", {{"1", Number}, {"_000", Plain}}},
+                       // Rejected: read as a word, hyphens included.
+                       {"12abc", {{"12abc", Plain}}},
+                       {"1e-x", {{"1e-x", Plain}}},
+                       {"1e", {{"1e", Plain}}},
+                       {"1e5e3", {{"1e5e3", Plain}}},
+                       {"3.14.15", {{"3", Plain}, {".14", Plain}, {".15", Number}}},
+                       {"0x", {{"0x", Plain}}},
+                       {"0xG1", {{"0xG1", Plain}}},
+                       {"0x1g", {{"0x1g", Plain}}},
+                       {"0X1F", {{"0X1F", Plain}}},
+                       {"018", {{"018", Plain}}},
+                       {"07a", {{"07a", Plain}}},
+                       {".0x1", {{".0x1", Plain}}},
+                       {".5-x", {{".5", Number}, {"-", Plain}, {"x", Plain}}},
+                   });
 }
 
 TEST(Sqr, WordsWithHyphens) {
     Session s("reporthue");
     ASSERT_TRUE(s.ok());
     expectLines(s, {
-        {"begin-select", {{"begin-select", BeginSelect}}},
-        {"BEGIN-SELECT", {{"BEGIN-SELECT", BeginSelect}}},
-        {"declare-variable", {{"declare-variable", Declaration}}},
-        {"End-Procedure", {{"End-Procedure", Section}}},
-        {"print date", {{"print ", Command}, {"date", Attribute}}},
-        {"x-1", {{"x-1", Plain}}},
-        {"print-", {{"print-", Plain}}},
-        {"x--y", {{"x--y", Plain}}},
-        {"on-error=stop", {{"on-error", Attribute}, {"=", Plain}, {"stop", Command}}},
-        {"name_1", {{"name_1", Plain}}},
-    });
+                       {"begin-select", {{"begin-select", BeginSelect}}},
+                       {"BEGIN-SELECT", {{"BEGIN-SELECT", BeginSelect}}},
+                       {"declare-variable", {{"declare-variable", Declaration}}},
+                       {"End-Procedure", {{"End-Procedure", Section}}},
+                       {"print date", {{"print ", Command}, {"date", Attribute}}},
+                       {"x-1", {{"x-1", Plain}}},
+                       {"print-", {{"print-", Plain}}},
+                       {"x--y", {{"x--y", Plain}}},
+                       {"on-error=stop", {{"on-error", Attribute}, {"=", Plain}, {"stop", Command}}},
+                       {"name_1", {{"name_1", Plain}}},
+                   });
 }
 
 TEST(Sqr, BuiltInWordsAndTheirClasses) {
@@ -188,26 +189,26 @@ TEST(Sqr, Strings) {
     Session s("reporthue");
     ASSERT_TRUE(s.ok());
     expectLines(s, {
-        {"'abc' x", {{"'abc' ", String}, {"x", Plain}}},
-        {"'it\\'s'", {{"'it\\'s'", String}}},
-        {"'a\\\\' x", {{"'a\\\\' ", String}, {"x", Plain}}},
-        {"'a-b' c", {{"'a-b' ", String}, {"c", Plain}}},
-        {"'a' 'b'", {{"'a' ", String}, {"'b'", String}}},
-        // Unclosed: to the end of the line; a final "-" continues it.
-        {"'abc", {{"'abc", String}}, LineNormal, LineContinued},
-        {"'abc -", {{"'abc -", String}}, LineContinued},
-        {"'-", {{"'-", String}}, LineContinued},
-        // An escaped "-" continues nothing; a final backslash ends at the NUL.
-        {"'a\\-", {{"'a\\-", String}}},
-        {"'abc\\", {{"'abc\\", String}}, LineNormal, LineContinued},
-        {"'\\", {{"'\\", String}}},
-        // An empty string, or a quote last on the line, leaves lineState alone.
-        {"''", {{"''", String}}, LineContinued, LineContinued},
-        {"'' ", {{"'' ", String}}, LineInComment, LineInComment},
-        {"'", {{"'", String}}, LineContinued, LineContinued},
-        // Outside a string a final "-" is punctuation.
-        {"'x' -", {{"'x' ", String}, {"-", Plain}}},
-    });
+                       {"'abc' x", {{"'abc' ", String}, {"x", Plain}}},
+                       {"'it\\'s'", {{"'it\\'s'", String}}},
+                       {"'a\\\\' x", {{"'a\\\\' ", String}, {"x", Plain}}},
+                       {"'a-b' c", {{"'a-b' ", String}, {"c", Plain}}},
+                       {"'a' 'b'", {{"'a' ", String}, {"'b'", String}}},
+                       // Unclosed: to the end of the line; a final "-" continues it.
+                       {"'abc", {{"'abc", String}}, LineNormal, LineContinued},
+                       {"'abc -", {{"'abc -", String}}, LineContinued},
+                       {"'-", {{"'-", String}}, LineContinued},
+                       // An escaped "-" continues nothing; a final backslash ends at the NUL.
+                       {"'a\\-", {{"'a\\-", String}}},
+                       {"'abc\\", {{"'abc\\", String}}, LineNormal, LineContinued},
+                       {"'\\", {{"'\\", String}}},
+                       // An empty string, or a quote last on the line, leaves lineState alone.
+                       {"''", {{"''", String}}, LineContinued, LineContinued},
+                       {"'' ", {{"'' ", String}}, LineInComment, LineInComment},
+                       {"'", {{"'", String}}, LineContinued, LineContinued},
+                       // Outside a string a final "-" is punctuation.
+                       {"'x' -", {{"'x' ", String}, {"-", Plain}}},
+                   });
 }
 
 TEST(Sqr, NothingResumedOnTheNextLine) {
@@ -224,13 +225,13 @@ TEST(Sqr, CustomKeywordsAreFoundOnlyInLowerCase) {
     Session s("reporthue", {"vendor-id", "Amount", "", "print"});
     ASSERT_TRUE(s.ok());
     expectLines(s, {
-        {"vendor-id", {{"vendor-id", Custom}}},
-        {"VENDOR-ID", {{"VENDOR-ID", Custom}}},
-        {"Amount", {{"Amount", Plain}}},
-        {"amount", {{"amount", Plain}}},
-        {"vendor-idx", {{"vendor-idx", Plain}}},
-        {"begin-program", {{"begin-program", Section}}},
-    });
+                       {"vendor-id", {{"vendor-id", Custom}}},
+                       {"VENDOR-ID", {{"VENDOR-ID", Custom}}},
+                       {"Amount", {{"Amount", Plain}}},
+                       {"amount", {{"amount", Plain}}},
+                       {"vendor-idx", {{"vendor-idx", Plain}}},
+                       {"begin-program", {{"begin-program", Section}}},
+                   });
 }
 
 // A custom keyword equal to a listed word stands in the table twice, with
@@ -281,11 +282,17 @@ TEST(Sqr, Backscan) {
     Session s("reporthue");
     ASSERT_TRUE(s.ok());
     expectBackscan(s, {
-        {"", 0, 1},     {"\\", 0, 1},   {"abc", 0, 1}, {"'a\\' -", 0, 1},
-        {"abc\\", 0, 0}, {"\\\\", 0, 0}, {"'abc\\", 0, 0},
-        // Never cleared.
-        {"abc\\", 1, 1}, {"x", 1, 1},
-    });
+                          {"", 0, 1},
+                          {"\\", 0, 1},
+                          {"abc", 0, 1},
+                          {"'a\\' -", 0, 1},
+                          {"abc\\", 0, 0},
+                          {"\\\\", 0, 0},
+                          {"'abc\\", 0, 0},
+                          // Never cleared.
+                          {"abc\\", 1, 1},
+                          {"x", 1, 1},
+                      });
 }
 
 }  // namespace

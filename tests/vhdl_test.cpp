@@ -22,71 +22,72 @@ TEST(Vhdl, CommentsAndToolDirectives) {
     Session s("gatehue");
     ASSERT_TRUE(s.ok());
     expectLines(s, {
-        {"-- a plain comment", {{"-- a plain comment", Comment}}},
-        {"  -- indented", {{"  -- indented", Comment}}},
-        {"--synopsys translate_off", {{"--synopsys translate_off", Directive}}},
-        {"--  \tpragma synthesis_on", {{"--  \tpragma synthesis_on", Directive}}},
-        {"-- synopsysfoo", {{"-- synopsysfoo", Directive}}},
-        {"-- pragmatic", {{"-- pragmatic", Directive}}},
-        {"-- Synopsys translate_off", {{"-- Synopsys translate_off", Comment}}},
-        {"-- PRAGMA x", {{"-- PRAGMA x", Comment}}},
-        {"-- note: synopsys", {{"-- note: synopsys", Comment}}},
-        {"x := 1; -- count \"up", {{"x ", Plain}, {":", Punct}, {"=", Punct}, {" 1", Number}, {";", Punct},
-                                    {" -- count \"up", Comment}}},
-        {"a - b", {{"a ", Plain}, {"-", Punct}, {" b", Plain}}},
-        {"--", {{"--", Comment}}},
-        {"a -- #if x", {{"a ", Plain}, {"-- #if x", Comment}}},
-    });
+                       {"-- a plain comment", {{"-- a plain comment", Comment}}},
+                       {"  -- indented", {{"  -- indented", Comment}}},
+                       {"--synopsys translate_off", {{"--synopsys translate_off", Directive}}},
+                       {"--  \tpragma synthesis_on", {{"--  \tpragma synthesis_on", Directive}}},
+                       {"-- synopsysfoo", {{"-- synopsysfoo", Directive}}},
+                       {"-- pragmatic", {{"-- pragmatic", Directive}}},
+                       {"-- Synopsys translate_off", {{"-- Synopsys translate_off", Comment}}},
+                       {"-- PRAGMA x", {{"-- PRAGMA x", Comment}}},
+                       {"-- note: synopsys", {{"-- note: synopsys", Comment}}},
+                       {"x := 1; -- count \"up", {{"x ", Plain}, {":", Punct}, {"=", Punct}, {" 1", Number}, {";", Punct}, {" -- count \"up", Comment}}},
+                       {"a - b", {{"a ", Plain}, {"-", Punct}, {" b", Plain}}},
+                       {"--", {{"--", Comment}}},
+                       {"a -- #if x", {{"a ", Plain}, {"-- #if x", Comment}}},
+                   });
 }
 
 TEST(Vhdl, DirectiveLines) {
     Session s("gatehue");
     ASSERT_TRUE(s.ok());
     expectLines(s, {
-        {"#include \"defs.vh\"", {{"#include \"defs.vh\"", Preprocessor}}},
-        {"#define WIDTH 8", {{"#define WIDTH 8", Preprocessor}}},
-        {"#undef WIDTH", {{"#undef WIDTH", Preprocessor}}},
-        {"#ifdef SIM", {{"#ifdef SIM", Preprocessor}}},
-        {"#else", {{"#else", Preprocessor}}},
-        {"#elif X", {{"#elif X", Preprocessor}}},
-        {"#endif -- done", {{"#endif -- done", Preprocessor}}},
-        {"  #if", {{"  #if", Preprocessor}}},
-        // Another case after the "#" is no directive.
-        {"#Define X", {{"#", Punct}, {"Define ", Plain}, {"X", Plain}}},
-        {"#pragma once", {{"#", Punct}, {"pragma ", Plain}, {"once", Plain}}},
-        // A directive text after a word runs to the end of the line.
-        {"wait #endif x", {{"wait ", Keyword}, {"#endif x", Preprocessor}}},
-    });
+                       {"#include \"defs.vh\"", {{"#include \"defs.vh\"", Preprocessor}}},
+                       {"#define WIDTH 8", {{"#define WIDTH 8", Preprocessor}}},
+                       {"#undef WIDTH", {{"#undef WIDTH", Preprocessor}}},
+                       {"#ifdef SIM", {{"#ifdef SIM", Preprocessor}}},
+                       {"#else", {{"#else", Preprocessor}}},
+                       {"#elif X", {{"#elif X", Preprocessor}}},
+                       {"#endif -- done", {{"#endif -- done", Preprocessor}}},
+                       {"  #if", {{"  #if", Preprocessor}}},
+                       // Another case after the "#" is no directive.
+                       {"#Define X", {{"#", Punct}, {"Define ", Plain}, {"X", Plain}}},
+                       {"#pragma once", {{"#", Punct}, {"pragma ", Plain}, {"once", Plain}}},
+                       // A directive text after a word runs to the end of the line.
+                       {"wait #endif x", {{"wait ", Keyword}, {"#endif x", Preprocessor}}},
+                   });
 }
 
 TEST(Vhdl, PunctuationBracketsAndBlanks) {
     Session s("gatehue");
     ASSERT_TRUE(s.ok());
     expectLines(s, {
-        // Blanks before a class-12 character go one per call.
-        {"  ;", {{" ", Punct}, {" ", Punct}, {";", Punct}}},
-        {"a ;; b", {{"a ", Plain}, {";", Punct}, {";", Punct}, {" b", Plain}}},
-        {"x<=y;", {{"x", Plain}, {"<", Punct}, {"=", Punct}, {"y", Plain}, {";", Punct}}},
-        {". a", {{".", Punct}, {" a", Plain}}},
-        {"_x", {{"_x", Plain}}},
-        // Brackets take the blanks after them and leave lineState alone.
-        {"( )", {{"( ", Parens}, {")", Parens}}, LineContinued, LineContinued},
-        {" {}", {{" {", Braces}, {"}", Braces}}, LineInComment, LineInComment},
-        {"(a)", {{"(", Parens}, {"a", Plain}, {")", Parens}}, LineNormal, LineContinued},
-    });
+                       // Blanks before a class-12 character go one per call.
+                       {"  ;", {{" ", Punct}, {" ", Punct}, {";", Punct}}},
+                       {"a ;; b", {{"a ", Plain}, {";", Punct}, {";", Punct}, {" b", Plain}}},
+                       {"x<=y;", {{"x", Plain}, {"<", Punct}, {"=", Punct}, {"y", Plain}, {";", Punct}}},
+                       {". a", {{".", Punct}, {" a", Plain}}},
+                       {"_x", {{"_x", Plain}}},
+                       // Brackets take the blanks after them and leave lineState alone.
+                       {"( )", {{"( ", Parens}, {")", Parens}}, LineContinued, LineContinued},
+                       {" {}", {{" {", Braces}, {"}", Braces}}, LineInComment, LineInComment},
+                       {"(a)", {{"(", Parens}, {"a", Plain}, {")", Parens}}, LineNormal, LineContinued},
+                   });
 }
 
 TEST(Vhdl, CharactersOfNoClass) {
     Session s("gatehue");
     ASSERT_TRUE(s.ok());
     expectLines(s, {
-        {"\x01" "a", {{"\x01", Plain}, {"a", Plain}}},
-        {"t\xe9t\xe9 x", {{"t", Plain}, {"\xe9", Plain}, {"t", Plain}, {"\xe9 ", Plain}, {"x", Plain}}},
-        {"\t\x7f", {{"\t\x7f", Plain}}},
-        // A line of blanks alone: one token, the cursor stops at the NUL.
-        {"   ", {{"   ", Plain}}, LineNormal, LineContinued},
-        {"\t", {{"\t", Plain}}},
-    });
+                       {"\x01"
+                        "a",
+                        {{"\x01", Plain}, {"a", Plain}}},
+                       {"t\xe9t\xe9 x", {{"t", Plain}, {"\xe9", Plain}, {"t", Plain}, {"\xe9 ", Plain}, {"x", Plain}}},
+                       {"\t\x7f", {{"\t\x7f", Plain}}},
+                       // A line of blanks alone: one token, the cursor stops at the NUL.
+                       {"   ", {{"   ", Plain}}, LineNormal, LineContinued},
+                       {"\t", {{"\t", Plain}}},
+                   });
 }
 
 TEST(Vhdl, BuiltInWordsAndTheirClasses) {
@@ -129,83 +130,83 @@ TEST(Vhdl, TickAfterAWordAndAtATokenStart) {
     Session s("gatehue", {"mysig"});
     ASSERT_TRUE(s.ok());
     expectLines(s, {
-        // A known attribute: the word stops at the tick, the next call takes
-        // the tick with the name.
-        {"clk'event", {{"clk", Plain}, {"'event", Attr}}},
-        {"s'last_event and", {{"s", Plain}, {"'last_event ", Attr}, {"and", Keyword}}},
-        {"clk 'EVENT", {{"clk ", Plain}, {"'EVENT", Attr}}},
-        {"arr'range", {{"arr", Plain}, {"'range", Attr}}},
-        {"data'length-1", {{"data", Plain}, {"'length", Attr}, {"-", Punct}, {"1", Number}}},
-        {"mysig'stable", {{"mysig", Custom}, {"'stable", Attr}}},
-        {"x'file", {{"x", Plain}, {"'file", Attr}}},
-        {"x'configuration", {{"x", Plain}, {"'configuration", Attr}}},
-        // Qualified expressions: a type (or any non-reserved word) takes the tick.
-        {"unsigned'(x)", {{"unsigned'", Attr}, {"(", Parens}, {"x", Plain}, {")", Parens}}},
-        {"std_logic'('1')", {{"std_logic'", Attr}, {"(", Parens}, {"'1'", Character}, {")", Parens}}},
-        {"my_rec' (a)", {{"my_rec' ", Attr}, {"(", Parens}, {"a", Plain}, {")", Parens}}},
-        {"a'foo", {{"a'", Attr}, {"foo", Plain}}},
-        {"x'a1", {{"x'", Attr}, {"a1", Plain}}},
-        {"mysig'(b)", {{"mysig'", Attr}, {"(", Parens}, {"b", Plain}, {")", Parens}}},
-        {"event'x", {{"event'", Attr}, {"x", Plain}}},
-        // A reserved word that is no type never takes the tick.
-        {"when 'a'", {{"when ", Keyword}, {"'a'", Character}}},
-        {"signal'x", {{"signal", Keyword}, {"'x", Character}}},
-        {"alias'x'", {{"alias", Flag}, {"'x'", Character}}},
-        // Character literals.
-        {"'a' ;", {{"'a' ", Character}, {";", Punct}}},
-        {"' '", {{"' '", Character}}},
-        {"'\\'' x", {{"'\\'' ", Character}, {"x", Plain}}},
-        {"'abc", {{"'abc", Character}}},
-        {"'", {{"'", Character}}},
-        {"'ab\\", {{"'ab\\", Character}}},
-        {"'mysig'", {{"'mysig'", Character}}},
-    });
+                       // A known attribute: the word stops at the tick, the next call takes
+                       // the tick with the name.
+                       {"clk'event", {{"clk", Plain}, {"'event", Attr}}},
+                       {"s'last_event and", {{"s", Plain}, {"'last_event ", Attr}, {"and", Keyword}}},
+                       {"clk 'EVENT", {{"clk ", Plain}, {"'EVENT", Attr}}},
+                       {"arr'range", {{"arr", Plain}, {"'range", Attr}}},
+                       {"data'length-1", {{"data", Plain}, {"'length", Attr}, {"-", Punct}, {"1", Number}}},
+                       {"mysig'stable", {{"mysig", Custom}, {"'stable", Attr}}},
+                       {"x'file", {{"x", Plain}, {"'file", Attr}}},
+                       {"x'configuration", {{"x", Plain}, {"'configuration", Attr}}},
+                       // Qualified expressions: a type (or any non-reserved word) takes the tick.
+                       {"unsigned'(x)", {{"unsigned'", Attr}, {"(", Parens}, {"x", Plain}, {")", Parens}}},
+                       {"std_logic'('1')", {{"std_logic'", Attr}, {"(", Parens}, {"'1'", Character}, {")", Parens}}},
+                       {"my_rec' (a)", {{"my_rec' ", Attr}, {"(", Parens}, {"a", Plain}, {")", Parens}}},
+                       {"a'foo", {{"a'", Attr}, {"foo", Plain}}},
+                       {"x'a1", {{"x'", Attr}, {"a1", Plain}}},
+                       {"mysig'(b)", {{"mysig'", Attr}, {"(", Parens}, {"b", Plain}, {")", Parens}}},
+                       {"event'x", {{"event'", Attr}, {"x", Plain}}},
+                       // A reserved word that is no type never takes the tick.
+                       {"when 'a'", {{"when ", Keyword}, {"'a'", Character}}},
+                       {"signal'x", {{"signal", Keyword}, {"'x", Character}}},
+                       {"alias'x'", {{"alias", Flag}, {"'x'", Character}}},
+                       // Character literals.
+                       {"'a' ;", {{"'a' ", Character}, {";", Punct}}},
+                       {"' '", {{"' '", Character}}},
+                       {"'\\'' x", {{"'\\'' ", Character}, {"x", Plain}}},
+                       {"'abc", {{"'abc", Character}}},
+                       {"'", {{"'", Character}}},
+                       {"'ab\\", {{"'ab\\", Character}}},
+                       {"'mysig'", {{"'mysig'", Character}}},
+                   });
 }
 
 TEST(Vhdl, Numbers) {
     Session s("gatehue");
     ASSERT_TRUE(s.ok());
     expectLines(s, {
-        {"16#FF#", {{"16#FF#", Number}}},
-        {"2#1010_0101# ;", {{"2#1010_0101# ", Number}, {";", Punct}}},
-        {"16#fe#", {{"16#fe#", Number}}},
-        {"1_000", {{"1_000", Number}}},
-        {"1.5", {{"1.5", Number}}},
-        {"1e6", {{"1e6", Number}}},
-        {"1.", {{"1.", Number}}},
-        {".5", {{".5", Number}}},
-        {"x := .25;", {{"x ", Plain}, {":", Punct}, {"=", Punct}, {" .25", Number}, {";", Punct}}},
-        // Malformed: read as a word.
-        {"10ns", {{"10ns", Plain}}},
-        {"10 ns", {{"10 ", Number}, {"ns", Plain}}},
-        {"1.2.3", {{"1", Plain}, {".2", Plain}, {".3", Number}}},
-        {"1..2", {{"1", Plain}, {".", Punct}, {".2", Number}}},
-        {".5x", {{".5x", Plain}}},
-        {"3.x", {{"3", Plain}, {".", Punct}, {"x", Plain}}},
-        {"4_to", {{"4_to", Plain}}},
-        // No signed exponent: the sign and what follows are tokens of their own.
-        {"1.0e-3", {{"1.0e", Number}, {"-", Punct}, {"3", Number}}},
-    });
+                       {"16#FF#", {{"16#FF#", Number}}},
+                       {"2#1010_0101# ;", {{"2#1010_0101# ", Number}, {";", Punct}}},
+                       {"16#fe#", {{"16#fe#", Number}}},
+                       {"1_000", {{"1_000", Number}}},
+                       {"1.5", {{"1.5", Number}}},
+                       {"1e6", {{"1e6", Number}}},
+                       {"1.", {{"1.", Number}}},
+                       {".5", {{".5", Number}}},
+                       {"x := .25;", {{"x ", Plain}, {":", Punct}, {"=", Punct}, {" .25", Number}, {";", Punct}}},
+                       // Malformed: read as a word.
+                       {"10ns", {{"10ns", Plain}}},
+                       {"10 ns", {{"10 ", Number}, {"ns", Plain}}},
+                       {"1.2.3", {{"1", Plain}, {".2", Plain}, {".3", Number}}},
+                       {"1..2", {{"1", Plain}, {".", Punct}, {".2", Number}}},
+                       {".5x", {{".5x", Plain}}},
+                       {"3.x", {{"3", Plain}, {".", Punct}, {"x", Plain}}},
+                       {"4_to", {{"4_to", Plain}}},
+                       // No signed exponent: the sign and what follows are tokens of their own.
+                       {"1.0e-3", {{"1.0e", Number}, {"-", Punct}, {"3", Number}}},
+                   });
 }
 
 TEST(Vhdl, Strings) {
     Session s("gatehue");
     ASSERT_TRUE(s.ok());
     expectLines(s, {
-        {"\"abc\" x", {{"\"abc\" ", String}, {"x", Plain}}},
-        {"\"a\\\"b\" x", {{"\"a\\\"b\" ", String}, {"x", Plain}}},
-        {"\"a\\\\\"x", {{"\"a\\\\\"", String}, {"x", Plain}}},
-        {"\"-- not a comment\"", {{"\"-- not a comment\"", String}}},
-        // Unclosed: to the end of the line, LineNormal.
-        {"\"abc", {{"\"abc", String}}, LineNormal, LineContinued},
-        // A backslash last on the line continues it.
-        {"report \"abc\\", {{"report ", Keyword}, {"\"abc\\", String}}, LineContinued},
-        {"\"\\", {{"\"\\", String}}, LineContinued},
-        // An empty string, or a quote alone at the end, leaves lineState alone.
-        {"\"\"", {{"\"\"", String}}, LineContinued, LineContinued},
-        {"\"\" ", {{"\"\" ", String}}, LineInComment, LineInComment},
-        {"\"", {{"\"", String}}, LineInComment, LineInComment},
-    });
+                       {"\"abc\" x", {{"\"abc\" ", String}, {"x", Plain}}},
+                       {"\"a\\\"b\" x", {{"\"a\\\"b\" ", String}, {"x", Plain}}},
+                       {"\"a\\\\\"x", {{"\"a\\\\\"", String}, {"x", Plain}}},
+                       {"\"-- not a comment\"", {{"\"-- not a comment\"", String}}},
+                       // Unclosed: to the end of the line, LineNormal.
+                       {"\"abc", {{"\"abc", String}}, LineNormal, LineContinued},
+                       // A backslash last on the line continues it.
+                       {"report \"abc\\", {{"report ", Keyword}, {"\"abc\\", String}}, LineContinued},
+                       {"\"\\", {{"\"\\", String}}, LineContinued},
+                       // An empty string, or a quote alone at the end, leaves lineState alone.
+                       {"\"\"", {{"\"\"", String}}, LineContinued, LineContinued},
+                       {"\"\" ", {{"\"\" ", String}}, LineInComment, LineInComment},
+                       {"\"", {{"\"", String}}, LineInComment, LineInComment},
+                   });
 }
 
 TEST(Vhdl, NothingCarriedIntoTheNextLine) {
@@ -226,13 +227,13 @@ TEST(Vhdl, CustomKeywords) {
     Session s("gatehue", {"clk_en", "MyType", "", "x"});
     ASSERT_TRUE(s.ok());
     expectLines(s, {
-        {"clk_en", {{"clk_en", Custom}}},
-        {"CLK_EN", {{"CLK_EN", Custom}}},
-        {"mytype", {{"mytype", Custom}}},
-        {"x+clk_en", {{"x", Custom}, {"+", Punct}, {"clk_en", Custom}}},
-        {"clk_enable", {{"clk_enable", Plain}}},
-        {"entity", {{"entity", Keyword}}},
-    });
+                       {"clk_en", {{"clk_en", Custom}}},
+                       {"CLK_EN", {{"CLK_EN", Custom}}},
+                       {"mytype", {{"mytype", Custom}}},
+                       {"x+clk_en", {{"x", Custom}, {"+", Punct}, {"clk_en", Custom}}},
+                       {"clk_enable", {{"clk_enable", Plain}}},
+                       {"entity", {{"entity", Keyword}}},
+                   });
 }
 
 // A custom keyword equal to a listed word (letter case aside) stands in the
@@ -296,11 +297,18 @@ TEST(Vhdl, Backscan) {
     Session s("gatehue");
     ASSERT_TRUE(s.ok());
     expectBackscan(s, {
-        {"", 0, 1},      {"\\", 0, 1},          {"a", 0, 1},  {"abc", 0, 1}, {"\"abc\\\" x", 0, 1},
-        {"ab\\", 0, 0},  {"\\\\", 0, 0},        {"\"abc\\", 0, 0},
-        // Never cleared.
-        {"ab\\", 1, 1},  {"abc", 1, 1},
-    });
+                          {"", 0, 1},
+                          {"\\", 0, 1},
+                          {"a", 0, 1},
+                          {"abc", 0, 1},
+                          {"\"abc\\\" x", 0, 1},
+                          {"ab\\", 0, 0},
+                          {"\\\\", 0, 0},
+                          {"\"abc\\", 0, 0},
+                          // Never cleared.
+                          {"ab\\", 1, 1},
+                          {"abc", 1, 1},
+                      });
 }
 
 }  // namespace

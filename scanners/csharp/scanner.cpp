@@ -25,53 +25,75 @@ constexpr int32_t CSharp = LanguageCSharp;
 // word. C and C++ words that C# lacks stay in the table, tagged so that the
 // language mask leaves them out.
 constexpr LanguageKeyword length2[] = {
-    {"as", CSharp}, {"do", C | Cpp | CSharp}, {"if", C | Cpp | CSharp}, {"in", CSharp}, {"is", CSharp},
-    {nullptr, 0},
+    {"as", CSharp}, {"do", C | Cpp | CSharp}, {"if", C | Cpp | CSharp}, {"in", CSharp}, {"is", CSharp}, {nullptr, 0},
 };
 constexpr LanguageKeyword length3[] = {
-    {"asm", Cpp},       {"for", C | Cpp | CSharp}, {"int", C | Cpp | CSharp}, {"new", Cpp | CSharp},
-    {"out", CSharp},    {"ref", CSharp},           {"try", Cpp | CSharp},     {nullptr, 0},
+    {"asm", Cpp},    {"for", C | Cpp | CSharp}, {"int", C | Cpp | CSharp}, {"new", Cpp | CSharp},
+    {"out", CSharp}, {"ref", CSharp},           {"try", Cpp | CSharp},     {nullptr, 0},
 };
 constexpr LanguageKeyword length4[] = {
-    {"auto", C | Cpp},          {"base", CSharp},           {"bool", Cpp | CSharp},
-    {"byte", CSharp},           {"case", C | Cpp | CSharp}, {"char", C | Cpp | CSharp},
-    {"else", C | Cpp | CSharp}, {"enum", C | Cpp | CSharp}, {"goto", C | Cpp | CSharp},
-    {"lock", CSharp},           {"long", C | Cpp | CSharp}, {"null", CSharp},
-    {"this", Cpp | CSharp},     {"true", CSharp},           {"uint", CSharp},
-    {"void", C | Cpp | CSharp}, {nullptr, 0},
-};
-constexpr LanguageKeyword length5[] = {
-    {"break", C | Cpp | CSharp}, {"catch", Cpp | CSharp},     {"class", Cpp | CSharp},
-    {"const", C | Cpp | CSharp}, {"event", CSharp},           {"false", CSharp},
-    {"fixed", CSharp},           {"float", C | Cpp | CSharp}, {"sbyte", CSharp},
-    {"short", C | Cpp | CSharp}, {"throw", Cpp | CSharp},     {"ulong", CSharp},
-    {"union", C | Cpp},          {"using", CSharp},           {"while", C | Cpp | CSharp},
+    {"auto", C | Cpp},
+    {"base", CSharp},
+    {"bool", Cpp | CSharp},
+    {"byte", CSharp},
+    {"case", C | Cpp | CSharp},
+    {"char", C | Cpp | CSharp},
+    {"else", C | Cpp | CSharp},
+    {"enum", C | Cpp | CSharp},
+    {"goto", C | Cpp | CSharp},
+    {"lock", CSharp},
+    {"long", C | Cpp | CSharp},
+    {"null", CSharp},
+    {"this", Cpp | CSharp},
+    {"true", CSharp},
+    {"uint", CSharp},
+    {"void", C | Cpp | CSharp},
     {nullptr, 0},
 };
+constexpr LanguageKeyword length5[] = {
+    {"break", C | Cpp | CSharp}, {"catch", Cpp | CSharp},     {"class", Cpp | CSharp},     {"const", C | Cpp | CSharp},
+    {"event", CSharp},           {"false", CSharp},           {"fixed", CSharp},           {"float", C | Cpp | CSharp},
+    {"sbyte", CSharp},           {"short", C | Cpp | CSharp}, {"throw", Cpp | CSharp},     {"ulong", CSharp},
+    {"union", C | Cpp},          {"using", CSharp},           {"while", C | Cpp | CSharp}, {nullptr, 0},
+};
 constexpr LanguageKeyword length6[] = {
-    {"delete", Cpp},              {"double", C | Cpp | CSharp}, {"extern", C | Cpp | CSharp},
-    {"friend", Cpp},              {"inline", Cpp},              {"object", CSharp},
-    {"params", CSharp},           {"public", Cpp | CSharp},     {"return", C | Cpp | CSharp},
-    {"sealed", CSharp},           {"signed", C | Cpp},          {"sizeof", C | Cpp | CSharp},
-    {"static", C | Cpp | CSharp}, {"string", CSharp},           {"struct", C | Cpp | CSharp},
-    {"switch", C | Cpp | CSharp}, {"typeof", CSharp},           {"unsafe", CSharp},
-    {"ushort", CSharp},           {nullptr, 0},
+    {"delete", Cpp},
+    {"double", C | Cpp | CSharp},
+    {"extern", C | Cpp | CSharp},
+    {"friend", Cpp},
+    {"inline", Cpp},
+    {"object", CSharp},
+    {"params", CSharp},
+    {"public", Cpp | CSharp},
+    {"return", C | Cpp | CSharp},
+    {"sealed", CSharp},
+    {"signed", C | Cpp},
+    {"sizeof", C | Cpp | CSharp},
+    {"static", C | Cpp | CSharp},
+    {"string", CSharp},
+    {"struct", C | Cpp | CSharp},
+    {"switch", C | Cpp | CSharp},
+    {"typeof", CSharp},
+    {"unsafe", CSharp},
+    {"ushort", CSharp},
+    {nullptr, 0},
 };
 constexpr LanguageKeyword length7[] = {
-    {"checked", CSharp},  {"decimal", CSharp},     {"default", C | Cpp | CSharp},
-    {"finally", CSharp},  {"foreach", CSharp},     {"private", Cpp | CSharp},
+    {"checked", CSharp},  {"decimal", CSharp},       {"default", C | Cpp | CSharp},
+    {"finally", CSharp},  {"foreach", CSharp},       {"private", Cpp | CSharp},
     {"typedef", C | Cpp}, {"virtual", Cpp | CSharp}, {nullptr, 0},
 };
 constexpr LanguageKeyword length8[] = {
-    {"abstract", CSharp},   {"continue", C | Cpp | CSharp}, {"delegate", CSharp},
-    {"explicit", CSharp},   {"implicit", CSharp},           {"internal", CSharp},
-    {"operator", Cpp | CSharp}, {"override", CSharp},       {"readonly", CSharp},
-    {"register", C | Cpp},  {"template", Cpp},              {"unsigned", C | Cpp},
-    {"volatile", C | Cpp},  {nullptr, 0},
+    {"abstract", CSharp},       {"continue", C | Cpp | CSharp},
+    {"delegate", CSharp},       {"explicit", CSharp},
+    {"implicit", CSharp},       {"internal", CSharp},
+    {"operator", Cpp | CSharp}, {"override", CSharp},
+    {"readonly", CSharp},       {"register", C | Cpp},
+    {"template", Cpp},          {"unsigned", C | Cpp},
+    {"volatile", C | Cpp},      {nullptr, 0},
 };
 constexpr LanguageKeyword length9[] = {
-    {"interface", CSharp}, {"namespace", CSharp}, {"protected", Cpp | CSharp}, {"unchecked", CSharp},
-    {nullptr, 0},
+    {"interface", CSharp}, {"namespace", CSharp}, {"protected", Cpp | CSharp}, {"unchecked", CSharp}, {nullptr, 0},
 };
 constexpr LanguageKeyword length10[] = {
     {"stackalloc", CSharp},
@@ -103,12 +125,12 @@ constexpr bool wellFormed(const LanguageKeyword (&list)[N], std::size_t length) 
     }
     return true;
 }
-static_assert(wellFormed(length2, 2) && wellFormed(length3, 3) && wellFormed(length4, 4) &&
-              wellFormed(length5, 5) && wellFormed(length6, 6) && wellFormed(length7, 7) &&
-              wellFormed(length8, 8) && wellFormed(length9, 9) && wellFormed(length10, 10));
-static_assert(std::size(length2) + std::size(length3) + std::size(length4) + std::size(length5) +
-                  std::size(length6) + std::size(length7) + std::size(length8) + std::size(length9) +
-                  std::size(length10) - 9 == 88);
+static_assert(wellFormed(length2, 2) && wellFormed(length3, 3) && wellFormed(length4, 4) && wellFormed(length5, 5) &&
+              wellFormed(length6, 6) && wellFormed(length7, 7) && wellFormed(length8, 8) && wellFormed(length9, 9) &&
+              wellFormed(length10, 10));
+static_assert(std::size(length2) + std::size(length3) + std::size(length4) + std::size(length5) + std::size(length6) +
+                  std::size(length7) + std::size(length8) + std::size(length9) + std::size(length10) - 9 ==
+              88);
 
 // The lists hashed at build time, so that the keyword test looks at one or
 // two words instead of walking a list. A word's slot follows from its
@@ -123,8 +145,7 @@ struct KeywordSlot {
 constexpr std::size_t KeywordSlots = 256;
 
 constexpr std::size_t slotOf(const char* word, std::size_t length) {
-    return (length * 5 + static_cast<unsigned char>(word[0]) * 55 +
-            static_cast<unsigned char>(word[length - 1]) * 63) %
+    return (length * 5 + static_cast<unsigned char>(word[0]) * 55 + static_cast<unsigned char>(word[length - 1]) * 63) %
            KeywordSlots;
 }
 
@@ -328,12 +349,9 @@ std::optional<Token> resumeOpen(const Call& call, char* p) {
         if (token.end != call.start) return token;
         return std::nullopt;
     }
-    case String:
-        return blanksAfter(call, scanString(p));
-    case Comment:
-        return blanksAfter(call, blockComment(p));
-    default:
-        return std::nullopt;
+    case String: return blanksAfter(call, scanString(p));
+    case Comment: return blanksAfter(call, blockComment(p));
+    default: return std::nullopt;
     }
 }
 
@@ -351,12 +369,9 @@ Token freshToken(Call& call, char* p) {
         call.number.dotSeen = true;
         ++p;
         [[fallthrough]];
-    case Digit:
-        return number(call, p);
-    case DoubleQuote:
-        return blanksAfter(call, scanString(p + 1));
-    case SingleQuote:
-        return characterLiteral(call, p + 1);
+    case Digit: return number(call, p);
+    case DoubleQuote: return blanksAfter(call, scanString(p + 1));
+    case SingleQuote: return characterLiteral(call, p + 1);
     case Slash:
         if (p[1] == '/' && call.state->lineComments != 0) return call.toLineEnd(call.start, Comment);
         if (p[1] == '*') return blanksAfter(call, blockComment(p + 2));
@@ -365,14 +380,12 @@ Token freshToken(Call& call, char* p) {
         // One step from where the cursor stood, not through skipBlanks:
         // blanks before a lone punctuation character go one per call.
         return call.oneChar(Plain);
-    case End:
-        return call.withBlanks(p, Plain);
+    case End: return call.withBlanks(p, Plain);
     case NoClass:
         // A byte of no class is a one-character Plain word, so that the call
         // still moves.
         return call.withBlanks(p + 1, Plain);
-    case Word:
-        break;
+    case Word: break;
     }
     return word(call, p);
 }
@@ -416,8 +429,7 @@ int16_t parseToken(ParseContext* ctx) {
 // unless it ends in a backslash: then it continues a directive or string.
 int16_t backscan(ParseContext* ctx) {
     const char* line = ctx->cursor;
-    if (line != nullptr && hasCommentDelimiter(line) && std::strchr(line, '"') == nullptr &&
-        !lineEndsInBackslash(line))
+    if (line != nullptr && hasCommentDelimiter(line) && std::strchr(line, '"') == nullptr && !lineEndsInBackslash(line))
         ctx->backscanStop = 1;
     return 0;
 }

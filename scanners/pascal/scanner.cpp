@@ -4,8 +4,8 @@
 #include <iterator>
 
 #include "chars.h"
-#include "number_scan.h"
 #include "keyword_index.h"
+#include "number_scan.h"
 #include "token.h"
 
 namespace hue::pascal {
@@ -17,38 +17,85 @@ static_assert(std::size(classNames) == CustomKeywords + 1 - FirstPluginClass);
 // Copied first, in this order, then the host's custom keywords; the table is
 // sorted once after both.
 const KeywordEntry builtins[] = {
-    {"and", Keyword},          {"array", Keyword},     {"asm", Keyword},
-    {"case", Keyword},         {"const", Keyword},     {"constructor", Keyword},
-    {"destructor", Keyword},   {"div", Keyword},       {"do", Keyword},
-    {"downto", Keyword},       {"else", Keyword},      {"exports", Keyword},
-    {"for", Keyword},          {"goto", Keyword},      {"if", Keyword},
-    {"implementation", Keyword}, {"in", Keyword},      {"inherited", Keyword},
-    {"inline", Keyword},       {"interface", Keyword}, {"label", Keyword},
-    {"library", Keyword},      {"mod", Keyword},       {"nil", Keyword},
-    {"not", Keyword},          {"of", Keyword},        {"or", Keyword},
-    {"program", Keyword},      {"packed", Keyword},    {"record", Keyword},
-    {"set", Keyword},          {"shl", Keyword},       {"shr", Keyword},
-    {"then", Keyword},         {"to", Keyword},        {"type", Keyword},
-    {"unit", Keyword},         {"uses", Keyword},      {"var", Keyword},
-    {"while", Keyword},        {"with", Keyword},      {"xor", Keyword},
-    {"absolute", Keyword},     {"assembler", Keyword}, {"export", Keyword},
-    {"external", Keyword},     {"far", Keyword},       {"forward", Keyword},
-    {"index", Keyword},        {"interrupt", Keyword}, {"near", Keyword},
-    {"private", Keyword},      {"public", Keyword},    {"resident", Keyword},
+    {"and", Keyword},
+    {"array", Keyword},
+    {"asm", Keyword},
+    {"case", Keyword},
+    {"const", Keyword},
+    {"constructor", Keyword},
+    {"destructor", Keyword},
+    {"div", Keyword},
+    {"do", Keyword},
+    {"downto", Keyword},
+    {"else", Keyword},
+    {"exports", Keyword},
+    {"for", Keyword},
+    {"goto", Keyword},
+    {"if", Keyword},
+    {"implementation", Keyword},
+    {"in", Keyword},
+    {"inherited", Keyword},
+    {"inline", Keyword},
+    {"interface", Keyword},
+    {"label", Keyword},
+    {"library", Keyword},
+    {"mod", Keyword},
+    {"nil", Keyword},
+    {"not", Keyword},
+    {"of", Keyword},
+    {"or", Keyword},
+    {"program", Keyword},
+    {"packed", Keyword},
+    {"record", Keyword},
+    {"set", Keyword},
+    {"shl", Keyword},
+    {"shr", Keyword},
+    {"then", Keyword},
+    {"to", Keyword},
+    {"type", Keyword},
+    {"unit", Keyword},
+    {"uses", Keyword},
+    {"var", Keyword},
+    {"while", Keyword},
+    {"with", Keyword},
+    {"xor", Keyword},
+    {"absolute", Keyword},
+    {"assembler", Keyword},
+    {"export", Keyword},
+    {"external", Keyword},
+    {"far", Keyword},
+    {"forward", Keyword},
+    {"index", Keyword},
+    {"interrupt", Keyword},
+    {"near", Keyword},
+    {"private", Keyword},
+    {"public", Keyword},
+    {"resident", Keyword},
     {"virtual", Keyword},
-    {"begin", BlockDelimiters}, {"end", BlockDelimiters}, {"repeat", BlockDelimiters},
+    {"begin", BlockDelimiters},
+    {"end", BlockDelimiters},
+    {"repeat", BlockDelimiters},
     {"until", BlockDelimiters},
-    {"procedure", ProcedureDefinitions}, {"function", ProcedureDefinitions},
-    {"boolean", SimpleTypes},  {"char", SimpleTypes},  {"file", SimpleTypes},
-    {"integer", SimpleTypes},  {"longint", SimpleTypes}, {"object", SimpleTypes},
-    {"real", SimpleTypes},     {"string", SimpleTypes},
+    {"procedure", ProcedureDefinitions},
+    {"function", ProcedureDefinitions},
+    {"boolean", SimpleTypes},
+    {"char", SimpleTypes},
+    {"file", SimpleTypes},
+    {"integer", SimpleTypes},
+    {"longint", SimpleTypes},
+    {"object", SimpleTypes},
+    {"real", SimpleTypes},
+    {"string", SimpleTypes},
 };
 static_assert(std::size(builtins) == 69);
 
 const PluginSpec spec = {
-    classNames,     static_cast<int32_t>(std::size(classNames)),
-    builtins,       static_cast<int32_t>(std::size(builtins)),
-    CustomKeywords, Compare,
+    classNames,
+    static_cast<int32_t>(std::size(classNames)),
+    builtins,
+    static_cast<int32_t>(std::size(builtins)),
+    CustomKeywords,
+    Compare,
     sizeof(ScannerState),
 };
 
@@ -127,12 +174,9 @@ constexpr auto leads = byteTable<Lead>([](char c) {
 // per call.
 Token token(Scan& scan, char* p) {
     switch (byteClass(leads, *p)) {
-    case Lead::Brace:
-        return openComment(scan, p + 1, BraceComment);
-    case Lead::Parenthesis:
-        return p[1] == '*' ? openComment(scan, p + 2, ParenStarComment) : scan.oneChar(Plain);
-    case Lead::Quote:
-        return string(scan, p + 1);
+    case Lead::Brace: return openComment(scan, p + 1, BraceComment);
+    case Lead::Parenthesis: return p[1] == '*' ? openComment(scan, p + 2, ParenStarComment) : scan.oneChar(Plain);
+    case Lead::Quote: return string(scan, p + 1);
     case Lead::Point:
         if (!isDigit(p[1])) return scan.oneChar(Plain);
         scan.number.dotSeen = true;  // ".5": the point belongs to the number
@@ -141,14 +185,10 @@ Token token(Scan& scan, char* p) {
     case Lead::Digit:
         if (char* end = scanNumber(scan.number, p)) return scan.withBlanks(end, Number);
         [[fallthrough]];  // not a number after all: a word
-    case Lead::Word:
-        return word(scan, p);
-    case Lead::Punct:
-        return scan.oneChar(Plain);
-    case Lead::End:
-        return scan.at(p, Plain);  // a line of blanks alone
-    case Lead::Stray:
-        break;
+    case Lead::Word: return word(scan, p);
+    case Lead::Punct: return scan.oneChar(Plain);
+    case Lead::End: return scan.at(p, Plain);  // a line of blanks alone
+    case Lead::Stray: break;
     }
     return scan.withBlanks(p + 1, Plain);  // a byte that starts no token
 }

@@ -82,9 +82,13 @@ static_assert(std::size(builtins) == 59);
 constexpr KeywordCompare Compare = KeywordCompare::CaseSensitive;
 
 const PluginSpec spec = {
-    classNames, static_cast<int32_t>(std::size(classNames)),
-    builtins,   static_cast<int32_t>(std::size(builtins)),
-    CustomKeywordClass, Compare, sizeof(ScannerState),
+    classNames,
+    static_cast<int32_t>(std::size(classNames)),
+    builtins,
+    static_cast<int32_t>(std::size(builtins)),
+    CustomKeywordClass,
+    Compare,
+    sizeof(ScannerState),
 };
 
 }  // namespace
@@ -119,8 +123,10 @@ constexpr Kind kindOf(char c) {
     case '#': return Hash;
     case '/': return Slash;
     case '.': return Dot;
-    case '[': case ']': return Bracket;
-    case '{': case '}': return Brace;
+    case '[':
+    case ']': return Bracket;
+    case '{':
+    case '}': return Brace;
     case '"': return DoubleQuote;
     case '\'': return SingleQuote;
     case '<': return Less;
@@ -170,7 +176,8 @@ std::optional<Token> resumeOpen(const Call& call, char* p) {
     ParseContext* ctx = call.ctx;
     ScannerState& state = *call.state;
     const bool normal = ctx->lineState == LineNormal;
-    if (normal && (state.pendingVariable | state.hereDocOpen | state.inString) == 0) return std::nullopt;  // the usual case
+    if (normal && (state.pendingVariable | state.hereDocOpen | state.inString) == 0)
+        return std::nullopt;  // the usual case
     if (normal && state.pendingVariable) {
         if (!state.hereDocOpen) state.inString = 1;
         state.pendingVariable = 0;
@@ -188,8 +195,7 @@ std::optional<Token> resumeOpen(const Call& call, char* p) {
 // A token from fresh text at p, by its first byte.
 Token freshToken(Call& call, char* p) {
     switch (byteClass(kinds, *p)) {
-    case Hash:
-        return call.toLineEnd(p, Comment);
+    case Hash: return call.toLineEnd(p, Comment);
     case Slash:
         if (p[1] == '/') return call.toLineEnd(p, Comment);
         if (p[1] == '*') return blanksAfter(call, blockComment(p + 2));
@@ -199,12 +205,9 @@ Token freshToken(Call& call, char* p) {
         // The point stays in the number's token, which starts at the cursor.
         p = skipLeadingPoint(call.number, p);
         [[fallthrough]];
-    case Digit:
-        return number(call, p);
-    case Bracket:
-        return call.withBlanks(p + 1, Brackets, LineEffect::Keep);
-    case Brace:
-        return call.withBlanks(p + 1, Braces, LineEffect::Keep);
+    case Digit: return number(call, p);
+    case Bracket: return call.withBlanks(p + 1, Brackets, LineEffect::Keep);
+    case Brace: return call.withBlanks(p + 1, Braces, LineEffect::Keep);
     case DoubleQuote:
         if (precededBy(call, p, '\\')) return call.oneChar(Plain);
         return scanStringPart(call, p);
@@ -214,16 +217,14 @@ Token freshToken(Call& call, char* p) {
     case Less:
         if (p[1] == '<' && p[2] == '<') return openHereDoc(call, p + 3);
         return call.oneChar(Plain);
-    case Dollar:
-        return blanksAfter(call, scanVariable(call, p));
+    case Dollar: return blanksAfter(call, scanVariable(call, p));
     case OtherPunct:
         // One character from where the cursor stood, so blanks before it go
         // one call at a time.
         return call.oneChar(Plain);
     case End:
     case Word:
-    case NoClass:
-        break;
+    case NoClass: break;
     }
     return word(call, p);
 }

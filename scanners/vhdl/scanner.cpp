@@ -27,43 +27,122 @@ constexpr int32_t TypeReserved = TypeBit | ReservedBit;
 constexpr int32_t Attribute = AttributeBit;
 
 const KeywordEntry builtins[] = {
-    {"abs", Reserved}, {"access", Reserved}, {"after", Reserved}, {"all", Reserved}, {"and", Reserved},
-    {"architecture", Reserved}, {"array", Reserved}, {"attribute", Reserved}, {"begin", Reserved},
-    {"body", Reserved}, {"buffer", Reserved}, {"bus", Reserved}, {"case", Reserved},
-    {"component", Reserved}, {"constant", Reserved}, {"downto", Reserved}, {"else", Reserved},
-    {"elsif", Reserved}, {"end", Reserved}, {"entity", Reserved}, {"exit", Reserved}, {"for", Reserved},
-    {"function", Reserved}, {"generate", Reserved}, {"generic", Reserved}, {"guarded", Reserved},
-    {"if", Reserved}, {"in", Reserved}, {"inout", Reserved}, {"is", Reserved}, {"label", Reserved},
-    {"library", Reserved}, {"linkage", Reserved}, {"loop", Reserved}, {"map", Reserved},
-    {"mod", Reserved}, {"nand", Reserved}, {"new", Reserved}, {"next", Reserved}, {"nor", Reserved},
-    {"not", Reserved}, {"null", Reserved}, {"of", Reserved}, {"on", Reserved}, {"open", Reserved},
-    {"or", Reserved}, {"others", Reserved}, {"out", Reserved}, {"package", Reserved},
-    {"port", Reserved}, {"procedure", Reserved}, {"process", Reserved}, {"record", Reserved},
-    {"register", Reserved}, {"rem", Reserved}, {"report", Reserved}, {"return", Reserved},
-    {"select", Reserved}, {"severity", Reserved}, {"signal", Reserved}, {"subtype", Reserved},
-    {"then", Reserved}, {"to", Reserved}, {"transport", Reserved}, {"type", Reserved},
-    {"units", Reserved}, {"until", Reserved}, {"use", Reserved}, {"variable", Reserved},
-    {"wait", Reserved}, {"when", Reserved}, {"while", Reserved}, {"with", Reserved}, {"xnor", Reserved},
+    {"abs", Reserved},
+    {"access", Reserved},
+    {"after", Reserved},
+    {"all", Reserved},
+    {"and", Reserved},
+    {"architecture", Reserved},
+    {"array", Reserved},
+    {"attribute", Reserved},
+    {"begin", Reserved},
+    {"body", Reserved},
+    {"buffer", Reserved},
+    {"bus", Reserved},
+    {"case", Reserved},
+    {"component", Reserved},
+    {"constant", Reserved},
+    {"downto", Reserved},
+    {"else", Reserved},
+    {"elsif", Reserved},
+    {"end", Reserved},
+    {"entity", Reserved},
+    {"exit", Reserved},
+    {"for", Reserved},
+    {"function", Reserved},
+    {"generate", Reserved},
+    {"generic", Reserved},
+    {"guarded", Reserved},
+    {"if", Reserved},
+    {"in", Reserved},
+    {"inout", Reserved},
+    {"is", Reserved},
+    {"label", Reserved},
+    {"library", Reserved},
+    {"linkage", Reserved},
+    {"loop", Reserved},
+    {"map", Reserved},
+    {"mod", Reserved},
+    {"nand", Reserved},
+    {"new", Reserved},
+    {"next", Reserved},
+    {"nor", Reserved},
+    {"not", Reserved},
+    {"null", Reserved},
+    {"of", Reserved},
+    {"on", Reserved},
+    {"open", Reserved},
+    {"or", Reserved},
+    {"others", Reserved},
+    {"out", Reserved},
+    {"package", Reserved},
+    {"port", Reserved},
+    {"procedure", Reserved},
+    {"process", Reserved},
+    {"record", Reserved},
+    {"register", Reserved},
+    {"rem", Reserved},
+    {"report", Reserved},
+    {"return", Reserved},
+    {"select", Reserved},
+    {"severity", Reserved},
+    {"signal", Reserved},
+    {"subtype", Reserved},
+    {"then", Reserved},
+    {"to", Reserved},
+    {"transport", Reserved},
+    {"type", Reserved},
+    {"units", Reserved},
+    {"until", Reserved},
+    {"use", Reserved},
+    {"variable", Reserved},
+    {"wait", Reserved},
+    {"when", Reserved},
+    {"while", Reserved},
+    {"with", Reserved},
+    {"xnor", Reserved},
     {"xor", Reserved},
     {"range", ReservedAttribute},
-    {"alias", FlagReserved}, {"assert", FlagReserved}, {"block", FlagReserved},
+    {"alias", FlagReserved},
+    {"assert", FlagReserved},
+    {"block", FlagReserved},
     {"file", FlagReservedAttribute},
     {"configuration", FlagAttribute},
-    {"bit", TypeReserved}, {"boolean", TypeReserved}, {"character", TypeReserved},
-    {"integer", TypeReserved}, {"real", TypeReserved}, {"signed", TypeReserved},
-    {"std_logic", TypeReserved}, {"std_logic_vector", TypeReserved}, {"std_ulogic", TypeReserved},
-    {"std_ulogic_vector", TypeReserved}, {"unsigned", TypeReserved},
-    {"delayed", Attribute}, {"disconnect", Attribute}, {"event", Attribute}, {"high", Attribute},
-    {"last_active", Attribute}, {"last_event", Attribute}, {"last_value", Attribute},
-    {"left", Attribute}, {"length", Attribute}, {"low", Attribute}, {"quiet", Attribute},
-    {"reverse_range", Attribute}, {"right", Attribute}, {"stable", Attribute},
+    {"bit", TypeReserved},
+    {"boolean", TypeReserved},
+    {"character", TypeReserved},
+    {"integer", TypeReserved},
+    {"real", TypeReserved},
+    {"signed", TypeReserved},
+    {"std_logic", TypeReserved},
+    {"std_logic_vector", TypeReserved},
+    {"std_ulogic", TypeReserved},
+    {"std_ulogic_vector", TypeReserved},
+    {"unsigned", TypeReserved},
+    {"delayed", Attribute},
+    {"disconnect", Attribute},
+    {"event", Attribute},
+    {"high", Attribute},
+    {"last_active", Attribute},
+    {"last_event", Attribute},
+    {"last_value", Attribute},
+    {"left", Attribute},
+    {"length", Attribute},
+    {"low", Attribute},
+    {"quiet", Attribute},
+    {"reverse_range", Attribute},
+    {"right", Attribute},
+    {"stable", Attribute},
 };
 static_assert(std::size(builtins) == 106);
 
 const PluginSpec spec = {
-    classNames,  static_cast<int32_t>(std::size(classNames)),
-    builtins,    static_cast<int32_t>(std::size(builtins)),
-    CustomValue, Compare,
+    classNames,
+    static_cast<int32_t>(std::size(classNames)),
+    builtins,
+    static_cast<int32_t>(std::size(builtins)),
+    CustomValue,
+    Compare,
     sizeof(ScannerState),
 };
 
@@ -204,10 +283,8 @@ constexpr auto leads = byteTable<Lead>([](char c) {
 // per call.
 Token token(Scan& scan, char* t) {
     switch (byteClass(leads, *t)) {
-    case Lead::Hyphen:
-        return t[1] == '-' ? comment(scan, t) : scan.oneChar(ClassPunctuation);
-    case Lead::Hash:
-        return isDirective(t) ? scan.toLineEnd(t, Preprocessor) : scan.oneChar(ClassPunctuation);
+    case Lead::Hyphen: return t[1] == '-' ? comment(scan, t) : scan.oneChar(ClassPunctuation);
+    case Lead::Hash: return isDirective(t) ? scan.toLineEnd(t, Preprocessor) : scan.oneChar(ClassPunctuation);
     case Lead::Point:
         if (!isDigit(t[1])) return scan.oneChar(ClassPunctuation);
         scan.number.dotSeen = true;  // ".5": the point belongs to the number
@@ -216,22 +293,14 @@ Token token(Scan& scan, char* t) {
     case Lead::Digit:
         if (char* end = numberEnd(scan.number, t)) return scan.withBlanks(end, Number);
         [[fallthrough]];  // not a number after all: a word
-    case Lead::Word:
-        return word(scan, t);
-    case Lead::Quote:
-        return string(scan, t + 1);
-    case Lead::Tick:
-        return tick(scan, t + 1);
-    case Lead::Parenthesis:
-        return scan.withBlanks(t + 1, ClassParentheses, LineEffect::Keep);
-    case Lead::Brace:
-        return scan.withBlanks(t + 1, ClassBraces, LineEffect::Keep);
-    case Lead::Punct:
-        return scan.oneChar(ClassPunctuation);
-    case Lead::End:
-        return scan.at(t, Plain);  // a line of blanks alone
-    case Lead::Stray:
-        break;
+    case Lead::Word: return word(scan, t);
+    case Lead::Quote: return string(scan, t + 1);
+    case Lead::Tick: return tick(scan, t + 1);
+    case Lead::Parenthesis: return scan.withBlanks(t + 1, ClassParentheses, LineEffect::Keep);
+    case Lead::Brace: return scan.withBlanks(t + 1, ClassBraces, LineEffect::Keep);
+    case Lead::Punct: return scan.oneChar(ClassPunctuation);
+    case Lead::End: return scan.at(t, Plain);  // a line of blanks alone
+    case Lead::Stray: break;
     }
     return scan.withBlanks(t + 1, Plain);  // a byte that starts no token
 }

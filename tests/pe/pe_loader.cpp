@@ -65,7 +65,10 @@ struct TlsDirectory {
 static_assert(sizeof(CoffHeader) == 20 && sizeof(OptionalHeader32) == 224 && sizeof(SectionHeader) == 40 &&
               sizeof(ImportDescriptor) == 20 && sizeof(ExportDirectory) == 40 && sizeof(TlsDirectory) == 24);
 
-enum Directory { ExportTable = 0, ImportTable = 1, BaseRelocations = 5, ThreadStorage = 9 };
+enum Directory { ExportTable = 0,
+                 ImportTable = 1,
+                 BaseRelocations = 5,
+                 ThreadStorage = 9 };
 
 constexpr uint16_t MachineI386 = 0x14c;
 constexpr uint16_t PE32Magic = 0x10b;
@@ -360,7 +363,7 @@ private:
         m_.pageProtect.resize(pages);
         for (uint32_t p = 0; p < pages; ++p)
             m_.pageProtect[p] = windowsProtection((flags[p] & SectionRead) != 0, (flags[p] & SectionWrite) != 0,
-                                                        (flags[p] & SectionExecute) != 0);
+                                                  (flags[p] & SectionExecute) != 0);
         for (uint32_t p = 0; p < pages;) {
             uint32_t end = p + 1;
             while (end < pages && m_.pageProtect[end] == m_.pageProtect[p]) ++end;

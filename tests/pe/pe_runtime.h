@@ -12,7 +12,7 @@ namespace hue::pe {
 
 // One mapped DLL as the Windows functions see it.
 struct Image {
-    std::string name;                   // file name, e.g. gatehue.dll
+    std::string name;  // file name, e.g. gatehue.dll
     uint8_t* base = nullptr;
     uint32_t size = 0;                  // SizeOfImage, a whole number of pages
     std::vector<uint32_t> pageProtect;  // PAGE_* value of each page

@@ -35,7 +35,7 @@ typedef struct {
 
 static const char constantText[] = "constant"; /* .rdata: read-only once loaded */
 static char dataText[] = "data";               /* .data: writable */
-static void* attachBlock; /* taken at DLL_PROCESS_ATTACH, given back at DETACH */
+static void* attachBlock;                      /* taken at DLL_PROCESS_ATTACH, given back at DETACH */
 static int attachCount;
 
 BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID reserved) {

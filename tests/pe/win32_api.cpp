@@ -51,7 +51,8 @@ std::vector<Image*>& images() {
 
 // Heap blocks, from HeapAlloc or the C runtime's allocators: each has a
 // guard zone after it, checked when it is freed and at unload.
-enum class Allocator { Heap, Crt };
+enum class Allocator { Heap,
+                       Crt };
 struct Block {
     std::size_t size;
     Allocator allocator;
@@ -430,7 +431,9 @@ void enterWindowsThread() {
     segment.useable = 1;
     if (syscall(SYS_set_thread_area, &segment) != 0) fatal("set_thread_area failed");
     const uint16_t selector = static_cast<uint16_t>(segment.entry_number * 8 + 3);
-    asm volatile("movw %0, %%fs" : : "r"(selector));
+    asm volatile("movw %0, %%fs"
+                 :
+                 : "r"(selector));
 }
 
 uint32_t allocateTlsIndex(void* block) {
@@ -452,8 +455,10 @@ constexpr uint32_t PageNoAccess = 0x01, PageReadOnly = 0x02, PageReadWrite = 0x0
                    PageExecute = 0x10, PageExecuteRead = 0x20, PageExecuteReadWrite = 0x40;
 
 uint32_t windowsProtection(bool read, bool write, bool execute) {
-    if (execute) return write ? PageExecuteReadWrite : read ? PageExecuteRead : PageExecute;
-    return write ? PageReadWrite : read ? PageReadOnly : PageNoAccess;
+    if (execute) return write ? PageExecuteReadWrite : read ? PageExecuteRead
+                                                            : PageExecute;
+    return write ? PageReadWrite : read ? PageReadOnly
+                                        : PageNoAccess;
 }
 
 int posixProtection(uint32_t protect) {

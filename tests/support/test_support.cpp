@@ -151,12 +151,23 @@ void expectGolden(const std::string& pluginName, const std::string& inputPath) {
 
 const std::vector<std::string>& allParseExports() {
     static const std::vector<std::string> names = {
-        "ParseEngineName",       "ParseEngineVersion",    "ParseHeaderVersion",
-        "ParseConstructor",      "ParseDestructor",       "ParseToken",
-        "ParseBackscan",         "ParseInitParser",       "ParseInitRedraw",
-        "ParseScanPreprocessor", "ParseCustomKeywordsSupported", "ParseLoadCustomTokens",
-        "ParseSaveCustomTokens", "ParseProperties",       "ParsePropertiesAvailable",
-        "ParsePropertySheet",    "ParsePropertySheetAvailable",
+        "ParseEngineName",
+        "ParseEngineVersion",
+        "ParseHeaderVersion",
+        "ParseConstructor",
+        "ParseDestructor",
+        "ParseToken",
+        "ParseBackscan",
+        "ParseInitParser",
+        "ParseInitRedraw",
+        "ParseScanPreprocessor",
+        "ParseCustomKeywordsSupported",
+        "ParseLoadCustomTokens",
+        "ParseSaveCustomTokens",
+        "ParseProperties",
+        "ParsePropertiesAvailable",
+        "ParsePropertySheet",
+        "ParsePropertySheetAvailable",
     };
     return names;
 }

@@ -35,7 +35,7 @@ struct Outcome {
 // written only after the prompt has arrived, so a prompt that is not flushed
 // before the wait shows as a time-out.
 Outcome runProgram(const std::string& program, const std::vector<std::string>& args, Input input,
-               const std::string& typed = "") {
+                   const std::string& typed = "") {
     Outcome run;
     int out[2];
     int in[2] = {-1, -1};
@@ -71,7 +71,8 @@ Outcome runProgram(const std::string& program, const std::vector<std::string>& a
     bool typedSent = false;
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now()).count();
+                              deadline - std::chrono::steady_clock::now())
+                              .count();
         if (left <= 0) break;
         pollfd p = {out[0], POLLIN, 0};
         if (poll(&p, 1, static_cast<int>(left)) <= 0) continue;

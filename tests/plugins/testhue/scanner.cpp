@@ -10,13 +10,22 @@ namespace {
 const char* const classNames[] = {"Test Alpha", "Test Beta", "Test Custom"};
 
 const KeywordEntry builtins[] = {
-    {"alpha", ClassAlpha}, {"beta", ClassBeta}, {"begin", Keyword},
-    {"_under", Keyword},   {"Zed", Keyword},    {"alphabet", ClassBeta},
+    {"alpha", ClassAlpha},
+    {"beta", ClassBeta},
+    {"begin", Keyword},
+    {"_under", Keyword},
+    {"Zed", Keyword},
+    {"alphabet", ClassBeta},
 };
 
 const PluginSpec spec = {
-    classNames, 3, builtins, static_cast<int32_t>(sizeof builtins / sizeof builtins[0]),
-    ClassCustom, Compare, sizeof(KeywordScannerState),
+    classNames,
+    3,
+    builtins,
+    static_cast<int32_t>(sizeof builtins / sizeof builtins[0]),
+    ClassCustom,
+    Compare,
+    sizeof(KeywordScannerState),
 };
 
 }  // namespace
@@ -71,7 +80,8 @@ int16_t parseToken(ParseContext* ctx) {
         return found;
     }
 #endif
-    ctx->lineState = wordIs(p, e, "state0") ? LineInComment : wordIs(p, e, "state1") ? LineContinued : LineNormal;
+    ctx->lineState = wordIs(p, e, "state0") ? LineInComment : wordIs(p, e, "state1") ? LineContinued
+                                                                                     : LineNormal;
     if (e == p) {
         ctx->tokenClass = Plain;
         ctx->cursor = ctx->skipBlanks(*p == '\0' ? p : p + 1);
