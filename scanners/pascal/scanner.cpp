@@ -214,21 +214,16 @@ int16_t parseToken(ParseContext* ctx) {
 }
 
 // A line with "(*" anywhere, or with "{" and no "}", is a place to stop. One
-// pass over the openers serves both tests; most lines hold neither.
+// library search for each opener; most lines hold neither.
 int16_t backscan(ParseContext* ctx) {
     const char* line = ctx->cursor;
-    bool brace = false;
-    // One pass for both openers; a plain loop, so the plug-in imports
-    // nothing more from the C runtime.
-    for (const char* p = line; *p != '\0'; ++p) {
-        if (*p == '{') {
-            brace = true;
-        } else if (p[0] == '(' && p[1] == '*') {
+    for (const char* p = std::strchr(line, '('); p != nullptr; p = std::strchr(p + 1, '(')) {
+        if (p[1] == '*') {
             ctx->backscanStop = 1;
             return 0;
         }
     }
-    if (brace && !lineContainsChar(line, '}')) ctx->backscanStop = 1;
+    if (std::strchr(line, '{') != nullptr && std::strchr(line, '}') == nullptr) ctx->backscanStop = 1;
     return 0;
 }
 
