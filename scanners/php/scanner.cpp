@@ -157,8 +157,10 @@ Token blockComment(char* q) {
 // The longest run of letters, digits and "_" from p. A character no rule
 // takes is a token of its own, so that every call advances.
 Token word(const Call& call, char* p) {
-    char* end = eatWhile(p, inWord);
-    const int32_t value = lookup(call, p, end);
+    // The word is hashed as it is scanned, for its lookup.
+    const WordRun run = KeywordIndex<WordCase::Exact>::scan(p, inWord);
+    const int32_t value = call.state->index.find(call.state->base.table, p, run, WordBuffer);
+    char* end = run.end;
     if (end == p && *p != '\0') ++end;
     return call.withBlanks(end, value != 0 ? value : Plain);
 }
