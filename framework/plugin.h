@@ -105,6 +105,7 @@ int16_t destruct(Ctx* ctx) {
 bool lineEndsInBackslash(const char* line);  // 2+ characters, last a backslash
 bool lineContains(const char* line, const char* needle);
 bool lineContainsChar(const char* line, char c);
+bool lineHasBlockCommentMark(const char* line);  // "/*" or "*/"
 
 // The rule of scanners whose constructs continue only over a final
 // backslash: every other line is a place to stop. Never stores 0.

@@ -16,21 +16,17 @@ namespace hue::host {
 
 namespace {
 
-bool looksLikePath(const std::string& text) {
-    auto endsWith = [&](const char* suffix) {
-        const std::size_t n = std::strlen(suffix);
-        return text.size() >= n && text.compare(text.size() - n, n, suffix) == 0;
-    };
-    return text.find('/') != std::string::npos || text.find('\\') != std::string::npos || endsWith(".so") ||
-           endsWith(".dll") || endsWith(".DLL");
+bool endsWith(const std::string& text, const char* suffix) {
+    const std::size_t n = std::strlen(suffix);
+    return text.size() >= n && text.compare(text.size() - n, n, suffix) == 0;
 }
 
-#if defined(HUE_PE_LOADER)
-bool isDllPath(const std::string& path) {
-    return path.size() > 4 &&
-           (path.compare(path.size() - 4, 4, ".dll") == 0 || path.compare(path.size() - 4, 4, ".DLL") == 0);
+bool isDllPath(const std::string& path) { return endsWith(path, ".dll") || endsWith(path, ".DLL"); }
+
+bool looksLikePath(const std::string& text) {
+    return text.find('/') != std::string::npos || text.find('\\') != std::string::npos || endsWith(text, ".so") ||
+           isDllPath(text);
 }
-#endif
 
 std::string baseName(const std::string& path) {
     const std::size_t slash = path.find_last_of("/\\");

@@ -102,9 +102,7 @@ TEST(Pascal, WordListedTwiceGetsTheValueTheTableSearchFinds) {
     ASSERT_TRUE(s.ok());
     const KeywordTable& table = static_cast<const KeywordScannerState*>(s.context().scanner())->table;
     for (const std::string& word : doubles) {
-        std::string mixed = word;
-        for (std::size_t i = 0; i < mixed.size(); i += 2) mixed[i] = upper(mixed.substr(i, 1))[0];
-        for (const std::string& text : {word, upper(word), mixed}) {
+        for (const std::string& text : {word, upper(word), alternatingUpper(word)}) {
             const int32_t value = keywordLookup(table, text.c_str(), KeywordCompare::CaseInsensitive);
             ASSERT_NE(value, 0) << text;
             EXPECT_EQ(s.line("x " + text), (Toks{{"x ", Plain}, {text, value}}));

@@ -245,9 +245,7 @@ TEST(Sqr, WordListedTwiceGetsTheValueTheTableSearchFinds) {
     for (const std::string& word : doubles) {
         const int32_t value = keywordLookup(table, word.c_str(), KeywordCompare::CaseSensitive);
         ASSERT_NE(value, 0) << word;
-        std::string mixed = word;
-        for (std::size_t i = 0; i < mixed.size(); i += 2) mixed[i] = upper(mixed.substr(i, 1))[0];
-        for (const std::string& text : {word, upper(word), mixed})
+        for (const std::string& text : {word, upper(word), alternatingUpper(word)})
             EXPECT_EQ(s.line("x " + text), (Toks{{"x ", Plain}, {text, value}}));
     }
 }

@@ -251,9 +251,7 @@ TEST(Vhdl, WordListedTwiceGetsTheValueTheTableSearchFinds) {
         return (value & 8) ? Keyword : Plain;
     };
     for (const std::string& word : doubles) {
-        std::string mixed = word;
-        for (std::size_t i = 0; i < mixed.size(); i += 2) mixed[i] = upper(mixed.substr(i, 1))[0];
-        for (const std::string& text : {word, upper(word), mixed}) {
+        for (const std::string& text : {word, upper(word), alternatingUpper(word)}) {
             const int32_t value = keywordLookup(table, text.c_str(), KeywordCompare::CaseInsensitive);
             ASSERT_NE(value, 0) << text;
             EXPECT_EQ(s.line(text), (Toks{{text, classOf(value)}}));

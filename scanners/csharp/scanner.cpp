@@ -202,15 +202,6 @@ constexpr auto kinds = byteTable<Kind>(kindOf);
 constexpr auto wordChars = byteTable<bool>(isWordChar);
 constexpr bool inWord(char c) { return byteClass(wordChars, c); }
 
-// Whether the line holds "/*" or "*/": both have a "/", so only the
-// neighbours of each "/" need a look.
-bool hasCommentDelimiter(const char* line) {
-    for (const char* p = std::strchr(line, '/'); p != nullptr; p = std::strchr(p + 1, '/')) {
-        if (p[1] == '*' || (p > line && p[-1] == '*')) return true;
-    }
-    return false;
-}
-
 // The blanks after the token go with it.
 Token blanksAfter(const Call& call, Token token) {
     token.end = call.skipBlanks(token.end);
@@ -429,7 +420,7 @@ int16_t parseToken(ParseContext* ctx) {
 // unless it ends in a backslash: then it continues a directive or string.
 int16_t backscan(ParseContext* ctx) {
     const char* line = ctx->cursor;
-    if (line != nullptr && hasCommentDelimiter(line) && std::strchr(line, '"') == nullptr && !lineEndsInBackslash(line))
+    if (line != nullptr && lineHasBlockCommentMark(line) && !lineContainsChar(line, '"') && !lineEndsInBackslash(line))
         ctx->backscanStop = 1;
     return 0;
 }

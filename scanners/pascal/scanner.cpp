@@ -213,17 +213,11 @@ int16_t parseToken(ParseContext* ctx) {
     return emit(ctx, inComment ? resumeComment(scan, p) : token(scan, p));
 }
 
-// A line with "(*" anywhere, or with "{" and no "}", is a place to stop. One
-// library search for each opener; most lines hold neither.
+// A line with "(*" anywhere, or with "{" and no "}", is a place to stop.
 int16_t backscan(ParseContext* ctx) {
     const char* line = ctx->cursor;
-    for (const char* p = std::strchr(line, '('); p != nullptr; p = std::strchr(p + 1, '(')) {
-        if (p[1] == '*') {
-            ctx->backscanStop = 1;
-            return 0;
-        }
-    }
-    if (std::strchr(line, '{') != nullptr && std::strchr(line, '}') == nullptr) ctx->backscanStop = 1;
+    if (lineContains(line, "(*") || (lineContainsChar(line, '{') && !lineContainsChar(line, '}')))
+        ctx->backscanStop = 1;
     return 0;
 }
 

@@ -231,15 +231,6 @@ Token freshToken(Call& call, char* p) {
     return word(call, p);
 }
 
-// Whether the line holds "/*" or "*/": both have a "/", so only the
-// neighbours of each "/" need a look.
-bool hasCommentDelimiter(const char* line) {
-    for (const char* p = std::strchr(line, '/'); p != nullptr; p = std::strchr(p + 1, '/')) {
-        if (p[1] == '*' || (p > line && p[-1] == '*')) return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 int16_t construct(ParseContext* ctx) {
@@ -268,7 +259,7 @@ int16_t parseToken(ParseContext* ctx) {
 // A line with a comment delimiter and no double quote is a place to stop.
 int16_t backscan(ParseContext* ctx) {
     const char* line = ctx->cursor;
-    if (line != nullptr && hasCommentDelimiter(line) && std::strchr(line, '"') == nullptr) ctx->backscanStop = 1;
+    if (line != nullptr && lineHasBlockCommentMark(line) && !lineContainsChar(line, '"')) ctx->backscanStop = 1;
     return 0;
 }
 

@@ -76,6 +76,12 @@ std::string upper(std::string text) {
     return text;
 }
 
+std::string alternatingUpper(std::string text) {
+    for (std::size_t i = 0; i < text.size(); i += 2)
+        if (text[i] >= 'a' && text[i] <= 'z') text[i] = static_cast<char>(text[i] - 'a' + 'A');
+    return text;
+}
+
 std::string tokenDump(Session& session, std::string_view text) {
     std::string dump;
     for (std::string_view line : host::splitLines(text))

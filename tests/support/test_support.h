@@ -59,9 +59,11 @@ struct LineCase {
 // after it, and that every ParseToken call returned 0.
 void expectLines(Session& session, const std::vector<LineCase>& cases);
 
-// The blank-separated words of a text; a text with its letters upper-cased.
+// The blank-separated words of a text; a text with its letters upper-cased;
+// a text with every other character (the first, third, ...) upper-cased.
 std::vector<std::string> words(const std::string& text);
 std::string upper(std::string text);
+std::string alternatingUpper(std::string text);
 
 // The plug-in's JSON Lines dump of a whole text, as huecat prints it: in a
 // new context given `keywords` as its custom keywords, or continuing in `session`.
