@@ -1,0 +1,63 @@
+#!/bin/bash
+# Token dumps of everything a refactor must leave alone, written by one
+# huecat into one folder, so that two builds can be compared with diff -r:
+#
+#   bash scripts/token_dumps.sh OLD/bin/huecat /tmp/before
+#   bash scripts/token_dumps.sh NEW/bin/huecat /tmp/after
+#   diff -r /tmp/before /tmp/after && echo identical
+#
+# The goldens (with their keyword files), the examples plain, with
+# --no-resume and with a keyword file, and the benchmark texts (written by
+# the hue_bench beside that huecat, when there is one) the same three ways.
+# With a third argument, a folder of shipped plug-ins (dist/win32), those
+# DLLs are driven instead of the huecat's own plug-ins.
+# Standard error is left out: warnings are not tokens.
+set -u
+cd "$(dirname "$0")/.."
+huecat=$(realpath "$1")
+out=$2
+dlls=${3:-}
+mkdir -p "$out"
+out=$(realpath "$out")
+bin=$(dirname "$huecat")
+run() { # NAME FILE [options...]
+  local name=$1 file=$2
+  shift 2
+  local plugin=()
+  if [ -n "$dlls" ]; then plugin=(--plugin "$(realpath "$dlls")/$(plugin_of "$file").dll"); fi
+  "$huecat" --format tokens "${plugin[@]}" "$@" "$file" >"$out/$name" 2>/dev/null
+  echo "exit $?" >>"$out/$name"
+}
+plugin_of() { # the plug-in whose golden folder or extension a file has
+  case "$1" in
+  *.vhd | *.vhdl) echo gatehue ;; *.pas | *.pp | *.dpr | *.lpr) echo beginhue ;;
+  *.php*) echo webhue ;; *.sqr | *.sqc | *.sqh) echo reporthue ;; *.cs) echo curlyhue ;;
+  esac
+}
+# The same words for every language: a few of each example's own identifiers.
+keywords=$out/.keywords
+printf '%s\n' onHand amount next_count level LogLevelName TRingLog items receipt \
+  cents vendor_id vendor_count as_of_date Entries >"$keywords"
+for golden in tests/golden/*/*; do
+  case "$golden" in *.jsonl | *.keywords | *.new) continue ;; esac
+  name=golden-$(basename "$(dirname "$golden")")-$(basename "$golden")
+  if [ -f "$golden.keywords" ]; then
+    run "$name" "$golden" --keywords "$golden.keywords"
+  else
+    run "$name" "$golden"
+  fi
+done
+texts=(examples/*)
+if [ -x "$bin/hue_bench" ]; then
+  mkdir -p "$out/.texts"
+  "$bin/hue_bench" --write-corpus="$out/.texts"
+  texts+=("$out"/.texts/*)
+fi
+for text in "${texts[@]}"; do
+  name=$(basename "$text")
+  run "$name" "$text"
+  run "$name.no-resume" "$text" --no-resume
+  run "$name.keywords" "$text" --keywords "$keywords"
+done
+rm -rf "$out/.texts"
+echo "token dumps: $(ls "$out" | wc -l) files in $out"
