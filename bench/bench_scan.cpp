@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "corpus.h"
-#include "host.h"
+#include "line_driver.h"
 
 namespace {
 

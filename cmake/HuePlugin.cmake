@@ -1,4 +1,5 @@
-# hue_add_plugin(NAME <name> [LANGUAGE <folder> EXTENSIONS <.ext>... DESCRIPTION <text>]
+# hue_add_plugin(NAME <name> [LANGUAGE <folder> EXTENSIONS <.ext>... DESCRIPTION <text>
+#                 [KEYWORDS <capacity> <longest>]]
 #                DEF <file.def> SOURCES <...> [OLD_LAYOUT] [NO_FUZZ])
 #
 # Builds one scanner plug-in from the framework and the given sources. The
@@ -10,6 +11,9 @@
 # scanners/<folder>/CMakeLists.txt: huecat's extension table, the test and
 # benchmark lists, the PE export checks, the version resource's description
 # and the release list are generated from these entries (hue_write_registry).
+# KEYWORDS: how many custom keywords the plug-in's keyword table takes and
+# the longest one its lookups can match, so that huecat can say which of a
+# user's words are not used.
 # A language that HUE_ONLY_LANGUAGES leaves out is still declared, so that its
 # goldens and test rows are known, but nothing of it is built.
 set(HUE_FRAMEWORK_DIR ${CMAKE_SOURCE_DIR}/framework)
@@ -117,7 +121,7 @@ endfunction()
 
 # The registry entry of one plug-in: checked here so that a mistake stops the
 # configure step instead of leaving a list short.
-function(hue_declare_plugin name language def description)
+function(hue_declare_plugin name language def description keywords)
   set(extensions ${ARGN})
   get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
   get_filename_component(parent ${CMAKE_CURRENT_SOURCE_DIR} DIRECTORY)
@@ -165,10 +169,19 @@ function(hue_declare_plugin name language def description)
   set_property(GLOBAL PROPERTY HUE_PLUGIN_${name}_EXTENSIONS ${extensions})
   set_property(GLOBAL PROPERTY HUE_PLUGIN_${name}_DEF ${def})
   set_property(GLOBAL PROPERTY HUE_PLUGIN_${name}_BUILT ${built})
+  if(keywords)
+    list(LENGTH keywords count)
+    if(NOT count EQUAL 2 OR NOT keywords MATCHES "^[0-9]+;[0-9]+$")
+      message(FATAL_ERROR "${name}: KEYWORDS is the capacity and the longest word, two numbers")
+    endif()
+  else()
+    set(keywords 0 0)
+  endif()
+  set_property(GLOBAL PROPERTY HUE_PLUGIN_${name}_KEYWORDS ${keywords})
 endfunction()
 
 function(hue_add_plugin)
-  cmake_parse_arguments(P "OLD_LAYOUT;NO_FUZZ" "NAME;DEF;LANGUAGE;DESCRIPTION" "SOURCES;EXTENSIONS" ${ARGN})
+  cmake_parse_arguments(P "OLD_LAYOUT;NO_FUZZ" "NAME;DEF;LANGUAGE;DESCRIPTION" "SOURCES;EXTENSIONS;KEYWORDS" ${ARGN})
   if(P_UNPARSED_ARGUMENTS OR P_KEYWORDS_MISSING_VALUES)
     message(FATAL_ERROR "hue_add_plugin: unexpected arguments ${P_UNPARSED_ARGUMENTS} "
                         "or no value after ${P_KEYWORDS_MISSING_VALUES}")
@@ -183,13 +196,13 @@ function(hue_add_plugin)
   set(description "")
   if(DEFINED P_LANGUAGE)
     set(description "${P_DESCRIPTION}")
-    hue_declare_plugin(${P_NAME} ${P_LANGUAGE} ${def} "${description}" ${P_EXTENSIONS})
+    hue_declare_plugin(${P_NAME} ${P_LANGUAGE} ${def} "${description}" "${P_KEYWORDS}" ${P_EXTENSIONS})
     if(NOT P_LANGUAGE IN_LIST HUE_LANGUAGES)
       return()
     endif()
     set_property(GLOBAL APPEND PROPERTY HUE_DELIVERABLES ${P_NAME}${CMAKE_SHARED_LIBRARY_SUFFIX})
-  elseif(P_EXTENSIONS OR DEFINED P_DESCRIPTION)
-    message(FATAL_ERROR "${P_NAME}: EXTENSIONS and DESCRIPTION belong to a LANGUAGE entry")
+  elseif(P_EXTENSIONS OR DEFINED P_DESCRIPTION OR P_KEYWORDS)
+    message(FATAL_ERROR "${P_NAME}: EXTENSIONS, DESCRIPTION and KEYWORDS belong to a LANGUAGE entry")
   endif()
   set(sources ${P_SOURCES} ${HUE_FRAMEWORK_SOURCES})
 
@@ -282,6 +295,9 @@ function(hue_write_registry)
     get_property(extensions GLOBAL PROPERTY HUE_PLUGIN_${name}_EXTENSIONS)
     get_property(def GLOBAL PROPERTY HUE_PLUGIN_${name}_DEF)
     get_property(built GLOBAL PROPERTY HUE_PLUGIN_${name}_BUILT)
+    get_property(keywords GLOBAL PROPERTY HUE_PLUGIN_${name}_KEYWORDS)
+    list(GET keywords 0 capacity)
+    list(GET keywords 1 longest)
     list(GET extensions 0 first)
     if(built)
       set(flag true)
@@ -289,7 +305,8 @@ function(hue_write_registry)
     else()
       set(flag false)
     endif()
-    string(APPEND plugin_rows "    {\"${name}\", \"${language}\", \"${first}\", ${flag}},\n")
+    string(APPEND plugin_rows
+           "    {\"${name}\", \"${language}\", \"${first}\", ${flag}, ${capacity}, ${longest}},\n")
     foreach(extension IN LISTS extensions)
       string(APPEND extension_rows "    {\"${extension}\", \"${name}\"},\n")
     endforeach()
@@ -306,6 +323,8 @@ struct Plugin {
     const char* language;   // its folder under scanners/
     const char* extension;  // the first of its extensions, with the point
     bool built;             // false when this build leaves the language out
+    int keywordCapacity;    // custom keywords its table takes (0: none)
+    int longestKeyword;     // the longest custom keyword a lookup matches
 };
 
 // Every declared plug-in, built or not, in the order of their folders.

@@ -21,6 +21,15 @@ enum TokenClass : int32_t {
     FirstPluginClass = 10,
 };
 
+// The host's names of its classes, by number; the numbers it does not use
+// have a placeholder name.
+constexpr const char* HostClassNames[FirstPluginClass] = {
+    "Plain", "Preprocessor", "Class 2", "String", "Character", "Keyword", "Comment", "Number", "Class 8", "Class 9",
+};
+constexpr bool hostClassUsed(int32_t tokenClass) {
+    return tokenClass >= 0 && tokenClass < FirstPluginClass && tokenClass != 2 && tokenClass != 8 && tokenClass != 9;
+}
+
 // What is open at the end of a line.
 enum LineState : int32_t {
     LineInComment = 0,

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host.h"
+#include "line_driver.h"
 
 namespace {
 
@@ -50,10 +50,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         std::fprintf(stderr, "set HUE_FUZZ_PLUGIN to a plug-in name or path\n");
         std::exit(2);
     }
-    std::string path = name;
-    if (path.find('/') == std::string::npos) path = programDirectory() + "fuzz/" + libraryFileName(path);
+    // The fuzz build's instrumented plug-ins stand in fuzz/ beside the target.
     std::string error;
-    plugin = Plugin::load(path, error);
+    plugin = Plugin::load(name, error, {programDirectory() + "fuzz/"});
     if (!plugin) {
         std::fprintf(stderr, "%s\n", error.c_str());
         std::exit(2);

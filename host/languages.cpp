@@ -27,4 +27,13 @@ std::string pluginForFile(const std::string& path) {
     return "";
 }
 
+bool keywordLimits(const std::string& pluginName, KeywordLimits& limits) {
+    for (const registry::Plugin& entry : registry::plugins) {
+        if (pluginName != entry.name) continue;
+        limits = {entry.keywordCapacity, entry.longestKeyword};
+        return true;
+    }
+    return false;
+}
+
 }  // namespace hue::host

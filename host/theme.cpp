@@ -1,16 +1,14 @@
 #include "theme.h"
 
-#include <cstdio>
+#include <map>
+
+#include "line_driver.h"
+#include "output.h"
+#include "text.h"
 
 namespace hue::host {
 
 namespace {
-
-std::string_view trim(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
-}
 
 bool parseColour(std::string_view text, uint32_t& rgb) {
     if (text.size() != 7 || text[0] != '#') return false;
@@ -31,41 +29,80 @@ bool parseColour(std::string_view text, uint32_t& rgb) {
     return true;
 }
 
+// One line of a theme, read.
+struct ThemeLine {
+    enum { Empty, Class, Bad } kind = Empty;
+    std::string_view name;
+    std::string_view colour;  // within the line
+    uint32_t rgb = 0;
+};
+
+ThemeLine readLine(std::string_view line) {
+    ThemeLine read;
+    // A colour holds no ';', so a comment may follow one on its line.
+    line = trim(line.substr(0, line.find(';')));
+    if (line.empty()) return read;
+    const std::size_t equals = line.rfind('=');
+    read.kind = ThemeLine::Bad;
+    if (equals == std::string_view::npos) return read;
+    read.name = trim(line.substr(0, equals));
+    read.colour = trim(line.substr(equals + 1));
+    if (!read.name.empty() && parseColour(read.colour, read.rgb)) read.kind = ThemeLine::Class;
+    return read;
+}
+
+std::string_view withoutMark(std::string_view text) {
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    return text;
+}
+
 }  // namespace
 
 bool parseTheme(std::string_view text, SettingsStore& store, std::string& error, std::vector<ThemeName>* names) {
-    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     int number = 0;
-    for (std::string_view line : splitLines(text)) {
+    for (std::string_view line : splitLines(withoutMark(text))) {
         ++number;
-        // A colour holds no ';', so a comment may follow one on its line.
-        line = trim(line.substr(0, line.find(';')));
-        if (line.empty()) continue;
-        const std::size_t equals = line.rfind('=');
-        uint32_t rgb = 0;
-        if (equals == std::string_view::npos || trim(line.substr(0, equals)).empty() ||
-            !parseColour(trim(line.substr(equals + 1)), rgb)) {
+        const ThemeLine read = readLine(line);
+        if (read.kind == ThemeLine::Empty) continue;
+        if (read.kind == ThemeLine::Bad) {
             error = "line " + std::to_string(number) + ": expected 'class name = #rrggbb'";
             return false;
         }
-        const uint32_t settings[2] = {rgb, ColourSet};
-        const std::string_view name = trim(line.substr(0, equals));
-        store.put(name, settings);
-        if (names != nullptr) names->push_back(ThemeName{std::string(name), number});
+        const uint32_t settings[2] = {read.rgb, ColourSet};
+        store.put(read.name, settings);
+        if (names != nullptr) names->push_back(ThemeName{std::string(read.name), number});
     }
     return true;
 }
 
-std::string formatTheme(const SettingsStore& store) {
-    std::string text;
-    for (const ClassSettings& c : store.classes) {
+std::string updateTheme(std::string_view text, const SettingsStore& saved) {
+    const std::string_view body = withoutMark(text);
+    // The colour that decides each class: on the last line that names it.
+    std::map<std::string_view, ThemeLine> deciding;
+    for (std::string_view line : splitLines(body)) {
+        const ThemeLine read = readLine(line);
+        if (read.kind == ThemeLine::Class) deciding[read.name] = read;
+    }
+    std::vector<std::pair<std::size_t, std::string>> changes;  // (offset of a colour in text, new colour)
+    std::string added;
+    const bool crlf = body.find("\r\n") != std::string_view::npos;
+    for (const ClassSettings& c : saved.classes) {
         uint32_t rgb;
         if (!settingsColour(c.settings, rgb)) continue;
-        char colour[16];
-        std::snprintf(colour, sizeof colour, "#%06x", static_cast<unsigned>(rgb));
-        text += c.name + " = " + colour + "\n";
+        char colour[8];
+        const std::string shown(colour, formatColour(colour, rgb));
+        const auto found = deciding.find(c.name);
+        if (found == deciding.end()) {
+            added += c.name + " = " + shown + (crlf ? "\r\n" : "\n");
+        } else if (found->second.rgb != rgb) {
+            changes.emplace_back(static_cast<std::size_t>(found->second.colour.data() - text.data()), shown);
+        }
     }
-    return text;
+    std::string updated(text);
+    for (const auto& [offset, colour] : changes) updated.replace(offset, colour.size(), colour);
+    if (!added.empty() && !updated.empty() && updated.back() != '\n' && updated.back() != '\r')
+        updated += crlf ? "\r\n" : "\n";
+    return updated + added;
 }
 
 bool settingsColour(const uint32_t settings[2], uint32_t& rgb) {

@@ -26,8 +26,13 @@ struct ThemeName {
 // with their lines, go to `names` when given.
 bool parseTheme(std::string_view text, SettingsStore& store, std::string& error,
                 std::vector<ThemeName>* names = nullptr);
-// Theme text of every class in the store that has a colour, in store order.
-std::string formatTheme(const SettingsStore& store);
+
+// Theme text `text` with the colours of `saved` written in: the line that
+// gives a class its colour (the last one naming it) takes the saved colour
+// when it differs, classes the text does not name are added at its end, and
+// every other byte — comments, blank lines, other classes — stays as it is.
+std::string updateTheme(std::string_view text, const SettingsStore& saved);
+
 // The colour of a class entry's settings, if one is set.
 bool settingsColour(const uint32_t settings[2], uint32_t& rgb);
 

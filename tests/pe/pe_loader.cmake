@@ -1,5 +1,6 @@
-# The PE32 loader joins the host library of the 32-bit Linux build: given a
-# .dll path, the host maps the shipped Windows DLL itself instead of dlopen.
+# The PE32 test loader, a third form of the host's library seam, and the
+# test-only huecat that uses it (32-bit Linux build): given a .dll path, it
+# maps the shipped Windows DLL itself instead of dlopen.
 set(hue_pe_dir ${CMAKE_SOURCE_DIR}/tests/pe)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${hue_pe_dir}/imports.txt)
 
@@ -14,9 +15,11 @@ foreach(line IN LISTS hue_pe_lines)
 endforeach()
 file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/pe_imports.inc CONTENT "${hue_pe_table}")
 
-target_sources(hue_host PRIVATE ${hue_pe_dir}/pe_loader.cpp ${hue_pe_dir}/win32_api.cpp)
-target_include_directories(hue_host PRIVATE ${hue_pe_dir} ${CMAKE_BINARY_DIR}/generated)
-target_compile_definitions(hue_host PRIVATE HUE_PE_LOADER)
+add_library(hue_library_pe STATIC ${hue_pe_dir}/library_pe.cpp ${hue_pe_dir}/pe_loader.cpp ${hue_pe_dir}/win32_api.cpp)
+target_include_directories(hue_library_pe PRIVATE ${hue_pe_dir} ${CMAKE_BINARY_DIR}/generated
+                           ${CMAKE_SOURCE_DIR}/host)
+target_link_libraries(hue_library_pe PUBLIC ${CMAKE_DL_LIBS})
 # The DLLs call back into the host with the 4-byte stack alignment Windows
 # guarantees; code they reach realigns before relying on more.
-target_compile_options(hue_host PRIVATE -mstackrealign)
+target_compile_options(hue_library_pe PRIVATE -mstackrealign)
+hue_add_huecat(huecat-pe hue_library_pe)

@@ -84,8 +84,15 @@ std::string alternatingUpper(std::string text) {
 
 std::string tokenDump(Session& session, std::string_view text) {
     std::string dump;
-    for (std::string_view line : host::splitLines(text))
-        for (const host::Token& token : session.rawLine(line)) dump += host::tokenJson(token, line) + "\n";
+    host::Output out(dump);
+    const std::unique_ptr<host::Writer> writer = host::makeWriter(host::Format::Tokens, out, false);
+    for (std::string_view line : host::splitLines(text)) {
+        const std::vector<host::Token> tokens = session.rawLine(line);
+        writer->beginLine(line.data(), line.size());
+        writer->tokens(tokens.data(), tokens.size());
+        writer->endLine();
+    }
+    out.flush();
     return dump;
 }
 

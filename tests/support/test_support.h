@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "host.h"
+#include "line_driver.h"
+#include "writer.h"
 
 namespace hue::test {
 

@@ -1,0 +1,180 @@
+#include "input.h"
+
+#include <cerrno>
+#include <cstring>
+#include <new>
+
+#include "system.h"
+
+namespace hue::host {
+
+namespace {
+
+// What one read asks for; the buffer starts this large and grows only for a
+// line that does not fit.
+constexpr std::size_t Chunk = 256 * 1024;
+
+// The next `byte` at or after `from`, or `end` when none has arrived.
+// `cached` remembers the answer between calls: either where the byte stands,
+// or how far the buffer is known to hold none, so that every byte is
+// searched once however the lines fall.
+std::size_t find(const char* buffer, std::size_t& cached, char byte, std::size_t from, std::size_t end) {
+    if (cached < from) cached = from;
+    if (cached < end && buffer[cached] != byte) {
+        const void* found = std::memchr(buffer + cached, byte, end - cached);
+        cached = found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - buffer) : end;
+    }
+    return cached < end ? cached : end;
+}
+
+}  // namespace
+
+Input::~Input() {
+    if (owned_) sys::closeFile(fd_);
+}
+
+bool Input::open(const std::string& path, std::string& error) {
+    int code = 0;
+    if (path == "-") {
+        fd_ = 0;
+    } else if ((fd_ = sys::openRead(path, code)) < 0) {
+        error = sys::errorText(code);
+        return false;
+    } else {
+        owned_ = true;
+    }
+    const sys::FileKind kind = sys::kindOf(fd_);
+    if (kind == sys::FileKind::Directory) {
+        error = sys::errorText(EISDIR);
+        return false;
+    }
+    regular_ = kind == sys::FileKind::Regular;
+    buffer_.reset(new (std::nothrow) char[Chunk + 1]);
+    if (!buffer_) {
+        error = sys::errorText(ENOMEM);
+        return false;
+    }
+    capacity_ = Chunk + 1;
+    return true;
+}
+
+bool Input::fill() {
+    if (atEnd_ || failed_) return false;
+    if (begin_ > 0) {
+        // What is left of the buffer is the start of a line: move it to the front.
+        std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
+        end_ -= begin_;
+        for (std::size_t* cached : {&lf_, &cr_, &nul_}) *cached = *cached > begin_ ? *cached - begin_ : 0;
+        begin_ = 0;
+    }
+    if (end_ + 1 == capacity_) {
+        // One line fills the buffer: room for it and one more chunk.
+        const std::size_t capacity = 2 * capacity_ - 1;
+        char* const grown = new (std::nothrow) char[capacity];
+        if (grown == nullptr) {
+            failed_ = true;
+            error_ = "line " + std::to_string(lineNumber_ + 1) + ": " + sys::errorText(ENOMEM);
+            return false;
+        }
+        std::memcpy(grown, buffer_.get(), end_);
+        buffer_.reset(grown);
+        capacity_ = capacity;
+    }
+    if (!regular_ && beforeWait && sys::wouldWait(fd_)) beforeWait();
+    int code = 0;
+    const long n = sys::readSome(fd_, buffer_.get() + end_, capacity_ - 1 - end_, code);
+    if (n < 0) {
+        failed_ = true;
+        error_ = sys::errorText(code);
+        return false;
+    }
+    if (n == 0) {
+        atEnd_ = true;
+        return false;
+    }
+    end_ += static_cast<std::size_t>(n);
+    return true;
+}
+
+bool Input::readFirstBlock(std::string& error) {
+    while (end_ < FirstBlock && fill())
+        if (!regular_ && sys::wouldWait(fd_)) break;
+    if (failed_) {
+        error = error_;
+        return false;
+    }
+    const std::size_t looked = end_ < FirstBlock ? end_ : FirstBlock;
+    if (std::memchr(buffer_.get(), '\0', looked) != nullptr) {
+        error = "binary input (a NUL byte in the first 64 KB), not coloured";
+        return false;
+    }
+    return true;
+}
+
+Input::Next Input::next(char*& line, std::size_t& length, std::string& error) {
+    for (;;) {
+        if (skipLf_ && begin_ < end_) {
+            skipLf_ = false;
+            if (buffer_[begin_] == '\n') ++begin_;
+        }
+        const std::size_t lf = find(buffer_.get(), lf_, '\n', begin_, end_);
+        const std::size_t cr = find(buffer_.get(), cr_, '\r', begin_, lf);
+        const std::size_t stop = cr < lf ? cr : lf;
+        if (stop == end_ && !atEnd_) {
+            if (fill()) continue;
+            if (failed_) {
+                error = error_;
+                return Next::Failed;
+            }
+            continue;  // at the end now: the last line has no break
+        }
+        if (stop == end_ && begin_ == end_) return Next::End;
+        if (find(buffer_.get(), nul_, '\0', begin_, stop) < stop) {
+            error = "line " + std::to_string(lineNumber_ + 1) + ": a NUL byte (binary input), not coloured further";
+            return Next::Failed;
+        }
+        char* const text = buffer_.get();
+        line = text + begin_;
+        length = stop - begin_;
+        begin_ = stop + (stop < end_ ? 1 : 0);
+        if (stop < end_ && text[stop] == '\r') {
+            if (begin_ < end_) {
+                if (text[begin_] == '\n') ++begin_;
+            } else {
+                skipLf_ = true;
+            }
+        }
+        text[stop] = '\0';
+        ++lineNumber_;
+        return Next::Line;
+    }
+}
+
+bool readWhole(const std::string& path, std::string& content, std::string& error, bool mustExist) {
+    content.clear();
+    int code = 0;
+    const int fd = sys::openRead(path, code);
+    if (fd < 0) {
+        if (!mustExist && code == ENOENT) return true;
+        error = sys::errorText(code);
+        return false;
+    }
+    bool ok = true;
+    if (sys::kindOf(fd) == sys::FileKind::Directory) {
+        code = EISDIR;
+        ok = false;
+    }
+    char chunk[16 * 1024];
+    for (long n; ok && (n = sys::readSome(fd, chunk, sizeof chunk, code)) != 0;) {
+        if (n < 0) {
+            ok = false;
+        } else {
+            content.append(chunk, static_cast<std::size_t>(n));
+        }
+    }
+    sys::closeFile(fd);
+    if (!ok) error = sys::errorText(code);
+    return ok;
+}
+
+}  // namespace hue::host

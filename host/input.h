@@ -1,0 +1,77 @@
+// Reading one input — a file, a pipe, a device or standard input — in
+// chunks, handing over each complete line as soon as it has arrived. Memory
+// is the longest line plus a fixed amount, whatever the input's size.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace hue::host {
+
+class Input {
+public:
+    // How much of an input is looked at before anything is written for it:
+    // a NUL byte there makes it binary.
+    static constexpr std::size_t FirstBlock = 64 * 1024;
+
+    Input() = default;
+    ~Input();
+    Input(const Input&) = delete;
+    Input& operator=(const Input&) = delete;
+
+    // Opens `path` ("-": standard input). False, with `error` saying why in
+    // the system's words, for anything that cannot be read as a file.
+    bool open(const std::string& path, std::string& error);
+
+    // Reads the first block: until FirstBlock bytes, the end, or (for an
+    // input that is not a regular file) until nothing more is ready. False
+    // with `error` set when it cannot be read or holds a NUL byte.
+    bool readFirstBlock(std::string& error);
+
+    // Called before a read that would wait for more input (a pipe, a
+    // terminal): what has been written so far should reach the reader.
+    std::function<void()> beforeWait;
+
+    enum class Next { Line, End, Failed };
+    // The next line, without its break and NUL-terminated in place; the
+    // text stays valid until the next call. Failed with `error` set when the
+    // input cannot be read further, holds a NUL byte or a line does not fit
+    // in memory.
+    Next next(char*& line, std::size_t& length, std::string& error);
+
+    // The number of the line last handed over (1-based).
+    long lineNumber() const { return lineNumber_; }
+    // Whether the input is a regular file (which never waits).
+    bool regular() const { return regular_; }
+
+private:
+    // Reads more into the buffer (growing it when a line fills it). False at
+    // the end or on an error (`failed_` and `error_` then set).
+    bool fill();
+
+    int fd_ = -1;
+    bool owned_ = false;  // closed with the Input (not standard input)
+    bool regular_ = false;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t capacity_ = 0;
+    std::size_t begin_ = 0;  // the next line starts here
+    std::size_t end_ = 0;    // the bytes read end here
+    // Where the next LF, CR and NUL stand, or how far none is known to.
+    std::size_t lf_ = 0;
+    std::size_t cr_ = 0;
+    std::size_t nul_ = 0;
+    bool atEnd_ = false;
+    bool skipLf_ = false;  // a CR ended the last line: an LF right after it belongs to it
+    bool failed_ = false;
+    std::string error_;
+    long lineNumber_ = 0;
+};
+
+// Reads a small file whole (a keyword list, a theme). False with `error`
+// saying why in the system's words; a missing file is an error only when
+// `mustExist`.
+bool readWhole(const std::string& path, std::string& content, std::string& error, bool mustExist = true);
+
+}  // namespace hue::host

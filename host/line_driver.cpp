@@ -1,0 +1,77 @@
+#include "line_driver.h"
+
+#include <cstring>
+
+namespace hue::host {
+
+LineDriver::LineDriver(Context& context, DriveOptions options)
+    : context_(context),
+      options_(options),
+      token_(context.plugin().token),
+      backscan_(context.plugin().backscan),
+      initParser_(context.plugin().initParser),
+      raw_(context.raw()),
+      cursor_(context.cursor()),
+      tokenIndex_(context.tokenIndex()),
+      tokenClass_(context.tokenClass()),
+      lineState_(context.lineState()),
+      resumeIndex_(context.resumeIndex()),
+      resumeLimit_(context.resumeLimit()),
+      backscanStop_(context.backscanStop()) {}
+
+char* LineDriver::beginLine(std::string_view line) {
+    ++lineNumber_;
+    if (options_.initEachLine && initParser_ != nullptr) initParser_(raw_);
+    if (line.empty()) return nullptr;
+    char* begin;
+    if (options_.copy == LineCopy::Terminated) {
+        begin = const_cast<char*>(line.data());
+    } else {
+        if (options_.copy == LineCopy::Exact) {
+            // An exact-size block, so that a read past the NUL is caught by the sanitizers.
+            copy_.reset(new char[line.size() + 1]);
+            reusable_ = 0;
+        } else if (line.size() + 1 > reusable_) {
+            reusable_ = line.size() + 1 > 2 * reusable_ ? line.size() + 1 : 2 * reusable_;
+            copy_.reset(new char[reusable_]);
+        }
+        std::memcpy(copy_.get(), line.data(), line.size());
+        copy_[line.size()] = '\0';
+        begin = copy_.get();
+    }
+    if (backscan_ != nullptr) {
+        cursor_ = begin;
+        backscanStop_ = 0;
+        backscan_(raw_);
+    }
+    cursor_ = begin;
+    resumeIndex_ = 0;
+    resumeLimit_ = options_.resume ? 1 : 0;
+    return begin;
+}
+
+void LineDriver::fail(const char* begin, const char* before, const char* after, std::string& error) const {
+    error = "plug-in " + context_.plugin().name() + " " +
+            (after <= before ? "did not advance" : "moved past the end of the line") + " at line " +
+            std::to_string(lineNumber_) + ", column " + std::to_string(before - begin + 1);
+}
+
+bool LineDriver::scanLine(std::string_view line, std::vector<Token>& out, std::string& error) {
+    return visitLine(
+        line, [&out](const Token& token) { out.push_back(token); }, error);
+}
+
+std::vector<std::string_view> splitLines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p != end) {
+        const char* const stop = lineEnd(p, end);
+        lines.emplace_back(p, static_cast<std::size_t>(stop - p));
+        p = stop;
+        if (p != end && *p++ == '\r' && p != end && *p == '\n') ++p;
+    }
+    return lines;
+}
+
+}  // namespace hue::host

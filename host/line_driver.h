@@ -1,0 +1,123 @@
+// Drives the lines of a text through one constructed context, as the
+// editor does: each line handed over NUL-terminated, ParseToken called
+// until the cursor stands on the NUL, state carried to the next line.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host.h"
+
+namespace hue::host {
+
+struct Token {
+    int line;        // 1-based
+    int start, end;  // byte offsets in the line, before and after the call
+    int32_t tokenClass;
+    int32_t lineState;
+    int16_t result;
+};
+
+// How a line reaches the plug-in. Exact copies it into a block of its own
+// size, so that the sanitizers catch a read past the NUL (tests, fuzzing).
+// Reused copies it into one buffer kept from line to line, grown to the
+// longest line: no allocation per line. Terminated hands the caller's bytes
+// over as they are: the caller has put a NUL right after the line.
+enum class LineCopy { Exact, Reused, Terminated };
+
+#if defined(__SANITIZE_ADDRESS__)
+#define HUE_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HUE_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(HUE_ADDRESS_SANITIZER)
+constexpr LineCopy defaultLineCopy = LineCopy::Exact;
+#else
+constexpr LineCopy defaultLineCopy = LineCopy::Reused;
+#endif
+
+struct DriveOptions {
+    bool resume = true;         // resumeIndex 0, resumeLimit 1; else both 0
+    bool initEachLine = false;  // call ParseInitParser before every line
+    LineCopy copy = defaultLineCopy;
+};
+
+// Drives lines through one constructed context, carrying lineState and
+// tokenClass from line to line as the editor does.
+class LineDriver {
+public:
+    LineDriver(Context& context, DriveOptions options);
+    // Scans one line (no line break in it), handing each token to `visit` as
+    // it is taken. False, with `error` set, when the plug-in did not move the
+    // cursor forward or moved it past the NUL; the tokens before it have been
+    // visited.
+    template <class Visit>
+    bool visitLine(std::string_view line, Visit&& visit, std::string& error);
+    // The same, appending the tokens to `out`.
+    bool scanLine(std::string_view line, std::vector<Token>& out, std::string& error);
+    int lineNumber() const { return lineNumber_; }
+    DriveOptions& options() { return options_; }
+
+private:
+    // Starts a line: ParseInitParser if asked, the line's text (null for an
+    // empty line), ParseBackscan, and the fields set for the first call.
+    char* beginLine(std::string_view line);
+    void fail(const char* begin, const char* before, const char* after, std::string& error) const;
+
+    Context& context_;
+    DriveOptions options_;
+    int lineNumber_ = 0;
+    std::unique_ptr<char[]> copy_;
+    std::size_t reusable_ = 0;  // bytes in copy_ when it is the reused buffer
+    // The exports and fields used on every line and every call, resolved
+    // once for the context's layout.
+    ContextFn token_;
+    ContextFn backscan_;
+    ContextFn initParser_;
+    void* raw_;
+    char*& cursor_;
+    int32_t& tokenIndex_;
+    int32_t& tokenClass_;
+    int32_t& lineState_;
+    int32_t& resumeIndex_;
+    int32_t& resumeLimit_;
+    int16_t& backscanStop_;
+};
+
+template <class Visit>
+bool LineDriver::visitLine(std::string_view line, Visit&& visit, std::string& error) {
+    char* const begin = beginLine(line);
+    if (begin == nullptr) return true;  // no call: the state carries over unchanged
+    char* const end = begin + line.size();
+    for (int32_t index = 0; cursor_ != end; ++index) {
+        char* const before = cursor_;
+        tokenIndex_ = index;
+        const int16_t result = token_(raw_);
+        char* const after = cursor_;
+        if (after <= before || after > end) {
+            fail(begin, before, after, error);
+            return false;
+        }
+        visit(Token{lineNumber_, static_cast<int>(before - begin), static_cast<int>(after - begin), tokenClass_,
+                    lineState_, result});
+    }
+    return true;
+}
+
+// The lines of a text: a line ends at LF, at CRLF or at a lone CR; a last
+// line without a break is kept, and a break at the very end adds no empty line.
+std::vector<std::string_view> splitLines(std::string_view text);
+
+// Where the line that starts at `from` ends: the first CR or LF before
+// `end`, or `end`.
+inline const char* lineEnd(const char* from, const char* end) {
+    while (from != end && *from != '\n' && *from != '\r') ++from;
+    return from;
+}
+
+}  // namespace hue::host

@@ -1,0 +1,87 @@
+// The JSON Lines token dump: one object per token, its text with quote and
+// backslash escaped and control characters and bytes from 0x7F on as \u00XX.
+#include "writer.h"
+
+namespace hue::host {
+
+namespace {
+
+constexpr struct JsonTable {
+    bool plain[256];
+} jsonTable = [] {
+    JsonTable table{};
+    for (unsigned b = 0x20; b < 0x7F; ++b) table.plain[b] = b != '"' && b != '\\';
+    return table;
+}();
+
+void writeToken(Output& out, const Token& token, const char* line) {
+    char* p = out.reserve(160);
+    p = append(p, "{\"line\":");
+    p = formatNumber(p, token.line);
+    p = append(p, ",\"start\":");
+    p = formatNumber(p, token.start);
+    p = append(p, ",\"end\":");
+    p = formatNumber(p, token.end);
+    p = append(p, ",\"class\":");
+    p = formatNumber(p, token.tokenClass);
+    p = append(p, ",\"state\":");
+    p = formatNumber(p, token.lineState);
+    p = append(p, ",\"result\":");
+    p = formatNumber(p, token.result);
+    p = append(p, ",\"text\":\"");
+    out.commit(p);
+    const char* text = line + token.start;
+    const char* const end = line + token.end;
+    while (text < end) {
+        const char* run = text;
+        while (run < end && jsonTable.plain[static_cast<unsigned char>(*run)]) ++run;
+        out.put(text, static_cast<std::size_t>(run - text));
+        if (run == end) break;
+        const auto byte = static_cast<unsigned char>(*run);
+        char escaped[6] = {'\\', static_cast<char>(byte), 'u', '0', '0', '0'};
+        if (byte == '"' || byte == '\\') {
+            out.put(escaped, 2);
+        } else {
+            formatHexByte(escaped + 4, byte);
+            escaped[1] = 'u';
+            out.put(escaped, 6);
+        }
+        text = run + 1;
+    }
+    out.put("\"}\n", 3);
+}
+
+class TokenWriter final : public Writer {
+public:
+    explicit TokenWriter(Output& out) : out_(out) {}
+    void beginRun(std::string_view, const std::vector<const ClassStyle*>&) override {}
+    void beginFile(std::string_view, std::size_t) override {}
+    void beginLine(const char* line, std::size_t) override { line_ = line; }
+    void tokens(const Token* tokens, std::size_t count) override {
+        for (std::size_t i = 0; i < count; ++i) writeToken(out_, tokens[i], line_);
+    }
+    void endLine() override {}
+    void endFile() override {}
+    void endRun() override {}
+
+private:
+    Output& out_;
+    const char* line_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<Writer> makeTokenWriter(Output& out) { return std::make_unique<TokenWriter>(out); }
+
+std::string tokenJson(const Token& token, std::string_view line) {
+    std::string json;
+    {
+        Output out(json);
+        writeToken(out, token, line.data());
+        out.flush();
+    }
+    json.pop_back();  // the line feed
+    return json;
+}
+
+}  // namespace hue::host
