@@ -1,8 +1,8 @@
 #include "input.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
-#include <new>
 
 #include "system.h"
 
@@ -11,8 +11,10 @@ namespace hue::host {
 namespace {
 
 // What one read asks for; the buffer starts this large and grows only for a
-// line that does not fit.
+// line that does not fit, by at most Step at a time, so that it never holds
+// much more than the longest line.
 constexpr std::size_t Chunk = 256 * 1024;
+constexpr std::size_t Step = 8 << 20;
 
 // The next `byte` at or after `from`, or `end` when none has arrived.
 // `cached` remembers the answer between calls: either where the byte stands,
@@ -28,6 +30,8 @@ std::size_t find(const char* buffer, std::size_t& cached, char byte, std::size_t
 }
 
 }  // namespace
+
+void Input::Free::operator()(char* block) const { std::free(block); }
 
 Input::~Input() {
     if (owned_) sys::closeFile(fd_);
@@ -49,7 +53,7 @@ bool Input::open(const std::string& path, std::string& error) {
         return false;
     }
     regular_ = kind == sys::FileKind::Regular;
-    buffer_.reset(new (std::nothrow) char[Chunk + 1]);
+    buffer_.reset(static_cast<char*>(std::malloc(Chunk + 1)));
     if (!buffer_) {
         error = sys::errorText(ENOMEM);
         return false;
@@ -68,15 +72,16 @@ bool Input::fill() {
         begin_ = 0;
     }
     if (end_ + 1 == capacity_) {
-        // One line fills the buffer: room for it and one more chunk.
-        const std::size_t capacity = 2 * capacity_ - 1;
-        char* const grown = new (std::nothrow) char[capacity];
+        // One line fills the buffer. A large block grows where it stands
+        // where the system can, without a second copy alive.
+        const std::size_t capacity = capacity_ + (capacity_ < Step ? capacity_ : Step);
+        char* const grown = static_cast<char*>(std::realloc(buffer_.get(), capacity));
         if (grown == nullptr) {
             failed_ = true;
             error_ = "line " + std::to_string(lineNumber_ + 1) + ": " + sys::errorText(ENOMEM);
             return false;
         }
-        std::memcpy(grown, buffer_.get(), end_);
+        (void)buffer_.release();
         buffer_.reset(grown);
         capacity_ = capacity;
     }
@@ -115,7 +120,7 @@ Input::Next Input::next(char*& line, std::size_t& length, std::string& error) {
     for (;;) {
         if (skipLf_ && begin_ < end_) {
             skipLf_ = false;
-            if (buffer_[begin_] == '\n') ++begin_;
+            if (buffer_.get()[begin_] == '\n') ++begin_;
         }
         const std::size_t lf = find(buffer_.get(), lf_, '\n', begin_, end_);
         const std::size_t cr = find(buffer_.get(), cr_, '\r', begin_, lf);

@@ -54,7 +54,10 @@ private:
     int fd_ = -1;
     bool owned_ = false;  // closed with the Input (not standard input)
     bool regular_ = false;
-    std::unique_ptr<char[]> buffer_;
+    struct Free {
+        void operator()(char* block) const;
+    };
+    std::unique_ptr<char, Free> buffer_;
     std::size_t capacity_ = 0;
     std::size_t begin_ = 0;  // the next line starts here
     std::size_t end_ = 0;    // the bytes read end here

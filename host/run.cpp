@@ -260,8 +260,8 @@ private:
     Outcome colourFile(const std::string& path) {
         const std::string name = pluginName(path);
         if (name.empty()) {
-            if (path == "-")
-                return {Status::BadInput, "standard input needs --plugin (there is no extension to choose one by)"};
+            if (path == "-") return {Status::BadInput, "needs --plugin (there is no extension to choose one by)"};
+            if (sys::kindOfTarget(path) == sys::FileKind::Directory) return {Status::BadInput, sys::errorText(EISDIR)};
             return {Status::BadInput, "no plug-in for this file's extension (use --plugin)"};
         }
         const UsedPlugin& used = plugin(name);

@@ -38,12 +38,12 @@ void writeToken(Output& out, const Token& token, const char* line) {
         out.put(text, static_cast<std::size_t>(run - text));
         if (run == end) break;
         const auto byte = static_cast<unsigned char>(*run);
-        char escaped[6] = {'\\', static_cast<char>(byte), 'u', '0', '0', '0'};
         if (byte == '"' || byte == '\\') {
+            const char escaped[2] = {'\\', static_cast<char>(byte)};
             out.put(escaped, 2);
         } else {
+            char escaped[6] = {'\\', 'u', '0', '0'};
             formatHexByte(escaped + 4, byte);
-            escaped[1] = 'u';
             out.put(escaped, 6);
         }
         text = run + 1;

@@ -19,8 +19,11 @@ TEST(Host, SplitLines) {
         {"a\nb", {"a", "b"}},
         {"a\r\nb\r\n", {"a", "b"}},
         {"\n\n", {"", ""}},
-        {"a\r\r\n", {"a\r"}},
-        {"x\ry\n", {"x\ry"}},
+        // A lone CR ends a line too.
+        {"a\r\r\n", {"a", ""}},
+        {"x\ry\n", {"x", "y"}},
+        {"x\r\ry\r", {"x", "", "y"}},
+        {"\r\n\r", {"", ""}},
     };
     for (const Case& c : cases) {
         std::vector<std::string> got;

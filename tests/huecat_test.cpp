@@ -1,9 +1,11 @@
 // huecat as a process: output formats, conventions, errors and exit
 // statuses, and the memory it takes.
 #include <fcntl.h>
+#include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/ptrace.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,6 +26,23 @@
 namespace hue::test {
 namespace {
 
+// A folder of this test process's own, so that runs side by side (other
+// checkouts, other builds) never share a file.
+const std::string& scratch() {
+    static const struct Folder {
+        std::string path = ::testing::TempDir() + "huecat_test." + std::to_string(getpid()) + "/";
+        Folder() {
+            std::filesystem::create_directories(path);
+            chmod(path.c_str(), 0777);  // the unprivileged runs write here too
+        }
+        ~Folder() {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    } folder;
+    return folder.path;
+}
+
 struct ProcessResult {
     int status = -1;  // exit status; -1 when ended by a signal
     int signal = 0;   // the signal that ended it
@@ -38,7 +57,7 @@ std::string slurp(const std::string& path) {
 }
 
 std::string writeTemp(const std::string& name, const std::string& content) {
-    const std::string path = ::testing::TempDir() + name;
+    const std::string path = scratch() + name;
     std::ofstream(path, std::ios::binary) << content;
     return path;
 }
@@ -55,6 +74,8 @@ struct Launch {
     std::string out;                                       // standard output path (else captured)
     std::string cwd;
     std::string program = huecatPath();
+    bool unprivileged = false;  // run as an ordinary user, so that file modes apply
+    long addressSpace = 0;      // a limit on the process's address space, in bytes
 };
 
 // In the child: the run's environment and folder (NO_COLOR is left out
@@ -69,6 +90,11 @@ struct Launch {
         }
     }
     if (!run.cwd.empty() && chdir(run.cwd.c_str()) != 0) _exit(126);
+    if (run.unprivileged && getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(126);
+    if (run.addressSpace > 0) {
+        const struct rlimit limit = {static_cast<rlim_t>(run.addressSpace), static_cast<rlim_t>(run.addressSpace)};
+        if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
+    }
     std::vector<std::string> argv = {run.program};
     argv.insert(argv.end(), run.args.begin(), run.args.end());
     std::vector<char*> raw;
@@ -88,7 +114,7 @@ ProcessResult finish(pid_t pid) {
 }
 
 ProcessResult huecat(const Launch& run) {
-    const std::string dir = ::testing::TempDir();
+    const std::string dir = scratch();
     const std::string outPath = run.out.empty() ? dir + "huecat.out" : run.out;
     const std::string errPath = dir + "huecat.err";
     const std::string inPath = run.input.empty() ? "/dev/null" : writeTemp("huecat.in", run.input);
@@ -126,6 +152,70 @@ ProcessResult huecatOnTerminal(const Launch& run) {
     return result;
 }
 
+// huecat reading standard input from a pipe that the test writes to piece
+// by piece, its standard output read as it comes.
+class Streamed {
+public:
+    explicit Streamed(const Launch& run) {
+        int in[2], out[2];
+        if (pipe(in) != 0 || pipe(out) != 0) ADD_FAILURE() << "pipe: " << std::strerror(errno);
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(in[0], 0);
+            dup2(out[1], 1);
+            for (int fd : {in[0], in[1], out[0], out[1]}) close(fd);
+            execRun(run);
+        }
+        close(in[0]);
+        close(out[1]);
+        in_ = in[1];
+        out_ = out[0];
+    }
+    ~Streamed() {
+        if (in_ >= 0) close(in_);
+        if (out_ >= 0) close(out_);
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    void write(const std::string& text) {
+        if (::write(in_, text.data(), text.size()) != static_cast<ssize_t>(text.size())) ADD_FAILURE() << "write";
+    }
+    // Reads what huecat writes until `want` has arrived; false when it has
+    // not after ten seconds, a bound that only a huecat waiting for more
+    // input before writing can reach.
+    bool awaitOutput(const std::string& want) {
+        for (int waited = 0; got.find(want) == std::string::npos; ++waited) {
+            struct pollfd ready = {out_, POLLIN, 0};
+            if (waited == 100 || poll(&ready, 1, 100) < 0) return false;
+            if (ready.revents == 0) continue;
+            char buffer[4096];
+            const ssize_t n = read(out_, buffer, sizeof buffer);
+            if (n <= 0) return got.find(want) != std::string::npos;
+            got.append(buffer, static_cast<std::size_t>(n));
+            waited = 0;
+        }
+        return true;
+    }
+    // Ends the input and returns huecat's exit status, with the rest of its output.
+    int finish() {
+        close(in_);
+        in_ = -1;
+        char buffer[4096];
+        for (ssize_t n; (n = read(out_, buffer, sizeof buffer)) > 0;) got.append(buffer, static_cast<std::size_t>(n));
+        const ProcessResult ended = hue::test::finish(pid_);
+        pid_ = -1;
+        return ended.status;
+    }
+    std::string got;
+
+private:
+    pid_t pid_ = -1;
+    int in_ = -1;
+    int out_ = -1;
+};
+
 // The peak resident memory of huecat's own image (VmHWM, read when it
 // exits), whatever the test process held before starting it.
 struct PeakResult {
@@ -133,18 +223,40 @@ struct PeakResult {
     long peakBytes = -1;
     std::string err;
 };
-PeakResult huecatPeak(const std::vector<std::string>& args) {
-    const std::string errPath = ::testing::TempDir() + "peak.err";
+// With `piped`, standard input is a pipe that another process fills with
+// the contents of that file.
+PeakResult huecatPeak(const std::vector<std::string>& args, const std::string& piped = "") {
+    const std::string errPath = scratch() + "peak.err";
+    int feed[2] = {-1, -1};
+    pid_t feeder = -1;
+    if (!piped.empty()) {
+        if (pipe(feed) != 0) ADD_FAILURE() << "pipe";
+        feeder = fork();
+        if (feeder == 0) {
+            close(feed[0]);
+            const int in = open(piped.c_str(), O_RDONLY);
+            char buffer[1 << 16];
+            for (ssize_t n; (n = read(in, buffer, sizeof buffer)) > 0;)
+                if (write(feed[1], buffer, static_cast<std::size_t>(n)) != n) _exit(1);
+            _exit(0);
+        }
+        close(feed[1]);
+    }
     const pid_t pid = fork();
     if (pid == 0) {
-        if (!freopen("/dev/null", "rb", stdin) || !freopen("/dev/null", "wb", stdout) ||
-            !freopen(errPath.c_str(), "wb", stderr))
+        if (feed[0] >= 0) {
+            dup2(feed[0], 0);
+            close(feed[0]);
+        } else if (!freopen("/dev/null", "rb", stdin)) {
             _exit(127);
+        }
+        if (!freopen("/dev/null", "wb", stdout) || !freopen(errPath.c_str(), "wb", stderr)) _exit(127);
         ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
         // The leak check at exit attaches to the process, which a traced
         // process does not allow.
         const char* asan = std::getenv("ASAN_OPTIONS");
-        const std::string options = std::string(asan != nullptr ? asan : "") + ":detect_leaks=0";
+        // Nor is memory the sanitizer holds back from reuse part of huecat's own.
+        const std::string options = std::string(asan != nullptr ? asan : "") + ":detect_leaks=0:quarantine_size_mb=0";
         Launch launch(args);
         launch.env.emplace_back("ASAN_OPTIONS", options.c_str());
         execRun(launch);
@@ -168,6 +280,10 @@ PeakResult huecatPeak(const std::vector<std::string>& args) {
     }
     result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
     result.err = slurp(errPath);
+    if (feeder > 0) {
+        close(feed[0]);
+        waitpid(feeder, nullptr, 0);
+    }
     return result;
 }
 
@@ -257,13 +373,16 @@ TEST(Huecat, TokenDumpFormat) {
               "{\"line\":3,\"start\":6,\"end\":7,\"class\":0,\"state\":2,\"result\":0,\"text\":\"\\u00e9\"}\n");
 }
 
-TEST(Huecat, CrlfGivesTheSameTokensAsLf) {
+TEST(Huecat, CrlfAndLoneCrGiveTheSameTokensAsLf) {
     const std::string lf = writeTemp("lf.txt", "alpha beta\nZed ;\nlast");
     const std::string crlf = writeTemp("crlf.txt", "alpha beta\r\nZed ;\r\nlast");
+    const std::string cr = writeTemp("cr.txt", "alpha beta\rZed ;\rlast\r");
     const ProcessResult a = huecat({"--plugin", "testhue", "--format", "tokens", lf});
-    const ProcessResult b = huecat({"--plugin", "testhue", "--format", "tokens", crlf});
     EXPECT_EQ(a.status, 0);
-    EXPECT_EQ(a.out, b.out);
+    for (const std::string& other : {crlf, cr}) {
+        const ProcessResult b = huecat({"--plugin", "testhue", "--format", "tokens", other});
+        EXPECT_EQ(a.out, b.out) << other;
+    }
     EXPECT_NE(a.out.find("\"line\":3,\"start\":0,\"end\":4"), std::string::npos) << "last line without LF";
 }
 
@@ -281,38 +400,102 @@ TEST(Huecat, KeywordsFileAndNoResume) {
 }
 
 TEST(Huecat, BadInputIsRefusedWithStatusTwo) {
+    namespace fs = std::filesystem;
     const std::string good = writeTemp("good.txt", "alpha\n");
     const std::string nul = writeTemp("nul.txt", std::string("alpha\0beta\n", 11));
     const std::string unknownExt = writeTemp("notes.xyz", "alpha\n");
-    const std::string dir = ::testing::TempDir() + "a_folder";
-    std::filesystem::create_directories(dir);
+    const std::string dir = scratch() + "a_folder";
+    fs::create_directories(dir);
+    const std::string locked = writeTemp("locked.txt", "alpha\n");
+    chmod(locked.c_str(), 0);
+    const std::string loop = scratch() + "loop.txt";
+    fs::remove(loop);
+    fs::create_symlink(loop, loop);
+    const std::string strange = scratch() + "bad\x1b[2Jname\xc2\x9b.txt";
     struct Case {
         std::vector<std::string> args;
-        std::string message;
+        std::string message;  // the start of what standard error says
+        bool unprivileged = false;
     };
     const std::vector<Case> cases = {
-        {{"--plugin", "testhue", "/no/such/file.txt"}, "huecat: /no/such/file.txt: cannot read file\n"},
-        {{"--plugin", "testhue", nul}, "huecat: " + nul + ": contains a NUL byte (not text)\n"},
+        // The system's own words for why a file cannot be read.
+        {{"--plugin", "testhue", "/no/such/file.txt"}, "huecat: /no/such/file.txt: No such file or directory\n"},
+        {{"--plugin", "testhue", locked}, "huecat: " + locked + ": Permission denied\n", true},
+        {{"--plugin", "testhue", loop}, "huecat: " + loop + ": Too many levels of symbolic links\n"},
+        {{"--plugin", "testhue", "--keywords", "/no/such/list", good},
+         "huecat: /no/such/list: No such file or directory\n"},
+        // A name's control bytes are shown, not sent to the terminal.
+        {{"--plugin", "testhue", strange}, "huecat: " + scratch() + "bad^[[2JnameM-^[.txt: No such file"},
+        {{"--plugin", "testhue", nul}, "huecat: " + nul + ": binary input (a NUL byte in the first 64 KB), not coloured\n"},
+        {{"--plugin", "testhue", "/dev/zero"}, "huecat: /dev/zero: binary input"},
         {{unknownExt}, "huecat: " + unknownExt + ": no plug-in for this file's extension (use --plugin)\n"},
         {{"--plugin", "nosuchhue", good}, "huecat: " + good + ": unknown plug-in 'nosuchhue': "},
-        {{"--format", "pdf", good}, "huecat: unknown format 'pdf'\n"},
+        {{"--format", "pdf", good}, "huecat: unknown format 'pdf' (ansi, html or tokens)\n"},
         {{"--color", "sometimes", good}, "huecat: unknown --color value 'sometimes' (auto, always or never)\n"},
-        {{"--plugin", "testhue", "--keywords", "/no/such/list", good},
-         "huecat: /no/such/list: cannot read keyword file\n"},
+        {{"--plugin=", good}, "huecat: --plugin needs a value, not an empty one\n"},
+        {{"--plugin", "", good}, "huecat: --plugin needs a value, not an empty one\n"},
         {{}, "huecat: no input file\n"},
         // A directory is no file, whichever argument names it.
-        {{"--plugin", "testhue", dir}, "huecat: " + dir + ": is a directory\n"},
-        {{dir}, "huecat: " + dir + ": is a directory\n"},
-        {{"--plugin", "testhue", "--keywords", dir, good}, "huecat: " + dir + ": is a directory\n"},
-        {{"--plugin", "testhue", "--theme", dir, good}, "huecat: " + dir + ": is a directory\n"},
-        {{"-"}, "huecat: -: standard input needs --plugin (there is no extension to choose one by)\n"},
+        {{"--plugin", "testhue", dir}, "huecat: " + dir + ": Is a directory\n"},
+        {{dir}, "huecat: " + dir + ": Is a directory\n"},
+        {{"--plugin", "testhue", "--keywords", dir, good}, "huecat: " + dir + ": Is a directory\n"},
+        {{"--plugin", "testhue", "--theme", dir, good}, "huecat: " + dir + ": Is a directory\n"},
+        {{"-"}, "huecat: standard input: needs --plugin (there is no extension to choose one by)\n"},
     };
     for (const Case& c : cases) {
-        const ProcessResult run = huecat(c.args);
+        Launch launch(c.args);
+        launch.unprivileged = c.unprivileged;
+        const ProcessResult run = huecat(launch);
         EXPECT_EQ(run.status, 2) << c.message;
         EXPECT_EQ(run.err.substr(0, c.message.size()), c.message);
         EXPECT_EQ(run.out, "") << "nothing is written for a refused file";
     }
+}
+
+// The plug-in is chosen and the first block looked at before anything more
+// is read: a pipe nobody writes to is refused for its extension without
+// being opened, and a huge file of zeros without being read.
+TEST(Huecat, RefusesBeforeReadingOn) {
+    const std::string fifo = scratch() + "nobody.xyz";
+    std::filesystem::remove(fifo);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string sparse = scratch() + "sparse.vhd";
+    {
+        const int fd = open(sparse.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_EQ(ftruncate(fd, 2l << 30), 0);
+        close(fd);
+    }
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{fifo}, "huecat: " + fifo + ": no plug-in for this file's extension (use --plugin)\n"},
+        {{sparse}, "huecat: " + sparse + ": binary input (a NUL byte in the first 64 KB), not coloured\n"},
+        {{"--plugin", "gatehue", "/dev/zero"}, "huecat: /dev/zero: binary input (a NUL byte in the first 64 KB)"},
+    };
+    for (const Case& c : cases) {
+        const PeakResult run = huecatPeak(c.args);
+        EXPECT_EQ(run.status, 2) << c.args[0];
+        EXPECT_EQ(run.err.substr(0, c.message.size()), c.message);
+        EXPECT_LT(run.peakBytes, 64l << 20) << c.args[0] << ": " << (run.peakBytes >> 20) << " MB";
+    }
+    std::filesystem::remove(sparse);
+    std::filesystem::remove(fifo);
+}
+
+// A NUL byte past the first block ends the file where it stands: what came
+// before it is written, the error names the line.
+TEST(Huecat, LateNulEndsTheFileWithWhatCameBefore) {
+    std::string text;
+    while (text.size() < 100000) text += "alpha beta\n";
+    const std::size_t lines = text.size() / 11;
+    const std::string file = writeTemp("late_nul.txt", text + std::string("alpha\0beta\nalpha\n", 17));
+    const ProcessResult run = huecat({"--plugin", "testhue", "--color", "never", file});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, text);
+    EXPECT_EQ(run.err, "huecat: " + file + ": line " + std::to_string(lines + 1) +
+                           ": a NUL byte (binary input), not coloured further\n");
 }
 
 TEST(Huecat, OtherFilesAreStillColouredAfterARefusedOne) {
@@ -383,7 +566,7 @@ TEST(Huecat, ThemeRoundTripsThroughTheClassEntries) {
                                         "  Test Custom=#A0b0C0  \r\n"
                                         "Keyword = #0000ff\n"
                                         "Not A Class = #ffffff\n");
-    const std::string saved = ::testing::TempDir() + "out.theme";
+    const std::string saved = scratch() + "out.theme";
     const std::string file = writeTemp("themed.txt", "alpha begin mine\n");
     const std::string keywords = writeTemp("themed.kw", "mine\n");
     const ProcessResult run = huecat({"--plugin", "testhue", "--format", "html", "--keywords", keywords, "--theme",
@@ -398,10 +581,135 @@ TEST(Huecat, ThemeRoundTripsThroughTheClassEntries) {
     EXPECT_EQ(slurp(saved), "Test Alpha = #112233\nTest Custom = #a0b0c0\n");
 
     // Loading the saved theme and saving again gives the same file.
-    const std::string again = ::testing::TempDir() + "again.theme";
+    const std::string again = scratch() + "again.theme";
     const ProcessResult info = huecat({"--info", "--plugin", "testhue_old", "--theme", saved, "--save-theme", again});
     EXPECT_EQ(info.status, 0) << info.err;
     EXPECT_EQ(slurp(again), slurp(saved));
+}
+
+// --save-theme updates the user's file: the plug-in's classes take the
+// colours it hands back, new ones are added, every other byte stays.
+TEST(Huecat, SavedThemeKeepsWhatIsNotThePluginsOwn) {
+    const std::string mine =
+        "\xEF\xBB\xBF; my colours\n"
+        "\n"
+        "Keyword = #0000ff\n"
+        "Test Alpha=#000000   ; overridden below\n"
+        "Other Plug-in's Class = #abcdef\n"
+        "  Test Alpha = #223344\n"
+        "Test Custom = #A0B0C0 ; custom\n";
+    const std::string theme = writeTemp("mine.theme", mine);
+    const std::string file = writeTemp("saved.txt", "alpha\n");
+    struct Case {
+        std::string before;  // the file --save-theme names, before the run
+        std::string after;
+    };
+    const Case cases[] = {
+        // Loading a theme and saving it unchanged gives the same bytes.
+        {mine, mine},
+        {"; old\nTest Alpha = #000000 ; kept comment\nKeyword = #111111\n",
+         "; old\nTest Alpha = #223344 ; kept comment\nKeyword = #111111\nTest Custom = #a0b0c0\n"},
+        {"Keyword = #111111", "Keyword = #111111\nTest Alpha = #223344\nTest Custom = #a0b0c0\n"},
+        {"Test Custom = #a0b0c0\r\n", "Test Custom = #a0b0c0\r\nTest Alpha = #223344\r\n"},
+        {"", "Test Alpha = #223344\nTest Custom = #a0b0c0\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string saved = c.before == mine ? theme : writeTemp("saved.theme", c.before);
+        const ProcessResult run =
+            huecat({"--plugin", "testhue", "--theme", theme, "--save-theme", saved, "--format", "tokens", file});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(slurp(saved), c.after) << c.before;
+    }
+}
+
+TEST(Huecat, SavedThemeIsReplacedWholeOrNotAtAll) {
+    namespace fs = std::filesystem;
+    const std::string theme = writeTemp("whole.theme", "Test Alpha = #223344\n");
+    const std::string old = "; the old file\nTest Alpha = #000000\n";
+    // A failed write is an output error and leaves the old file whole.
+    const std::string shut = scratch() + "shut/";
+    fs::create_directories(shut);
+    const std::string kept = shut + "kept.theme";
+    writeFile(kept, old);
+    chmod(kept.c_str(), 0666);
+    chmod(shut.c_str(), 0755);
+    Launch locked({"--info", "--plugin", "testhue", "--theme", theme, "--save-theme", kept});
+    locked.unprivileged = true;
+    const ProcessResult refused = huecat(locked);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, "huecat: " + kept + ": cannot write the theme: Permission denied\n");
+    EXPECT_EQ(slurp(kept), old);
+    const ProcessResult full = huecat({"--info", "--plugin", "testhue", "--theme", theme, "--save-theme", "/dev/full"});
+    EXPECT_EQ(full.status, 1);
+    EXPECT_EQ(full.err, std::string("huecat: /dev/full: cannot write the theme: ") + std::strerror(ENOSPC) + "\n");
+
+    // A file is replaced with its mode kept; a link stays a link to the file it names.
+    const std::string real = writeTemp("real.theme", old);
+    chmod(real.c_str(), 0640);
+    const std::string link = scratch() + "link.theme";
+    fs::remove(link);
+    fs::create_symlink(real, link);
+    const ProcessResult linked = huecat({"--info", "--plugin", "testhue", "--theme", theme, "--save-theme", link});
+    EXPECT_EQ(linked.status, 0) << linked.err;
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(slurp(real), "; the old file\nTest Alpha = #223344\n");
+    EXPECT_EQ(fs::status(real).permissions() & fs::perms::all, fs::perms(0640));
+
+    // A pipe is written to, not replaced.
+    const std::string fifo = scratch() + "theme.fifo";
+    fs::remove(fifo);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::string read;
+    const pid_t reader = fork();
+    if (reader == 0) {
+        std::ofstream(scratch() + "fifo.read", std::ios::binary) << std::ifstream(fifo).rdbuf();
+        _exit(0);
+    }
+    const ProcessResult piped = huecat({"--info", "--plugin", "testhue", "--theme", theme, "--save-theme", fifo});
+    waitpid(reader, nullptr, 0);
+    EXPECT_EQ(piped.status, 0) << piped.err;
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_EQ(slurp(scratch() + "fifo.read"), "Test Alpha = #223344\n");
+}
+
+// Custom keywords a plug-in cannot use are named in one warning; the
+// colouring goes on.
+TEST(Huecat, UnusableKeywordsAreReported) {
+    std::string many;
+    for (int i = 0; i < 920; ++i) many += "kw" + std::to_string(i) + "\n";
+    const std::string tooMany = writeTemp("many.kw", many);
+    const std::string tooLong = writeTemp("long.kw", "short\n" + std::string(70, 'x') + "\n" + std::string(64, 'y') + "\n");
+    const std::string both = writeTemp("both.kw", many + std::string(64, 'z') + "\n");
+    const std::string pascalLong = writeTemp("pascal.kw", std::string(31, 'p') + "\n" + std::string(32, 'q') + "\n");
+    const std::string vhdl = sourcePath("examples/fifo_counter.vhd");
+    const std::string csharp = sourcePath("examples/Inventory.cs");
+    const std::string pascal = sourcePath("examples/ringlog.pas");
+    struct Case {
+        std::string keywords;
+        std::string file;
+        std::string warning;  // "" for none
+    };
+    const Case cases[] = {
+        {tooMany, vhdl, "huecat: gatehue: warning: keeps 918 custom keywords and drops 2, from 'kw918' on\n"},
+        {tooLong, vhdl,
+         "huecat: gatehue: warning: 2 words are longer than the 63 characters it can match, the first '" +
+             std::string(40, 'x') + "...'\n"},
+        {both, vhdl,
+         "huecat: gatehue: warning: keeps 918 custom keywords and drops 3, from 'kw918' on; 1 word is longer "
+         "than the 63 characters it can match, the first '" + std::string(40, 'z') + "...'\n"},
+        {pascalLong, pascal,
+         "huecat: beginhue: warning: 1 word is longer than the 31 characters it can match, the first '" +
+             std::string(32, 'q') + "'\n"},
+        {tooLong, csharp,
+         "huecat: curlyhue: warning: takes no custom keywords; the 3 words of " + tooLong + " are not used\n"},
+        {writeTemp("fine.kw", "kw1\nkw2\n"), vhdl, ""},
+    };
+    for (const Case& c : cases) {
+        const ProcessResult run = huecat({"--keywords", c.keywords, "--color", "never", c.file});
+        EXPECT_EQ(run.status, 0) << c.warning;
+        EXPECT_EQ(run.err, c.warning);
+        EXPECT_EQ(run.out, slurp(c.file)) << "the file is coloured all the same";
+    }
 }
 
 TEST(Huecat, BadThemeIsRefused) {
@@ -454,7 +762,7 @@ TEST(Huecat, ClosedPipeEndsQuietly) {
     for (const bool ignored : {false, true}) {
         int pipeFds[2];
         ASSERT_EQ(pipe(pipeFds), 0);
-        const std::string errPath = ::testing::TempDir() + "piped.err";
+        const std::string errPath = scratch() + "piped.err";
         const pid_t pid = fork();
         if (pid == 0) {
             close(pipeFds[0]);
@@ -487,6 +795,7 @@ TEST(Huecat, ColourOnlyForATerminalUnlessAsked) {
         std::vector<std::string> colour;  // --color arguments
         const char* noColour;             // NO_COLOR, null: not set
         bool escapes;
+        const char* term = "xterm-256color";
     };
     const Case cases[] = {
         {true, {}, nullptr, true},
@@ -498,15 +807,19 @@ TEST(Huecat, ColourOnlyForATerminalUnlessAsked) {
         {false, {}, nullptr, false},
         {false, {"--color", "always"}, nullptr, true},
         {false, {"--color=always"}, nullptr, true},
+        // A terminal that says it takes no escapes.
+        {true, {}, nullptr, false, "dumb"},
+        {true, {"--color", "always"}, nullptr, true, "dumb"},
     };
     for (const Case& c : cases) {
         Launch run({"--plugin", "testhue", file});
         run.args.insert(run.args.begin(), c.colour.begin(), c.colour.end());
         if (c.noColour != nullptr) run.env.emplace_back("NO_COLOR", c.noColour);
+        run.env.emplace_back("TERM", c.term);
         const ProcessResult result = c.terminal ? huecatOnTerminal(run) : huecat(run);
         const std::string what = std::string(c.terminal ? "terminal" : "file") +
                                  (c.colour.empty() ? "" : " " + c.colour.back()) +
-                                 (c.noColour ? std::string(" NO_COLOR=") + c.noColour : "");
+                                 (c.noColour ? std::string(" NO_COLOR=") + c.noColour : "") + " TERM=" + c.term;
         EXPECT_EQ(result.status, 0) << what;
         EXPECT_NE(result.out.find("alpha "), std::string::npos) << what << ": " << result.out;
         EXPECT_EQ(result.out.find("\x1b["), c.escapes ? result.out.find("\x1b[38;5;") : std::string::npos)
@@ -515,34 +828,60 @@ TEST(Huecat, ColourOnlyForATerminalUnlessAsked) {
     }
 }
 
-TEST(Huecat, TextEncodings) {
-    // Not UTF-8, so Windows-1252: e-acute, the euro sign, an undefined byte
-    // (kept as its C1 code point, shown like a control byte).
-    const std::string cp1252 = writeTemp("w1252.txt", "caf\xe9 \x80\x81\x9b;\n");
-    const std::string utf8 = writeTemp("utf8.txt", "caf\xc3\xa9 \xe2\x82\xac \xc2\x9b;\n");
-    const ProcessResult ansi = huecat({"--plugin", "testhue", "--color", "never", cp1252});
-    EXPECT_EQ(ansi.status, 0) << ansi.err;
-    EXPECT_EQ(ansi.out, "caf\xc3\xa9 \xe2\x82\xacM-^A\xe2\x80\xba;\n");
-    const ProcessResult same = huecat({"--plugin", "testhue", "--color", "never", utf8});
-    EXPECT_EQ(same.out, "caf\xc3\xa9 \xe2\x82\xac M-^[;\n") << "UTF-8 as it is, C1 controls shown";
-    const ProcessResult coloured = huecat({"--plugin", "testhue", "--color", "always", cp1252});
-    EXPECT_NE(coloured.out.find("\xc3\xa9"), std::string::npos);
+TEST(Huecat, TextIsDecodedSequenceBySequence) {
+    // Every well-formed UTF-8 sequence stays as it is; each other byte is a
+    // Windows-1252 character: e-acute, the euro sign, an undefined byte (kept
+    // as its C1 code point, shown like a control byte), a sequence cut short.
+    struct Case {
+        std::string text;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"caf\xc3\xa9 \xe2\x82\xac;", "caf\xc3\xa9 \xe2\x82\xac;"},
+        {"caf\xe9 \x80\x81\x9b;", "caf\xc3\xa9 \xe2\x82\xacM-^A\xe2\x80\xba;"},
+        // One stray byte in a UTF-8 line spoils nothing around it.
+        {"caf\xc3\xa9 \xe9 \xe2\x82\xac", "caf\xc3\xa9 \xc3\xa9 \xe2\x82\xac"},
+        {"end \xe2\x82", "end \xc3\xa2\xe2\x80\x9a"},
+        {"\xed\xa0\x80 \xc0\xaf \xf4\x90\x80\x80",
+         "\xc3\xad\xc2\xa0\xe2\x82\xac \xc3\x80\xc2\xaf \xc3\xb4M-^P\xe2\x82\xac\xe2\x82\xac"},
+        {"\xc2\x9b \xf0\x9f\x99\x82", "M-^[ \xf0\x9f\x99\x82"},
+    };
+    for (const Case& c : cases) {
+        const std::string file = writeTemp("decode.txt", c.text + "\n");
+        const ProcessResult plain = huecat({"--plugin", "testhue", "--color", "never", file});
+        EXPECT_EQ(plain.out, c.shown + "\n") << c.text;
+        const ProcessResult coloured = huecat({"--plugin", "testhue", "--color", "always", file});
+        EXPECT_NE(coloured.out.find(c.shown.substr(c.shown.size() - 4)), std::string::npos) << c.text;
+        const ProcessResult page = huecat({"--plugin", "testhue", "--format", "html", file});
+        EXPECT_NE(page.out.find(c.shown), std::string::npos) << c.text;
+        EXPECT_EQ(htmlProblems(page.out), "") << c.text;
+        // The token dump keeps its byte form: every byte from 0x7F on as \u00XX.
+        const ProcessResult tokens = huecat({"--plugin", "testhue", "--format", "tokens", file});
+        for (char byte : tokens.out) EXPECT_LT(static_cast<unsigned char>(byte), 0x7F) << c.text;
+        EXPECT_NE(tokens.out.find("\\u00"), std::string::npos);
+    }
+    // Every page is UTF-8, whatever its files; a file name is shown as its text is.
+    const std::string cp1252 = writeTemp("w1252.txt", "caf\xe9\n");
+    const std::string named = writeTemp("r\xc3\xa9sum\xc3\xa9.txt", "alpha\n");
+    for (const std::vector<std::string>& files : std::vector<std::vector<std::string>>{{cp1252}, {named}, {cp1252, named}}) {
+        std::vector<std::string> args = {"--plugin", "testhue", "--format", "html"};
+        args.insert(args.end(), files.begin(), files.end());
+        const ProcessResult page = huecat(args);
+        EXPECT_NE(page.out.find("<meta charset=\"utf-8\">"), std::string::npos) << files[0];
+        EXPECT_EQ(page.out.find("windows-1252"), std::string::npos);
+        EXPECT_EQ(htmlProblems(page.out), "") << files[0];
+    }
+    EXPECT_NE(huecat({"--plugin", "testhue", "--format", "html", named}).out.find("r\xc3\xa9sum\xc3\xa9.txt</h1>"),
+              std::string::npos);
+    EXPECT_NE(huecat({"--plugin", "testhue", "--format", "html", cp1252}).out.find("caf\xc3\xa9"), std::string::npos);
+}
 
-    // A page of one file keeps its encoding and says which it is.
-    const ProcessResult page1252 = huecat({"--plugin", "testhue", "--format", "html", cp1252});
-    EXPECT_NE(page1252.out.find("<meta charset=\"windows-1252\">"), std::string::npos) << page1252.out;
-    EXPECT_NE(page1252.out.find("caf\xe9"), std::string::npos);
-    EXPECT_NE(page1252.out.find("\x80M-^A\x9b"), std::string::npos);
-    EXPECT_EQ(htmlProblems(page1252.out), "");
-    const ProcessResult pageUtf8 = huecat({"--plugin", "testhue", "--format", "html", utf8});
-    EXPECT_NE(pageUtf8.out.find("<meta charset=\"utf-8\">"), std::string::npos);
-    EXPECT_NE(pageUtf8.out.find("caf\xc3\xa9"), std::string::npos);
-    EXPECT_EQ(htmlProblems(pageUtf8.out), "");
-    // A page of several files is UTF-8, Windows-1252 files converted.
-    const ProcessResult both = huecat({"--plugin", "testhue", "--format", "html", cp1252, utf8});
-    EXPECT_NE(both.out.find("<meta charset=\"utf-8\">"), std::string::npos);
-    EXPECT_EQ(count(both.out, "caf\xc3\xa9"), 2u);
-    EXPECT_EQ(htmlProblems(both.out), "");
+// A browser drops a line feed right after <pre>; the page gives it one to
+// drop, so that the file's own first blank lines stay.
+TEST(Huecat, HtmlKeepsLeadingBlankLines) {
+    const std::string file = writeTemp("blank_first.txt", "\n\nalpha\n");
+    const ProcessResult page = huecat({"--plugin", "testhue", "--format", "html", file});
+    EXPECT_NE(page.out.find("<pre>\n\n\n<span class=\"c10\">alpha</span>\n</pre>"), std::string::npos) << page.out;
 }
 
 TEST(Huecat, SeveralFilesMakeOnePage) {
@@ -612,11 +951,11 @@ TEST(Huecat, PluginLookup) {
     namespace fs = std::filesystem;
     const std::string file = writeTemp("lookup.txt", "alpha\n");
     const std::string beside = host::programDirectory();
-    const std::string folder = ::testing::TempDir() + "lookup_cwd/";
+    const std::string folder = scratch() + "lookup_cwd/";
     fs::create_directories(folder);
     fs::copy_file(beside + "testhue.so", folder + "herehue.so", fs::copy_options::overwrite_existing);
     // An installed layout: PREFIX/bin/huecat and PREFIX/lib/hue/<plug-in>.so.
-    const std::string prefix = ::testing::TempDir() + "lookup_prefix/";
+    const std::string prefix = scratch() + "lookup_prefix/";
     fs::create_directories(prefix + "bin");
     fs::create_directories(prefix + "lib/hue");
     fs::copy_file(huecatPath(), prefix + "bin/huecat", fs::copy_options::overwrite_existing);
@@ -638,7 +977,7 @@ TEST(Huecat, PluginLookup) {
     for (const Case& c : cases) {
         Launch run({"--plugin", c.plugin, "--format", "tokens", file});
         run.program = c.program;
-        run.cwd = c.cwd.empty() ? ::testing::TempDir() : c.cwd;
+        run.cwd = c.cwd.empty() ? scratch() : c.cwd;
         const ProcessResult result = huecat(run);
         EXPECT_EQ(result.status, c.found ? 0 : 2) << c.plugin << ": " << result.err;
         if (c.found) EXPECT_NE(result.out.find("\"text\":\"alpha\""), std::string::npos) << c.plugin;
@@ -646,8 +985,8 @@ TEST(Huecat, PluginLookup) {
     const Launch missing({"--plugin", "nosuchhue.so", file});
     const ProcessResult result = huecat(missing);
     EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(result.err, "huecat: " + file + ": unknown plug-in 'nosuchhue.so': no nosuchhue.so beside huecat (" +
-                              beside + "), in " + beside + "../lib/hue/ or in the current folder\n");
+    EXPECT_EQ(result.err, "huecat: " + file + ": unknown plug-in 'nosuchhue.so': no nosuchhue.so in " + beside +
+                              ", " + beside + "../lib/hue/ or in the current folder\n");
 }
 
 // The process gives, byte for byte, the dumps the goldens hold: each golden
@@ -675,11 +1014,30 @@ TEST(Huecat, TokenDumpsMatchTheGoldens) {
     EXPECT_GE(compared, 5);
 }
 
-// Memory is the file plus a bounded amount, whatever the token count or
-// the output size, and for one long line as for many short ones.
-TEST(Huecat, MemoryIsTheFileAndABoundedAmount) {
-    constexpr long bound = 16l << 20;
-    const std::string many = writeTemp("many_lines.php", generatedText(exampleText(HUE_SOURCE_DIR, ".php"), 16 << 20));
+// Lines from a pipe reach the reader as soon as they are coloured, before
+// huecat waits for more input.
+TEST(Huecat, PipedLinesReachTheReaderAsTheyArrive) {
+    Streamed run(Launch({"--plugin", "gatehue", "--format", "tokens", "-"}));
+    run.write("entity e is end;\n");
+    EXPECT_TRUE(run.awaitOutput("\"text\":\";\"}\n")) << "line 1 is held back: " << run.got;
+    // A CR at the end of what has come ends its line at once; an LF that
+    // follows later belongs to it.
+    run.write("signal s\r");
+    EXPECT_TRUE(run.awaitOutput("\"line\":2,")) << run.got;
+    run.write("\nend;\n");
+    EXPECT_TRUE(run.awaitOutput("\"line\":3,")) << run.got;
+    EXPECT_EQ(run.finish(), 0);
+    const std::string file = writeTemp("streamed.vhd", "entity e is end;\nsignal s\r\nend;\n");
+    EXPECT_EQ(run.got, huecat({"--format", "tokens", file}).out);
+    const ProcessResult whole = huecat(Launch({"--plugin", "gatehue", "--format", "tokens", "-"}, slurp(file)));
+    EXPECT_EQ(run.got, whole.out);
+}
+
+// Memory is the longest line plus a bounded amount, whatever the size of
+// the input, its kind (a file or a pipe), the token count or the format.
+TEST(Huecat, MemoryIsTheLongestLineAndABoundedAmount) {
+    constexpr long bound = 24l << 20;
+    const std::string many = writeTemp("many_lines.php", generatedText(exampleText(HUE_SOURCE_DIR, ".php"), 64 << 20));
     std::string line;
     while (line.size() < (10 << 20)) line += "total += items[i] * 2 + count; ";
     const std::string one = writeTemp("one_line.cs", line);
@@ -688,19 +1046,58 @@ TEST(Huecat, MemoryIsTheFileAndABoundedAmount) {
     struct Case {
         std::string file;
         std::string format;
+        bool piped;
+        long longest;
     };
-    const Case cases[] = {{many, "tokens"}, {many, "ansi"}, {many, "html"}, {one, "tokens"}, {one, "ansi"}};
+    const Case cases[] = {
+        {many, "tokens", false, 0}, {many, "ansi", false, 0}, {many, "html", false, 0}, {many, "tokens", true, 0},
+        {one, "tokens", false, 10l << 20}, {one, "ansi", true, 10l << 20},
+    };
     for (const Case& c : cases) {
-        const PeakResult run = huecatPeak({"--format", c.format, "--color", "always", c.file});
-        const long size = static_cast<long>(std::filesystem::file_size(c.file));
-        EXPECT_EQ(run.status, 0) << run.err;
-        ASSERT_GT(run.peakBytes, size) << "the peak is not read";
-        EXPECT_LE(run.peakBytes, size + bound) << c.format << " " << c.file << ": " << (run.peakBytes >> 20) << " MB";
-        RecordProperty(std::filesystem::path(c.file).stem().string() + "_" + c.format + "_peak_MB",
+        std::vector<std::string> args = {"--format", c.format, "--color", "always"};
+        if (c.piped) {
+            args.insert(args.end(), {"--plugin", c.file == many ? "webhue" : "curlyhue", "-"});
+        } else {
+            args.push_back(c.file);
+        }
+        const PeakResult run = huecatPeak(args, c.piped ? c.file : "");
+        const std::string what = c.format + (c.piped ? " piped " : " ") + c.file;
+        EXPECT_EQ(run.status, 0) << what << ": " << run.err;
+        ASSERT_GT(run.peakBytes, c.longest) << "the peak is not read";
+        EXPECT_LE(run.peakBytes, c.longest + bound) << what << ": " << (run.peakBytes >> 20) << " MB";
+        RecordProperty(std::filesystem::path(c.file).stem().string() + "_" + c.format + (c.piped ? "_piped" : "") +
+                           "_peak_MB",
                        static_cast<int>(run.peakBytes >> 20));
     }
     std::filesystem::remove(many);
     std::filesystem::remove(one);
+}
+
+// A line that does not fit in memory is an error of that input, in the
+// system's words.
+TEST(Huecat, LineTooLongForMemoryIsReported) {
+    std::string line(48 << 20, 'a');
+    const std::string file = writeTemp("huge_line.vhd", "first\n" + line + "\n");
+    line.clear();
+    line.shrink_to_fit();
+    Launch run({"--color", "never", file});
+    // Allocations above 16 MB fail: under the address sanitizer by its own
+    // option, elsewhere by the process's address space.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string options =
+        std::string(asan != nullptr ? asan : "") + ":allocator_may_return_null=1:max_allocation_size_mb=16";
+#if defined(HUE_ADDRESS_SANITIZER)
+    run.env.emplace_back("ASAN_OPTIONS", options.c_str());
+#else
+    run.addressSpace = 40l << 20;
+#endif
+    const ProcessResult result = huecat(run);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, "first\n");
+    const std::string message = "huecat: " + file + ": line 2: " + std::strerror(ENOMEM) + "\n";
+    ASSERT_GE(result.err.size(), message.size());
+    EXPECT_EQ(result.err.substr(result.err.size() - message.size()), message) << "(the sanitizer may warn first)";
+    std::filesystem::remove(file);
 }
 
 // huecat hands lines over in place, the optimised build's driver through one
