@@ -23,7 +23,7 @@ dir=$(cd "$dir" && pwd)
 cd "$root" || exit 1
 plugins=(gatehue beginhue webhue reporthue curlyhue)
 
-# The 32-bit Linux huecat, whose host loads a .dll path with the PE loader;
+# The test-only 32-bit Linux huecat, which loads a .dll path with the PE loader;
 # the optimised Linux build as the reference, with the benchmark's generator.
 build() {
   local preset=$1
@@ -35,9 +35,9 @@ build() {
   echo "0 passed, 1 failed"
   exit 1
 }
-build linux-i386 huecat
+build linux-i386 huecat-pe
 build release huecat hue_bench
-shipped_huecat=(qemu-i386 -L / "$root/build/linux-i386/bin/huecat")
+shipped_huecat=(qemu-i386 -L / "$root/build/linux-i386/bin/huecat-pe")
 reference_huecat=("$root/build/release/bin/huecat")
 reference_dir=$root/build/release/bin
 
