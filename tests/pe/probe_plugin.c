@@ -92,6 +92,8 @@ static void act(const char* what) {
 
 EXPORT const char* ParseEngineName(void) { return "Loader Probe"; }
 EXPORT short ParseHeaderVersion(void) { return 201; }
+/* Its first custom keyword is what it is asked to do. */
+EXPORT short ParseCustomKeywordsSupported(void) { return 1; }
 
 EXPORT short ParseConstructor(ParseContext* context) {
     HANDLE heap = GetProcessHeap();
