@@ -6,9 +6,10 @@
 #   python3: highlight(text, PhpLexer() or CSharpLexer(), TerminalFormatter())
 #
 # Prints the CPU time (user + sys, the best of REPEAT runs of Pygments and of
-# five times as many of huecat, taking turns) of each, their ratio,
-# and huecat's peak memory (maximum resident set) for --format ansi, tokens
-# and html, also on one 10 MB line.
+# five times as many of huecat, taking turns) of each, their ratio, huecat's
+# CPU time when the text comes through a pipe, and huecat's peak memory
+# (maximum resident set) for --format ansi, tokens and html, also on one
+# 10 MB line and on 200 MB of PHP read from a file and from a pipe.
 #
 #   bash bench/vs_pygments.sh [BEFORE_HUECAT]
 #
@@ -45,32 +46,43 @@ lexer = PhpLexer() if path.endswith(".php") else CSharpLexer()
 sys.stdout.write(highlight(text, lexer, TerminalFormatter()))
 """
 
-def run_cpu(command):
-    """User + sys CPU seconds of one run, output to /dev/null."""
+def run_cpu(command, piped=None):
+    """User + sys CPU seconds of one run, output to /dev/null; with `piped`,
+    standard input is a pipe that cat fills with that file."""
     with open(os.devnull, "wb") as null:
-        child = subprocess.Popen(command, stdout=null)
+        feeder = subprocess.Popen(["cat", piped], stdout=subprocess.PIPE) if piped else None
+        child = subprocess.Popen(command, stdout=null, stdin=feeder.stdout if feeder else None)
+        if feeder:
+            feeder.stdout.close()
         _, status, usage = os.wait4(child.pid, 0)
+        if feeder:
+            feeder.wait()
     if status != 0:
         sys.exit("failed: " + " ".join(command))
     return usage.ru_utime + usage.ru_stime
 
-def best_cpu(commands, runs):
+def best_cpu(commands, runs, piped=None):
     """Best CPU seconds of each command; the commands take turns, so that a
     busy moment of the machine falls on all of them alike."""
     best = [None] * len(commands)
     for _ in range(repeat):
         for i, command in enumerate(commands):
             for _ in range(runs[i]):
-                seconds = run_cpu(command)
+                seconds = run_cpu(command, piped)
                 best[i] = seconds if best[i] is None else min(best[i], seconds)
     return best
 
-def peak(command):
+def peak(command, piped=None):
     """Peak resident memory in bytes, from GNU time (a small process of its
     own, so that the figure is the command's, not this script's)."""
     report = os.path.join(texts, "time.out")
     with open(os.devnull, "wb") as null:
-        subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report] + command, stdout=null, check=True)
+        feeder = subprocess.Popen(["cat", piped], stdout=subprocess.PIPE) if piped else None
+        subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report] + command, stdout=null, check=True,
+                       stdin=feeder.stdout if feeder else None)
+        if feeder:
+            feeder.stdout.close()
+            feeder.wait()
     with open(report) as f:
         return int(f.read().split()[-1]) * 1024
 
@@ -97,16 +109,36 @@ for name in ("webhue.php", "curlyhue.cs"):
     print(row + "%11.0f" % (reference * 1000))
 
 print()
+print("huecat reading the same text from a pipe (cat FILE | huecat --plugin P -), CPU ms, best of %d" % (5 * repeat))
+print("%-13s %6s" % ("text", "MB") + "".join("%11s %11s" % (name, "from file") for name, _ in builds))
+for name, plugin in (("webhue.php", "webhue"), ("curlyhue.cs", "curlyhue")):
+    path = os.path.join(texts, name)
+    row = "%-13s %6.1f" % (name, mb(os.path.getsize(path)))
+    for _, binary in builds:
+        piped, = best_cpu([[binary, "--format", "ansi"] + colours(binary) + ["--plugin", plugin, "-"]], [5], path)
+        whole, = best_cpu([[binary, "--format", "ansi"] + colours(binary) + [path]], [5])
+        row += "%11.1f %11.1f" % (piped * 1000, whole * 1000)
+    print(row)
+
+print()
 print("peak resident memory, MB (what is beyond the file's own size in brackets)")
 print("%-13s %6s %7s" % ("text", "MB", "build") + "".join("%16s" % f for f in ("ansi", "tokens", "html")))
-for name in ("webhue.php", "curlyhue.cs", "one_line.cs"):
+with open(os.path.join(texts, "webhue.php"), "rb") as f:
+    php = f.read()
+with open(os.path.join(texts, "big.php"), "wb") as f:
+    for _ in range(200 * 1000 * 1000 // len(php) + 1):
+        f.write(php)
+for name, piped in (("webhue.php", False), ("curlyhue.cs", False), ("one_line.cs", False), ("big.php", False),
+                    ("big.php", True)):
     path = os.path.join(texts, name)
     size = os.path.getsize(path)
     for build, binary in builds:
-        row = "%-13s %6.1f %7s" % (name, mb(size), build)
+        row = "%-13s %6.1f %7s" % (name + (" |" if piped else ""), mb(size), build)
         for form in ("ansi", "tokens", "html"):
-            command = [binary, "--format", form] + (colours(binary) if form == "ansi" else []) + [path]
-            used = peak(command)
+            command = [binary, "--format", form] + (colours(binary) if form == "ansi" else [])
+            command += ["--plugin", "webhue", "-"] if piped else [path]
+            used = peak(command, path if piped else None)
             row += "%16s" % ("%.1f (+%.1f)" % (mb(used), mb(used - size)))
         print(row)
+print("(a name with | : the text came through a pipe)")
 EOF

@@ -34,13 +34,7 @@ thread_local SettingsStore* activeSettings = nullptr;
 
 std::string programDirectory() { return sys::programDirectory(); }
 
-std::string libraryFileName(const std::string& name) {
-#if defined(_WIN32)
-    return name + ".dll";
-#else
-    return name + ".so";
-#endif
-}
+std::string libraryFileName(const std::string& name) { return name + sys::librarySuffix(); }
 
 std::vector<std::string> pluginFolders() {
     const std::string beside = programDirectory();

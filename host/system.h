@@ -44,6 +44,9 @@ bool isTerminal(int fd);
 // An environment variable, or null.
 const char* environment(const char* name);
 
+// The file name ending of a shared library: ".so", ".dll".
+const char* librarySuffix();
+
 // The folder of the running program, with a trailing separator.
 std::string programDirectory();
 

@@ -135,6 +135,8 @@ bool isTerminal(int fd) { return ::isatty(fd) != 0; }
 
 const char* environment(const char* name) { return std::getenv(name); }
 
+const char* librarySuffix() { return ".so"; }
+
 std::string programDirectory() {
     char buffer[4096];
     const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer);

@@ -124,6 +124,8 @@ bool isTerminal(int fd) { return _isatty(fd) != 0; }
 
 const char* environment(const char* name) { return std::getenv(name); }
 
+const char* librarySuffix() { return ".dll"; }
+
 std::string programDirectory() {
     char buffer[MAX_PATH * 2];
     const DWORD n = GetModuleFileNameA(nullptr, buffer, sizeof buffer);
