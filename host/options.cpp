@@ -20,6 +20,27 @@ const char* const usage =
 
 namespace {
 
+template <class Value>
+struct Choice {
+    const char* word;
+    Value value;
+};
+constexpr Choice<Format> formats[] = {{"ansi", Format::Ansi}, {"html", Format::Html}, {"tokens", Format::Tokens}};
+constexpr Choice<ColourMode> colourModes[] = {{"auto", ColourMode::Auto},
+                                              {"always", ColourMode::Always},
+                                              {"never", ColourMode::Never}};
+
+// The value of the choice named `word`; false when none is.
+template <class Value, std::size_t N>
+bool choose(const std::string& word, const Choice<Value> (&choices)[N], Value& into) {
+    for (const Choice<Value>& choice : choices) {
+        if (word != choice.word) continue;
+        into = choice.value;
+        return true;
+    }
+    return false;
+}
+
 bool parseArguments(int argc, char** argv, Options& options, std::string& error) {
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -51,26 +72,14 @@ bool parseArguments(int argc, char** argv, Options& options, std::string& error)
         } else if (arg == "--format") {
             std::string format;
             if (!value(format)) return false;
-            if (format == "ansi") {
-                options.format = Format::Ansi;
-            } else if (format == "html") {
-                options.format = Format::Html;
-            } else if (format == "tokens") {
-                options.format = Format::Tokens;
-            } else {
+            if (!choose(format, formats, options.format)) {
                 error = "unknown format '" + format + "' (ansi, html or tokens)";
                 return false;
             }
         } else if (arg == "--color" || arg == "--colour") {
             std::string when;
             if (!value(when)) return false;
-            if (when == "auto") {
-                options.colour = ColourMode::Auto;
-            } else if (when == "always") {
-                options.colour = ColourMode::Always;
-            } else if (when == "never") {
-                options.colour = ColourMode::Never;
-            } else {
+            if (!choose(when, colourModes, options.colour)) {
                 error = "unknown --color value '" + when + "' (auto, always or never)";
                 return false;
             }

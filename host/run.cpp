@@ -51,9 +51,9 @@ std::string displayName(const std::string& file) { return file == "-" ? "standar
 // files are shown in.
 struct UsedPlugin {
     std::unique_ptr<Plugin> plugin;
-    std::string error;       // why it could not be loaded or constructed
+    std::string error;  // why it could not be loaded or constructed
     Status failure = Status::Done;
-    std::size_t style = 0;   // its entry in the run's styles
+    std::size_t style = 0;  // its entry in the run's styles
 };
 
 class Run {
@@ -361,17 +361,12 @@ Status runCommandLine(int argc, char** argv) {
     sys::prepareStandardStreams();
     const CommandLine line = parseCommandLine(argc, argv);
     switch (line.request) {
-        case CommandLine::Request::Help:
-            std::fputs(usage, stdout);
-            break;
-        case CommandLine::Request::Version:
-            std::puts("huecat " HUE_VERSION);
-            break;
-        case CommandLine::Request::Error:
-            std::fprintf(stderr, "huecat: %s\n%s", line.error.c_str(), usage);
-            return Status::BadInput;
-        case CommandLine::Request::Run:
-            return Run(line.options).run();
+    case CommandLine::Request::Help: std::fputs(usage, stdout); break;
+    case CommandLine::Request::Version: std::puts("huecat " HUE_VERSION); break;
+    case CommandLine::Request::Error:
+        std::fprintf(stderr, "huecat: %s\n%s", line.error.c_str(), usage);
+        return Status::BadInput;
+    case CommandLine::Request::Run: return Run(line.options).run();
     }
     // What went through stdio is checked like the rest.
     errno = 0;

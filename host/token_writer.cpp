@@ -15,21 +15,14 @@ constexpr struct JsonTable {
 }();
 
 void writeToken(Output& out, const Token& token, const char* line) {
+    const struct {
+        std::string_view name;
+        int64_t value;
+    } fields[] = {{"{\"line\":", token.line},        {",\"start\":", token.start},     {",\"end\":", token.end},
+                  {",\"class\":", token.tokenClass}, {",\"state\":", token.lineState}, {",\"result\":", token.result}};
     char* p = out.reserve(160);
-    p = append(p, "{\"line\":");
-    p = formatNumber(p, token.line);
-    p = append(p, ",\"start\":");
-    p = formatNumber(p, token.start);
-    p = append(p, ",\"end\":");
-    p = formatNumber(p, token.end);
-    p = append(p, ",\"class\":");
-    p = formatNumber(p, token.tokenClass);
-    p = append(p, ",\"state\":");
-    p = formatNumber(p, token.lineState);
-    p = append(p, ",\"result\":");
-    p = formatNumber(p, token.result);
-    p = append(p, ",\"text\":\"");
-    out.commit(p);
+    for (const auto& field : fields) p = formatNumber(append(p, field.name), field.value);
+    out.commit(append(p, ",\"text\":\""));
     const char* text = line + token.start;
     const char* const end = line + token.end;
     while (text < end) {

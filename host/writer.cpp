@@ -8,12 +8,9 @@ std::unique_ptr<Writer> makeTokenWriter(Output& out);
 
 std::unique_ptr<Writer> makeWriter(Format format, Output& out, bool colour) {
     switch (format) {
-        case Format::Html:
-            return makeHtmlWriter(out);
-        case Format::Tokens:
-            return makeTokenWriter(out);
-        case Format::Ansi:
-            break;
+    case Format::Html: return makeHtmlWriter(out);
+    case Format::Tokens: return makeTokenWriter(out);
+    case Format::Ansi: break;
     }
     return makeAnsiWriter(out, colour);
 }
