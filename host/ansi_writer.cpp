@@ -53,17 +53,18 @@ public:
     void beginRun(std::string_view, const std::vector<const ClassStyle*>& styles) override {
         for (const ClassStyle* style : styles) escapes_.push_back(std::make_unique<Escapes>(*style));
     }
-    void beginFile(std::string_view, std::size_t style) override { file_ = escapes_[style].get(); }
-    void beginLine(const char* line, std::size_t length) override {
+    void beginFile(std::string_view, std::size_t style) override {
+        byClass_ = escapes_[style]->byClass.data();
+        classes_ = escapes_[style]->byClass.size();
+    }
+    Coloured colour(Input& input, LineDriver& driver) override { return colourLines(*this, input, driver, out_); }
+    void beginLine(const char* line, std::size_t length) {
         line_ = line;
         length_ = length;
         done_ = 0;
         plain_ = isPlainAscii(line, length);
     }
-    void tokens(const Token* tokens, std::size_t count) override {
-        for (std::size_t i = 0; i < count; ++i) token(tokens[i]);
-    }
-    void endLine() override {
+    void endLine() {
         if (current_ != nullptr) out_.put("\x1b[0m", 4);
         current_ = nullptr;
         out_.put('\n');
@@ -71,7 +72,6 @@ public:
     void endFile() override {}
     void endRun() override {}
 
-private:
     void token(const Token& token) {
         const auto end = static_cast<std::size_t>(token.end);
         if (end <= done_) return;  // written with the character before
@@ -91,9 +91,9 @@ private:
         }
     }
 
+private:
     const std::string* escape(int32_t tokenClass) {
-        if (tokenClass >= 0 && static_cast<std::size_t>(tokenClass) < file_->byClass.size())
-            return file_->byClass[tokenClass];
+        if (tokenClass >= 0 && static_cast<std::size_t>(tokenClass) < classes_) return byClass_[tokenClass];
         // A class the plug-in did not declare: the built-in colour of its number.
         if (tokenClass < FirstPluginClass) return nullptr;
         std::string& e = outside_[tokenClass];
@@ -106,7 +106,8 @@ private:
     const TextTable& table_;
     std::vector<std::unique_ptr<Escapes>> escapes_;
     std::map<int32_t, std::string> outside_;
-    const Escapes* file_ = nullptr;
+    const std::string* const* byClass_ = nullptr;  // the file's plug-in's escapes, by class
+    std::size_t classes_ = 0;
     const char* line_ = nullptr;
     std::size_t length_ = 0;
     std::size_t done_ = 0;

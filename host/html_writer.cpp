@@ -62,18 +62,16 @@ public:
         out_.put("</div>\n<pre>\n");
     }
 
-    void beginLine(const char* line, std::size_t length) override {
+    Coloured colour(Input& input, LineDriver& driver) override { return colourLines(*this, input, driver, out_); }
+
+    void beginLine(const char* line, std::size_t length) {
         line_ = line;
         length_ = length;
         done_ = 0;
         open_ = false;
     }
 
-    void tokens(const Token* tokens, std::size_t count) override {
-        for (std::size_t i = 0; i < count; ++i) token(tokens[i]);
-    }
-
-    void endLine() override {
+    void endLine() {
         if (open_) out_.put("</span>");
         open_ = false;
         out_.put('\n');
@@ -82,7 +80,6 @@ public:
     void endFile() override { out_.put("</pre>\n</section>\n"); }
     void endRun() override { out_.put("</body></html>\n"); }
 
-private:
     void token(const Token& token) {
         if (static_cast<std::size_t>(token.end) <= done_) return;  // written with the character before
         if (!open_ || openClass_ != token.tokenClass) {
@@ -99,6 +96,7 @@ private:
         done_ = writeText(out_, table_, line_, from, static_cast<std::size_t>(token.end), length_);
     }
 
+private:
     Output& out_;
     const TextTable& table_ = textTable(TextForm::Html);
     std::vector<const ClassStyle*> styles_;

@@ -116,39 +116,43 @@ bool Input::readFirstBlock(std::string& error) {
     return true;
 }
 
-Input::Next Input::next(char*& line, std::size_t& length, std::string& error) {
+Input::Next Input::nextLine(char*& line, std::size_t& length, std::string& error) {
     for (;;) {
+        char* const text = buffer_.get();
         if (skipLf_ && begin_ < end_) {
             skipLf_ = false;
-            if (buffer_.get()[begin_] == '\n') ++begin_;
+            if (text[begin_] == '\n') ++begin_;
         }
-        const std::size_t lf = find(buffer_.get(), lf_, '\n', begin_, end_);
-        const std::size_t cr = find(buffer_.get(), cr_, '\r', begin_, lf);
+        // The CR and NUL searches run over all that has arrived: in the usual
+        // file neither byte occurs, and each is searched for once a chunk.
+        const std::size_t lf = find(text, lf_, '\n', begin_, end_);
+        const std::size_t cr = find(text, cr_, '\r', begin_, end_);
         const std::size_t stop = cr < lf ? cr : lf;
-        if (stop == end_ && !atEnd_) {
-            if (fill()) continue;
-            if (failed_) {
-                error = error_;
-                return Next::Failed;
+        if (stop == end_) {
+            if (!atEnd_) {
+                if (!fill() && failed_) {
+                    error = error_;
+                    return Next::Failed;
+                }
+                continue;  // more has come, or the end: then the last line has no break
             }
-            continue;  // at the end now: the last line has no break
+            if (begin_ == end_) return Next::End;
         }
-        if (stop == end_ && begin_ == end_) return Next::End;
-        if (find(buffer_.get(), nul_, '\0', begin_, stop) < stop) {
+        if (find(text, nul_, '\0', begin_, end_) < stop) {
             error = "line " + std::to_string(lineNumber_ + 1) + ": a NUL byte (binary input), not coloured further";
             return Next::Failed;
         }
-        char* const text = buffer_.get();
         line = text + begin_;
         length = stop - begin_;
-        begin_ = stop + (stop < end_ ? 1 : 0);
+        begin_ = stop + 1;
         if (stop < end_ && text[stop] == '\r') {
-            if (begin_ < end_) {
-                if (text[begin_] == '\n') ++begin_;
-            } else {
+            if (begin_ == end_) {
                 skipLf_ = true;
+            } else if (text[begin_] == '\n') {
+                ++begin_;
             }
         }
+        if (begin_ > end_) begin_ = end_;
         text[stop] = '\0';
         ++lineNumber_;
         return Next::Line;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -39,7 +40,26 @@ public:
     // text stays valid until the next call. Failed with `error` set when the
     // input cannot be read further, holds a NUL byte or a line does not fit
     // in memory.
-    Next next(char*& line, std::size_t& length, std::string& error);
+    Next next(char*& line, std::size_t& length, std::string& error) {
+        // The usual line: it ends at an LF that has arrived, and no CR or
+        // NUL is known to come before it.
+        char* const text = buffer_.get();
+        if (!skipLf_ && begin_ < end_) {
+            const void* lf = std::memchr(text + begin_, '\n', end_ - begin_);
+            if (lf != nullptr) {
+                const auto stop = static_cast<std::size_t>(static_cast<const char*>(lf) - text);
+                if (stop < cr_ && stop < nul_ && cr_ >= begin_ && nul_ >= begin_) {
+                    line = text + begin_;
+                    length = stop - begin_;
+                    text[stop] = '\0';
+                    begin_ = stop + 1;
+                    ++lineNumber_;
+                    return Next::Line;
+                }
+            }
+        }
+        return nextLine(line, length, error);
+    }
 
     // The number of the line last handed over (1-based).
     long lineNumber() const { return lineNumber_; }
@@ -47,6 +67,8 @@ public:
     bool regular() const { return regular_; }
 
 private:
+    // next() for every other case: a CR or NUL to look for, a line to read more of, the end.
+    Next nextLine(char*& line, std::size_t& length, std::string& error);
     // Reads more into the buffer (growing it when a line fills it). False at
     // the end or on an error (`failed_` and `error_` then set).
     bool fill();

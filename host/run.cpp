@@ -277,41 +277,17 @@ private:
         // Lines that come from a pipe or a terminal reach the reader before
         // huecat waits for more.
         input.beforeWait = [this] { out_.flush(); };
-        writer_->beginFile(displayName(path), used.style);
-        const Outcome outcome = drive(context, input);
-        writer_->endFile();
-        return outcome;
-    }
-
-    // Scans the input line by line, in place; the writer sees the tokens as
-    // the plug-in hands them over, a batch at a time.
-    Outcome drive(Context& context, Input& input) {
         LineDriver driver(context, DriveOptions{options_.resume, false, LineCopy::Terminated});
-        constexpr std::size_t BatchSize = 256;
-        Token batch[BatchSize];
-        std::size_t held = 0;
-        auto take = [&](const Token& token) {
-            batch[held++] = token;
-            if (held == BatchSize) {
-                writer_->tokens(batch, held);
-                held = 0;
-            }
-        };
-        std::string error;
-        char* line = nullptr;
-        std::size_t length = 0;
-        for (;;) {
-            const Input::Next next = input.next(line, length, error);
-            if (next == Input::Next::End) return {};
-            if (next == Input::Next::Failed) return {Status::BadInput, error};
-            writer_->beginLine(line, length);
-            const bool scanned = driver.visitLine(std::string_view(line, length), take, error);
-            writer_->tokens(batch, held);
-            held = 0;
-            writer_->endLine();
-            if (!scanned) return {Status::PluginFailed, error};
-            if (out_.failed()) return {Status::WriteFailed, ""};
+        writer_->beginFile(displayName(path), used.style);
+        const Coloured coloured = writer_->colour(input, driver);
+        writer_->endFile();
+        switch (coloured.end) {
+        case Coloured::End::Done: break;
+        case Coloured::End::InputFailed: return {Status::BadInput, coloured.error};
+        case Coloured::End::PluginFailed: return {Status::PluginFailed, coloured.error};
+        case Coloured::End::OutputFailed: return {Status::WriteFailed, ""};
         }
+        return {};
     }
 
     Status info() {

@@ -14,7 +14,9 @@ constexpr struct JsonTable {
     return table;
 }();
 
-void writeToken(Output& out, const Token& token, const char* line) {
+}  // namespace
+
+void writeTokenJson(Output& out, const Token& token, const char* line) {
     const struct {
         std::string_view name;
         int64_t value;
@@ -44,16 +46,17 @@ void writeToken(Output& out, const Token& token, const char* line) {
     out.put("\"}\n", 3);
 }
 
+namespace {
+
 class TokenWriter final : public Writer {
 public:
     explicit TokenWriter(Output& out) : out_(out) {}
     void beginRun(std::string_view, const std::vector<const ClassStyle*>&) override {}
     void beginFile(std::string_view, std::size_t) override {}
-    void beginLine(const char* line, std::size_t) override { line_ = line; }
-    void tokens(const Token* tokens, std::size_t count) override {
-        for (std::size_t i = 0; i < count; ++i) writeToken(out_, tokens[i], line_);
-    }
-    void endLine() override {}
+    Coloured colour(Input& input, LineDriver& driver) override { return colourLines(*this, input, driver, out_); }
+    void beginLine(const char* line, std::size_t) { line_ = line; }
+    void token(const Token& token) { writeTokenJson(out_, token, line_); }
+    void endLine() {}
     void endFile() override {}
     void endRun() override {}
 
@@ -70,7 +73,7 @@ std::string tokenJson(const Token& token, std::string_view line) {
     std::string json;
     {
         Output out(json);
-        writeToken(out, token, line.data());
+        writeTokenJson(out, token, line.data());
         out.flush();
     }
     json.pop_back();  // the line feed

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "input.h"
 #include "line_driver.h"
 #include "output.h"
 #include "style.h"
@@ -18,6 +19,12 @@ namespace hue::host {
 
 enum class Format { Ansi, Html, Tokens };
 
+// How colouring one input ended.
+struct Coloured {
+    enum class End { Done, InputFailed, PluginFailed, OutputFailed } end = End::Done;
+    std::string error;  // what went wrong, for InputFailed and PluginFailed
+};
+
 class Writer {
 public:
     virtual ~Writer() = default;
@@ -25,10 +32,9 @@ public:
     // each plug-in it uses; a file coloured by plug-in k names style k.
     virtual void beginRun(std::string_view title, const std::vector<const ClassStyle*>& styles) = 0;
     virtual void beginFile(std::string_view name, std::size_t style) = 0;
-    // A line (without its break) and then its tokens, in order, in batches.
-    virtual void beginLine(const char* line, std::size_t length) = 0;
-    virtual void tokens(const Token* tokens, std::size_t count) = 0;
-    virtual void endLine() = 0;
+    // Every line of `input` through `driver`, written as it is scanned: each
+    // writer runs colourLines below with its own beginLine, token and endLine.
+    virtual Coloured colour(Input& input, LineDriver& driver) = 0;
     virtual void endFile() = 0;
     virtual void endRun() = 0;
 };
@@ -36,7 +42,39 @@ public:
 // `colour`: whether ANSI output is coloured (else the plain text).
 std::unique_ptr<Writer> makeWriter(Format format, Output& out, bool colour);
 
-// The JSON Lines form of one token of `line`, as the token dump writes it.
+// The loop every writer's colour() runs, made for that writer so that the
+// calls for each line and token are direct: a line (without its break),
+// then its tokens as the plug-in hands them over, then its end.
+template <class LineWriter>
+Coloured colourLines(LineWriter& writer, Input& input, LineDriver& driver, const Output& out) {
+    Coloured result;
+    char* line = nullptr;
+    std::size_t length = 0;
+    for (;;) {
+        const Input::Next next = input.next(line, length, result.error);
+        if (next == Input::Next::End) return result;
+        if (next == Input::Next::Failed) {
+            result.end = Coloured::End::InputFailed;
+            return result;
+        }
+        writer.beginLine(line, length);
+        const bool scanned = driver.visitLine(
+            std::string_view(line, length), [&writer](const Token& token) { writer.token(token); }, result.error);
+        writer.endLine();
+        if (!scanned) {
+            result.end = Coloured::End::PluginFailed;
+            return result;
+        }
+        if (out.failed()) {
+            result.end = Coloured::End::OutputFailed;
+            return result;
+        }
+    }
+}
+
+// The JSON Lines form of one token of `line`, as the token dump writes it:
+// into `out`, or as a string (without the line feed).
+void writeTokenJson(Output& out, const Token& token, const char* line);
 std::string tokenJson(const Token& token, std::string_view line);
 
 }  // namespace hue::host

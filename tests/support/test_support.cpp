@@ -85,13 +85,8 @@ std::string alternatingUpper(std::string text) {
 std::string tokenDump(Session& session, std::string_view text) {
     std::string dump;
     host::Output out(dump);
-    const std::unique_ptr<host::Writer> writer = host::makeWriter(host::Format::Tokens, out, false);
-    for (std::string_view line : host::splitLines(text)) {
-        const std::vector<host::Token> tokens = session.rawLine(line);
-        writer->beginLine(line.data(), line.size());
-        writer->tokens(tokens.data(), tokens.size());
-        writer->endLine();
-    }
+    for (std::string_view line : host::splitLines(text))
+        for (const host::Token& token : session.rawLine(line)) host::writeTokenJson(out, token, line.data());
     out.flush();
     return dump;
 }
