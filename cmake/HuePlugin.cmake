@@ -1,5 +1,5 @@
 # hue_add_plugin(NAME <name> [LANGUAGE <folder> EXTENSIONS <.ext>... DESCRIPTION <text>
-#                 [KEYWORDS <capacity> <longest>]]
+#                 [KEYWORDS <capacity> <longest>] [FIRST_LINE <start>] [INTERPRETER <name>]]
 #                DEF <file.def> SOURCES <...> [OLD_LAYOUT] [NO_FUZZ])
 #
 # Builds one scanner plug-in from the framework and the given sources. The
@@ -13,7 +13,9 @@
 # and the release list are generated from these entries (hue_write_registry).
 # KEYWORDS: how many custom keywords the plug-in's keyword table takes and
 # the longest one its lookups can match, so that huecat can say which of a
-# user's words are not used.
+# user's words are not used. FIRST_LINE and INTERPRETER: how a file whose
+# extension says nothing shows its language on its first line (it starts
+# with <start>, or is a #! line that runs <name>).
 # A language that HUE_ONLY_LANGUAGES leaves out is still declared, so that its
 # goldens and test rows are known, but nothing of it is built.
 set(HUE_FRAMEWORK_DIR ${CMAKE_SOURCE_DIR}/framework)
@@ -169,6 +171,7 @@ function(hue_declare_plugin name language def description keywords)
   set_property(GLOBAL PROPERTY HUE_PLUGIN_${name}_EXTENSIONS ${extensions})
   set_property(GLOBAL PROPERTY HUE_PLUGIN_${name}_DEF ${def})
   set_property(GLOBAL PROPERTY HUE_PLUGIN_${name}_BUILT ${built})
+  set_property(GLOBAL PROPERTY HUE_PLUGIN_${name}_DESCRIPTION "${description}")
   if(keywords)
     list(LENGTH keywords count)
     if(NOT count EQUAL 2 OR NOT keywords MATCHES "^[0-9]+;[0-9]+$")
@@ -181,7 +184,8 @@ function(hue_declare_plugin name language def description keywords)
 endfunction()
 
 function(hue_add_plugin)
-  cmake_parse_arguments(P "OLD_LAYOUT;NO_FUZZ" "NAME;DEF;LANGUAGE;DESCRIPTION" "SOURCES;EXTENSIONS;KEYWORDS" ${ARGN})
+  cmake_parse_arguments(P "OLD_LAYOUT;NO_FUZZ" "NAME;DEF;LANGUAGE;DESCRIPTION;FIRST_LINE;INTERPRETER"
+                        "SOURCES;EXTENSIONS;KEYWORDS" ${ARGN})
   if(P_UNPARSED_ARGUMENTS OR P_KEYWORDS_MISSING_VALUES)
     message(FATAL_ERROR "hue_add_plugin: unexpected arguments ${P_UNPARSED_ARGUMENTS} "
                         "or no value after ${P_KEYWORDS_MISSING_VALUES}")
@@ -197,12 +201,15 @@ function(hue_add_plugin)
   if(DEFINED P_LANGUAGE)
     set(description "${P_DESCRIPTION}")
     hue_declare_plugin(${P_NAME} ${P_LANGUAGE} ${def} "${description}" "${P_KEYWORDS}" ${P_EXTENSIONS})
+    set_property(GLOBAL PROPERTY HUE_PLUGIN_${P_NAME}_FIRST_LINE "${P_FIRST_LINE}")
+    set_property(GLOBAL PROPERTY HUE_PLUGIN_${P_NAME}_INTERPRETER "${P_INTERPRETER}")
     if(NOT P_LANGUAGE IN_LIST HUE_LANGUAGES)
       return()
     endif()
     set_property(GLOBAL APPEND PROPERTY HUE_DELIVERABLES ${P_NAME}${CMAKE_SHARED_LIBRARY_SUFFIX})
-  elseif(P_EXTENSIONS OR DEFINED P_DESCRIPTION OR P_KEYWORDS)
-    message(FATAL_ERROR "${P_NAME}: EXTENSIONS, DESCRIPTION and KEYWORDS belong to a LANGUAGE entry")
+  elseif(P_EXTENSIONS OR DEFINED P_DESCRIPTION OR P_KEYWORDS OR DEFINED P_FIRST_LINE OR DEFINED P_INTERPRETER)
+    message(FATAL_ERROR "${P_NAME}: EXTENSIONS, DESCRIPTION, KEYWORDS, FIRST_LINE and INTERPRETER belong to a "
+                        "LANGUAGE entry")
   endif()
   set(sources ${P_SOURCES} ${HUE_FRAMEWORK_SOURCES})
 
@@ -299,6 +306,11 @@ function(hue_write_registry)
     list(GET keywords 0 capacity)
     list(GET keywords 1 longest)
     list(GET extensions 0 first)
+    get_property(first_line GLOBAL PROPERTY HUE_PLUGIN_${name}_FIRST_LINE)
+    get_property(interpreter GLOBAL PROPERTY HUE_PLUGIN_${name}_INTERPRETER)
+    get_property(description GLOBAL PROPERTY HUE_PLUGIN_${name}_DESCRIPTION)
+    # The language's own name: its description up to " syntax".
+    string(REGEX REPLACE " syntax.*" "" title "${description}")
     if(built)
       set(flag true)
       string(APPEND def_lines "${name} ${def}\n")
@@ -306,7 +318,8 @@ function(hue_write_registry)
       set(flag false)
     endif()
     string(APPEND plugin_rows
-           "    {\"${name}\", \"${language}\", \"${first}\", ${flag}, ${capacity}, ${longest}},\n")
+           "    {\"${name}\", \"${language}\", \"${title}\", \"${first}\", ${flag}, ${capacity}, ${longest}, "
+           "\"${first_line}\", \"${interpreter}\"},\n")
     foreach(extension IN LISTS extensions)
       string(APPEND extension_rows "    {\"${extension}\", \"${name}\"},\n")
     endforeach()
@@ -321,10 +334,13 @@ namespace hue::registry {
 struct Plugin {
     const char* name;       // gatehue
     const char* language;   // its folder under scanners/
+    const char* title;      // the language's own name: \"C#\"
     const char* extension;  // the first of its extensions, with the point
     bool built;             // false when this build leaves the language out
     int keywordCapacity;    // custom keywords its table takes (0: none)
     int longestKeyword;     // the longest custom keyword a lookup matches
+    const char* firstLine;    // a first line that starts so is this language's (\"\": none)
+    const char* interpreter;  // a #! first line that runs it is this language's (\"\": none)
 };
 
 // Every declared plug-in, built or not, in the order of their folders.

@@ -28,7 +28,8 @@ std::string baseName(const std::string& path) {
     return dot == std::string::npos ? base : base.substr(0, dot);
 }
 
-thread_local SettingsStore* activeSettings = nullptr;
+thread_local const SettingsStore* loadSettings = nullptr;
+thread_local SettingsStore* saveSettings = nullptr;
 
 }  // namespace
 
@@ -135,11 +136,14 @@ void SettingsStore::put(std::string_view name, const uint32_t settings[2]) {
     classes.push_back(ClassSettings{std::string(name), {settings[0], settings[1]}});
 }
 
-void setActiveSettings(SettingsStore* store) { activeSettings = store; }
+void setClassSettings(const SettingsStore* loadFrom, SettingsStore* saveTo) {
+    loadSettings = loadFrom;
+    saveSettings = saveTo;
+}
 
 HUE_CALLBACK int32_t HUE_CDECL hostLoadClass(TokenClassEntry* entry) {
-    if (activeSettings == nullptr || entry->name == nullptr) return 0;
-    if (const ClassSettings* found = activeSettings->find(entry->name)) {
+    if (loadSettings == nullptr || entry->name == nullptr) return 0;
+    if (const ClassSettings* found = loadSettings->find(entry->name)) {
         entry->settings[0] = found->settings[0];
         entry->settings[1] = found->settings[1];
     }
@@ -147,7 +151,7 @@ HUE_CALLBACK int32_t HUE_CDECL hostLoadClass(TokenClassEntry* entry) {
 }
 
 HUE_CALLBACK int32_t HUE_CDECL hostSaveClass(TokenClassEntry* entry) {
-    if (activeSettings != nullptr && entry->name != nullptr) activeSettings->put(entry->name, entry->settings);
+    if (saveSettings != nullptr && entry->name != nullptr) saveSettings->put(entry->name, entry->settings);
     return 0;
 }
 

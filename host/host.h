@@ -97,10 +97,10 @@ public:
     const ClassSettings* find(std::string_view name) const;
     void put(std::string_view name, const uint32_t settings[2]);
 };
-// The store that this thread's loadClass/saveClass use (the editor calls a
-// plug-in from one thread at a time; each of the host's threads has its
-// own). Null: loadClass leaves zeros.
-void setActiveSettings(SettingsStore* store);
+// The stores this thread's loadClass reads and saveClass writes (the editor
+// calls a plug-in from one thread at a time; each of the host's threads has
+// its own). Null: loadClass leaves zeros, saveClass keeps nothing.
+void setClassSettings(const SettingsStore* loadFrom, SettingsStore* saveTo);
 HUE_CALLBACK int32_t HUE_CDECL hostLoadClass(TokenClassEntry* entry);
 HUE_CALLBACK int32_t HUE_CDECL hostSaveClass(TokenClassEntry* entry);
 

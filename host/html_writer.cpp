@@ -1,5 +1,7 @@
-// One UTF-8 HTML page for any number of files: a section per file with its
-// name and the legend of its plug-in's classes, the text in a <pre> block.
+// HTML: one UTF-8 page for any number of files, a section per file with its
+// name and the legend of its plug-in's classes, the text in a <pre> block on
+// the theme's background; or, as a fragment to embed in another page, only
+// the blocks, with their styles inline.
 #include "text.h"
 #include "writer.h"
 
@@ -7,68 +9,139 @@ namespace hue::host {
 
 namespace {
 
+// The CSS declarations of a look: "color:#rrggbb;font-weight:bold".
+std::string declarations(const ClassLook& look) {
+    char colour[8];
+    std::string css = "color:" + std::string(colour, formatColour(colour, look.rgb));
+    if (look.style & StyleBold) css += ";font-weight:bold";
+    if (look.style & StyleItalic) css += ";font-style:italic";
+    return css;
+}
+
+std::string colourText(uint32_t rgb) {
+    char colour[8];
+    return std::string(colour, formatColour(colour, rgb));
+}
+
 class HtmlWriter final : public Writer {
 public:
-    explicit HtmlWriter(Output& out) : out_(out) {}
+    HtmlWriter(Output& out, const Presentation& presentation)
+        : out_(out), presentation_(presentation), text_(textTable(TextForm::Html), presentation.tabs) {}
 
     void beginRun(std::string_view title, const std::vector<const ClassStyle*>& styles) override {
         styles_ = styles;
+        if (styles_.empty()) return;
+        const ClassStyle& first = *styles_.front();
+        const std::string background = colourText(first.background());
+        const std::string foreground = colourText(first.foreground());
+        const std::string gutter = colourText(first.look(Comment).rgb);
+        if (presentation_.fragment) {
+            // Each block carries its styles: the host page needs nothing of ours.
+            block_ = "<pre style=\"background:" + background + ";color:" + foreground +
+                     ";font-family:monospace;line-height:1.35;padding:.8em\">\n";
+            gutter_ = "<span style=\"user-select:none;color:" + gutter + "\">";
+            for (const ClassStyle* style : styles_) {
+                inline_.emplace_back();
+                for (int32_t c = 0; c < style->classLimit(); ++c)
+                    inline_.back().push_back("<span style=\"" + declarations(style->look(c)) + "\">");
+            }
+            return;
+        }
         out_.put("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">\n<title>");
         writeText(out_, TextForm::Html, title);
-        out_.put(
-            "</title>\n<style>\n"
-            "body{background:#fbfbf7;color:#1f1f1f;font-family:sans-serif;margin:1.5em}\n"
-            "h1{font-size:1.3em}\n"
-            "pre{font-family:monospace;line-height:1.35;border-top:1px solid #ddd;padding-top:.8em}\n"
-            ".legend span{display:inline-block;margin:0 1em .3em 0;font-family:monospace}\n"
-            ".c5{font-weight:bold}\n.c6{font-style:italic}\n");
+        out_.put("</title>\n<style>\nbody{background:" + background + ";color:" + foreground +
+                 ";font-family:sans-serif;margin:1.5em}\n"
+                 "h1{font-size:1.3em}\n"
+                 "pre{font-family:monospace;line-height:1.35;padding:.8em 0;border-top:1px solid " +
+                 gutter + "}\n.legend span{display:inline-block;margin:0 1em .3em 0;font-family:monospace}\n" +
+                 // Line numbers are drawn, not written: a copy of the text leaves them out.
+                 ".ln{user-select:none;color:" + gutter +
+                 "}\n.ln::before{content:attr(data-n);display:inline-block;min-width:4ch;text-align:right;"
+                 "margin-right:2ch}\n");
         for (std::size_t k = 0; k < styles_.size(); ++k) {
             const ClassStyle& style = *styles_[k];
             for (int32_t c = 0; c < style.classLimit(); ++c) {
                 if (c < FirstPluginClass && !hostClassUsed(c)) continue;
-                char* p = out_.reserve(64);
-                p = append(p, ".p");
-                p = formatNumber(p, static_cast<int64_t>(k));
-                p = append(p, " .c");
-                p = formatNumber(p, c);
-                p = append(p, "{color:");
-                p = formatColour(p, classColour(style, c));
-                p = append(p, "}\n");
-                out_.commit(p);
+                out_.put(".p");
+                out_.putNumber(static_cast<int64_t>(k));
+                out_.put(" .c");
+                out_.putNumber(c);
+                out_.put("{" + declarations(style.look(c)) + "}\n");
             }
         }
         out_.put("</style></head><body>\n");
     }
 
     void beginFile(std::string_view name, std::size_t styleIndex) override {
+        style_ = styleIndex;
+        line_ = 0;
+        if (presentation_.fragment) {
+            out_.put(block_);
+            return;
+        }
         const ClassStyle& style = *styles_[styleIndex];
         out_.put("<section class=\"p");
         out_.putNumber(static_cast<int64_t>(styleIndex));
-        out_.put("\">\n<h1>");
-        writeText(out_, TextForm::Html, name);
-        out_.put("</h1>\n<div class=\"legend\">");
-        for (int32_t c = 0; c < style.classLimit(); ++c) {
-            if (c < FirstPluginClass && !hostClassUsed(c)) continue;
-            out_.put("<span class=\"c");
-            out_.putNumber(c);
-            out_.put("\">");
-            out_.putNumber(c);
-            out_.put(' ');
-            writeText(out_, TextForm::Html, className(c, style.classNames));
-            out_.put("</span>");
+        out_.put("\">\n");
+        if (presentation_.headers) {
+            out_.put("<h1>");
+            writeText(out_, TextForm::Html, name);
+            out_.put("</h1>\n<div class=\"legend\">");
+            for (int32_t c = 0; c < style.classLimit(); ++c) {
+                if (c < FirstPluginClass && !hostClassUsed(c)) continue;
+                out_.put("<span class=\"c");
+                out_.putNumber(c);
+                out_.put("\">");
+                out_.putNumber(c);
+                out_.put(' ');
+                writeText(out_, TextForm::Html, className(c, style.classNames));
+                out_.put("</span>");
+            }
+            out_.put("</div>\n");
         }
         // A browser drops a line feed right after <pre>: this one, so that
         // a file's own leading blank lines stay.
-        out_.put("</div>\n<pre>\n");
+        out_.put("<pre>\n");
     }
 
     Coloured colour(Input& input, LineDriver& driver) override { return colourLines(*this, input, driver, out_); }
 
     void beginLine(const char* line, std::size_t length) {
-        line_ = line;
-        length_ = length;
-        done_ = 0;
+        text_.begin(line, length);
         open_ = false;
+        if (!presentation_.numbers) return;
+        ++line_;
+        if (presentation_.fragment) {
+            char digits[24];
+            const auto n = static_cast<std::size_t>(formatNumber(digits, line_) - digits);
+            out_.put(gutter_);
+            out_.put("    ", n < 4 ? 4 - n : 0);
+            out_.put(std::string_view(digits, n));
+            out_.put("  </span>");
+            return;
+        }
+        char* p = out_.reserve(48);
+        p = append(p, "<span class=\"ln\" data-n=\"");
+        p = formatNumber(p, line_);
+        out_.commit(append(p, "\"></span>"));
+    }
+
+    void token(const Token& token) {
+        if (text_.written(static_cast<std::size_t>(token.end))) return;  // written with the character before
+        if (!open_ || openClass_ != token.tokenClass) {
+            if (open_) out_.put("</span>");
+            if (presentation_.fragment) {
+                out_.put(inlineSpan(token.tokenClass));
+            } else {
+                char* p = out_.reserve(48);
+                p = append(p, "<span class=\"c");
+                p = formatNumber(p, token.tokenClass);
+                out_.commit(append(p, "\">"));
+            }
+            open_ = true;
+            openClass_ = token.tokenClass;
+        }
+        text_.write(out_, static_cast<std::size_t>(token.start), static_cast<std::size_t>(token.end));
     }
 
     void endLine() {
@@ -77,38 +150,35 @@ public:
         out_.put('\n');
     }
 
-    void endFile() override { out_.put("</pre>\n</section>\n"); }
-    void endRun() override { out_.put("</body></html>\n"); }
-
-    void token(const Token& token) {
-        if (static_cast<std::size_t>(token.end) <= done_) return;  // written with the character before
-        if (!open_ || openClass_ != token.tokenClass) {
-            char* p = out_.reserve(48);
-            if (open_) p = append(p, "</span>");
-            p = append(p, "<span class=\"c");
-            p = formatNumber(p, token.tokenClass);
-            p = append(p, "\">");
-            out_.commit(p);
-            open_ = true;
-            openClass_ = token.tokenClass;
-        }
-        const std::size_t from = done_ > static_cast<std::size_t>(token.start) ? done_ : token.start;
-        done_ = writeText(out_, table_, line_, from, static_cast<std::size_t>(token.end), length_);
+    void endFile() override { out_.put(presentation_.fragment ? "</pre>\n" : "</pre>\n</section>\n"); }
+    void endRun() override {
+        if (!presentation_.fragment) out_.put("</body></html>\n");
     }
 
 private:
+    std::string inlineSpan(int32_t tokenClass) {
+        const std::vector<std::string>& spans = inline_[style_];
+        if (tokenClass >= 0 && static_cast<std::size_t>(tokenClass) < spans.size()) return spans[tokenClass];
+        return "<span style=\"" + declarations(styles_[style_]->look(tokenClass)) + "\">";
+    }
+
     Output& out_;
-    const TextTable& table_ = textTable(TextForm::Html);
+    Presentation presentation_;
+    LineText text_;
     std::vector<const ClassStyle*> styles_;
-    const char* line_ = nullptr;
-    std::size_t length_ = 0;
-    std::size_t done_ = 0;
+    std::vector<std::vector<std::string>> inline_;  // fragments: each style's opening spans, by class
+    std::string block_;                             // fragments: the opening <pre>
+    std::string gutter_;                            // fragments: the opening of a line number
+    std::size_t style_ = 0;
+    int64_t line_ = 0;
     bool open_ = false;
     int32_t openClass_ = 0;
 };
 
 }  // namespace
 
-std::unique_ptr<Writer> makeHtmlWriter(Output& out) { return std::make_unique<HtmlWriter>(out); }
+std::unique_ptr<Writer> makeHtmlWriter(Output& out, const Presentation& presentation) {
+    return std::make_unique<HtmlWriter>(out, presentation);
+}
 
 }  // namespace hue::host

@@ -98,6 +98,7 @@ bool Input::fill() {
         return false;
     }
     end_ += static_cast<std::size_t>(n);
+    bytesRead_ += n;
     return true;
 }
 

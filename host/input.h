@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace hue::host {
 
@@ -61,8 +62,18 @@ public:
         return nextLine(line, length, error);
     }
 
+    // The first line as far as it has been read (after readFirstBlock, before next).
+    std::string_view firstLine() const {
+        const char* const text = buffer_.get();
+        std::size_t end = 0;
+        while (end < end_ && text[end] != '\n' && text[end] != '\r') ++end;
+        return std::string_view(text, end);
+    }
+
     // The number of the line last handed over (1-based).
     long lineNumber() const { return lineNumber_; }
+    // How many bytes have been read.
+    long long bytesRead() const { return bytesRead_; }
     // Whether the input is a regular file (which never waits).
     bool regular() const { return regular_; }
 
@@ -92,6 +103,7 @@ private:
     bool failed_ = false;
     std::string error_;
     long lineNumber_ = 0;
+    long long bytesRead_ = 0;
 };
 
 // Reads a small file whole (a keyword list, a theme). False with `error`

@@ -1,14 +1,35 @@
 // The languages huecat knows, from the registry: which plug-in colours a
-// file, and what each plug-in's keyword table takes.
+// file, by its extension, its first line or a name the user gives, and what
+// each plug-in's keyword table takes.
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace hue::host {
 
 // The plug-in for a file's extension (compared without regard to ASCII case),
 // or "" when no plug-in takes it.
 std::string pluginForFile(const std::string& path);
+
+// The plug-in whose language a first line shows ("<?php", "#!/usr/bin/env
+// php"), or "".
+std::string pluginForFirstLine(std::string_view line);
+
+// The plug-in that `name` names: a language ("pascal", "csharp"), one of its
+// extensions ("pp", ".cs"), its title ("C#") or the plug-in itself
+// ("gatehue"), without regard to ASCII case. "" when none.
+std::string pluginForLanguage(const std::string& name);
+
+// Every language this build colours, in the registry's order.
+struct Language {
+    std::string name;   // vhdl
+    std::string title;  // VHDL
+    std::string plugin;
+    std::vector<std::string> extensions;
+};
+std::vector<Language> languages();
 
 // How many custom keywords a plug-in's table takes and the longest one it
 // can match; false for a plug-in the registry does not know.

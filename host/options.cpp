@@ -5,15 +5,39 @@
 namespace hue::host {
 
 const char* const usage =
-    "usage: huecat [--plugin NAME|PATH] [--format ansi|html|tokens] [--color auto|always|never]\n"
-    "              [--keywords FILE] [--no-resume] [--theme FILE] [--save-theme FILE] FILE...\n"
-    "       huecat --info --plugin NAME|PATH [--theme FILE] [--save-theme FILE]\n"
-    "       huecat --help | --version\n"
+    "usage: huecat [OPTION...] FILE...            colour files (FILE '-': standard input)\n"
+    "       huecat -d OUT [OPTION...] PATH...     colour whole trees into the folder OUT\n"
+    "       huecat --info (-l NAME | --plugin NAME|PATH)\n"
+    "       huecat --list-languages | --help | --version\n"
     "\n"
-    "FILE '-' reads standard input (with --plugin). --color auto colours only a\n"
-    "terminal, and not when NO_COLOR is set or TERM is dumb. Text is written as\n"
-    "UTF-8: a byte that is not part of a UTF-8 sequence is read as Windows-1252.\n"
-    "Binary input (a NUL byte) is refused.\n"
+    "  -l, --language NAME    the language: vhdl, pascal, php, sqr, csharp, an extension\n"
+    "                         (pp, cs) or a plug-in name; else the extension or first line\n"
+    "      --plugin NAME|PATH the plug-in by its name or its library file\n"
+    "  -f, --format FORMAT    ansi (the default), html or tokens (JSON Lines)\n"
+    "  -o, --output FILE      write to FILE instead of standard output\n"
+    "  -n, --number           number the lines (ansi, html)\n"
+    "      --plain            no file headers and no line numbers\n"
+    "      --tabs N           show tabs as spaces to every Nth column (ansi, html)\n"
+    "      --theme THEME      dark (the terminal's default), light (the page's default)\n"
+    "                         or a theme file of 'class name = #rrggbb' lines\n"
+    "      --save-theme FILE  update FILE with the plug-in's class colours\n"
+    "      --color WHEN       auto (a terminal, without NO_COLOR or TERM=dumb), always, never\n"
+    "      --color-depth D    256 (the default) or 24 (also when COLORTERM is truecolor)\n"
+    "      --fragment         html: only the coloured blocks, with inline styles\n"
+    "      --keywords FILE    custom keywords, one per line\n"
+    "      --no-resume        scan each line afresh, not resuming what the last one left open\n"
+    "  -d, --output-dir OUT   colour every file under each PATH into OUT, with OUT/index.html\n"
+    "  -j, --jobs N           files coloured at once with -d (default: one per core)\n"
+    "      --info             the plug-in's engine, layout and classes\n"
+    "      --list-languages   the languages, their plug-ins and extensions\n"
+    "\n"
+    "Text is written as UTF-8: a byte that is not part of a UTF-8 sequence is read\n"
+    "as Windows-1252. Binary input (a NUL byte) is refused.\n"
+    "\n"
+    "Examples:\n"
+    "  huecat -n src/counter.vhd                 numbered, coloured in the terminal\n"
+    "  huecat -f html -o page.html *.pas         one page for several files\n"
+    "  huecat -d site -j 4 src/                  a page per file and site/index.html\n"
     "\n"
     "Exit status: 0 done, 1 the output could not be written, 2 bad input,\n"
     "3 a plug-in failed.\n";
@@ -41,76 +65,153 @@ bool choose(const std::string& word, const Choice<Value> (&choices)[N], Value& i
     return false;
 }
 
+// A whole number from `low` to `high`.
+bool number(const std::string& text, int low, int high, int& into) {
+    if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    into = std::stoi(text);
+    return into >= low && into <= high;
+}
+
+// One option: its long name, its short letter (0: none), and what it does
+// with its value (empty for an option without one); false with `error` set.
+struct OptionSpec {
+    const char* name;
+    char letter;
+    bool takesValue;
+    bool (*apply)(Options& options, const std::string& value, std::string& error);
+};
+
+const OptionSpec optionSpecs[] = {
+    {"language", 'l', true, [](Options& o, const std::string& v, std::string&) { return o.language = v, true; }},
+    {"plugin", 0, true, [](Options& o, const std::string& v, std::string&) { return o.plugin = v, true; }},
+    {"format", 'f', true,
+     [](Options& o, const std::string& v, std::string& e) {
+         if (choose(v, formats, o.format)) return true;
+         e = "unknown format '" + v + "' (ansi, html or tokens)";
+         return false;
+     }},
+    {"output", 'o', true, [](Options& o, const std::string& v, std::string&) { return o.output = v, true; }},
+    {"number", 'n', false, [](Options& o, const std::string&, std::string&) { return o.number = true; }},
+    {"plain", 0, false, [](Options& o, const std::string&, std::string&) { return o.plain = true; }},
+    {"tabs", 0, true,
+     [](Options& o, const std::string& v, std::string& e) {
+         if (number(v, 1, 64, o.tabs)) return true;
+         e = "--tabs takes a width from 1 to 64, not '" + v + "'";
+         return false;
+     }},
+    {"theme", 0, true,
+     [](Options& o, const std::string& v, std::string&) {
+         // A built-in theme by its name; anything else is a theme file.
+         (builtinTheme(v) != nullptr ? o.themeName : o.themeFile) = v;
+         return true;
+     }},
+    {"save-theme", 0, true, [](Options& o, const std::string& v, std::string&) { return o.saveThemeFile = v, true; }},
+    {"color", 0, true,
+     [](Options& o, const std::string& v, std::string& e) {
+         if (choose(v, colourModes, o.colour)) return true;
+         e = "unknown --color value '" + v + "' (auto, always or never)";
+         return false;
+     }},
+    {"color-depth", 0, true,
+     [](Options& o, const std::string& v, std::string& e) {
+         o.depthGiven = true;
+         if (parseColourDepth(v, o.depth)) return true;
+         e = "unknown --color-depth '" + v + "' (256 or 24)";
+         return false;
+     }},
+    {"fragment", 0, false, [](Options& o, const std::string&, std::string&) { return o.fragment = true; }},
+    {"keywords", 0, true, [](Options& o, const std::string& v, std::string&) { return o.keywordsFile = v, true; }},
+    {"no-resume", 0, false, [](Options& o, const std::string&, std::string&) { return !(o.resume = false); }},
+    {"output-dir", 'd', true, [](Options& o, const std::string& v, std::string&) { return o.outputDir = v, true; }},
+    {"jobs", 'j', true,
+     [](Options& o, const std::string& v, std::string& e) {
+         if (number(v, 1, 256, o.jobs)) return true;
+         e = "--jobs takes a number from 1 to 256, not '" + v + "'";
+         return false;
+     }},
+    {"info", 0, false, [](Options& o, const std::string&, std::string&) { return o.info = true; }},
+    {"list-languages", 0, false, [](Options& o, const std::string&, std::string&) { return o.listLanguages = true; }},
+};
+
+const OptionSpec* findOption(std::string_view name, char letter) {
+    if (name == "colour") name = "color";
+    if (name == "colour-depth") name = "color-depth";
+    for (const OptionSpec& spec : optionSpecs)
+        if (letter != 0 ? spec.letter == letter : name == spec.name) return &spec;
+    return nullptr;
+}
+
 bool parseArguments(int argc, char** argv, Options& options, std::string& error) {
     for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        // --name=value is --name value.
-        std::string inlineValue;
-        bool hasInline = false;
-        if (arg.size() > 2 && arg.compare(0, 2, "--") == 0) {
-            if (const std::size_t equals = arg.find('='); equals != std::string::npos) {
-                inlineValue = arg.substr(equals + 1);
-                arg.resize(equals);
-                hasInline = true;
-            }
-        }
-        // The option's value; an empty one is a mistake, not a default.
-        auto value = [&](std::string& into) {
-            if (hasInline) {
-                into = inlineValue;
-            } else if (i + 1 < argc) {
-                into = argv[++i];
-            } else {
-                error = arg + " needs a value";
-                return false;
-            }
-            if (into.empty()) error = arg + " needs a value, not an empty one";
-            return !into.empty();
-        };
-        if (arg == "--plugin") {
-            if (!value(options.plugin)) return false;
-        } else if (arg == "--format") {
-            std::string format;
-            if (!value(format)) return false;
-            if (!choose(format, formats, options.format)) {
-                error = "unknown format '" + format + "' (ansi, html or tokens)";
-                return false;
-            }
-        } else if (arg == "--color" || arg == "--colour") {
-            std::string when;
-            if (!value(when)) return false;
-            if (!choose(when, colourModes, options.colour)) {
-                error = "unknown --color value '" + when + "' (auto, always or never)";
-                return false;
-            }
-        } else if (arg == "--keywords") {
-            if (!value(options.keywordsFile)) return false;
-        } else if (arg == "--theme") {
-            if (!value(options.themeFile)) return false;
-        } else if (arg == "--save-theme") {
-            if (!value(options.saveThemeFile)) return false;
-        } else if (hasInline) {
-            error = "option '" + arg + "' takes no value";
-            return false;
-        } else if (arg == "--no-resume") {
-            options.resume = false;
-        } else if (arg == "--info") {
-            options.info = true;
-        } else if (arg == "--") {
+        const std::string arg = argv[i];
+        if (arg == "--") {
             for (++i; i < argc; ++i) options.files.emplace_back(argv[i]);
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            error = "unknown option '" + arg + "'";
-            return false;
-        } else {
-            options.files.push_back(arg);
+            break;
         }
+        if (arg.size() < 2 || arg[0] != '-') {
+            options.files.push_back(arg);
+            continue;
+        }
+        // --name, --name=value, --name value; -x, -xVALUE, -x VALUE.
+        const bool longForm = arg[1] == '-';
+        std::string name, value;
+        bool attached = false;
+        if (longForm) {
+            const std::size_t equals = arg.find('=');
+            name = arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
+            attached = equals != std::string::npos;
+            if (attached) value = arg.substr(equals + 1);
+        } else {
+            name = arg.substr(1, 1);
+            attached = arg.size() > 2;
+            if (attached) value = arg.substr(2);
+        }
+        const OptionSpec* spec = findOption(name, longForm ? 0 : arg[1]);
+        const std::string shown = longForm ? "--" + name : arg.substr(0, 2);
+        if (spec == nullptr) {
+            error = "unknown option '" + shown + "'";
+            return false;
+        }
+        if (!spec->takesValue && attached) {
+            error = "option '" + shown + "' takes no value";
+            return false;
+        }
+        if (spec->takesValue && !attached) {
+            if (i + 1 >= argc) {
+                error = shown + " needs a value";
+                return false;
+            }
+            value = argv[++i];
+        }
+        // An empty value is a mistake, not a default.
+        if (spec->takesValue && value.empty()) {
+            error = shown + " needs a value, not an empty one";
+            return false;
+        }
+        if (!spec->apply(options, value, error)) return false;
     }
-    if (options.info && options.plugin.empty()) {
-        error = "--info needs --plugin";
+    if (options.listLanguages) return true;
+    if (options.info) {
+        if (options.plugin.empty() && options.language.empty()) {
+            error = "--info needs -l or --plugin";
+            return false;
+        }
+        return true;
+    }
+    if (options.files.empty()) {
+        error = options.outputDir.empty() ? "no input file" : "-d needs a file or folder to colour";
         return false;
     }
-    if (!options.info && options.files.empty()) {
-        error = "no input file";
+    if (!options.outputDir.empty() && !options.output.empty()) {
+        error = "-o and -d do not go together: -d writes a file for each input";
+        return false;
+    }
+    if (options.fragment && options.format != Format::Html) {
+        error = "--fragment is for --format html";
+        return false;
+    }
+    if (!options.plugin.empty() && !options.language.empty()) {
+        error = "-l and --plugin both choose the plug-in: give one";
         return false;
     }
     return true;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "themes.h"
 #include "writer.h"
 
 namespace hue::host {
@@ -11,14 +12,26 @@ namespace hue::host {
 enum class ColourMode { Auto, Always, Never };
 
 struct Options {
-    std::string plugin;  // --plugin: a name or a path; empty: by extension
+    std::string language;  // -l: a language, extension or plug-in name
+    std::string plugin;    // --plugin: a name or a library path
     Format format = Format::Ansi;
     ColourMode colour = ColourMode::Auto;
-    std::string keywordsFile;
-    std::string themeFile;
+    ColourDepth depth = ColourDepth::Indexed256;
+    bool depthGiven = false;  // --color-depth, else COLORTERM decides
+    std::string themeName;    // --theme dark|light
+    std::string themeFile;    // --theme FILE
     std::string saveThemeFile;
+    std::string keywordsFile;
+    std::string output;     // -o FILE, else standard output
+    std::string outputDir;  // -d: colour whole trees into this folder
+    int jobs = 0;           // -j: files coloured at once in -d (0: one per core)
+    int tabs = 0;           // --tabs: tab stops every N columns (0: tabs as they are)
+    bool number = false;    // -n
+    bool plain = false;     // --plain: no headers, no line numbers
+    bool fragment = false;  // --fragment: HTML without its page
     bool resume = true;
     bool info = false;
+    bool listLanguages = false;
     std::vector<std::string> files;
 };
 

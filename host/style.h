@@ -1,22 +1,34 @@
-// The classes of a plug-in and the colours they are shown in.
+// The classes of a plug-in and how each is shown: its colour and style from
+// the built-in theme, or from a theme file where it gives one.
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "context.h"
+#include "themes.h"
 
 namespace hue::host {
 
-// The classes of one plug-in and the colours a theme gave them.
+struct ClassLook {
+    uint32_t rgb;   // 0xRRGGBB
+    uint8_t style;  // StyleBold | StyleItalic
+};
+
+// The classes of one plug-in and how the run shows them.
 struct ClassStyle {
     std::vector<std::string> classNames;  // the plug-in's classes, from FirstPluginClass on
-    std::map<int32_t, uint32_t> colours;  // themed classes: 0xRRGGBB
+    std::vector<ClassLook> looks;         // by class number, for every class below classLimit()
+    const BuiltinTheme* theme = nullptr;  // for numbers the plug-in did not declare
+
     // One past the highest class number the plug-in has.
     int32_t classLimit() const { return FirstPluginClass + static_cast<int32_t>(classNames.size()); }
+    ClassLook look(int32_t tokenClass) const;
+    // The colour of text and the background, as the theme's Plain class has them.
+    uint32_t foreground() const { return look(Plain).rgb; }
+    uint32_t background() const { return theme->background; }
 };
 
 // The host class number of a host class name ("Keyword" -> 5), or -1.
@@ -26,14 +38,10 @@ int32_t hostClassNumber(std::string_view name);
 // the plug-in's from there on.
 std::string className(int32_t tokenClass, const std::vector<std::string>& pluginClasses);
 
-// The built-in colour of a class, for a class no theme colours.
-struct Colour {
-    uint32_t rgb;
-    int ansi;  // 256-colour terminal index; -1 leaves the terminal's colour
-};
-Colour builtinColour(int32_t tokenClass);
-
-// The colour a class is shown in: the theme's, else the built-in one.
-uint32_t classColour(const ClassStyle& style, int32_t tokenClass);
+// Whether a class is shown as plain text: Plain, and the host numbers no
+// class uses.
+inline bool plainClass(int32_t tokenClass) {
+    return tokenClass == Plain || (tokenClass > Plain && tokenClass < FirstPluginClass && !hostClassUsed(tokenClass));
+}
 
 }  // namespace hue::host

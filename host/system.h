@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace hue::host::sys {
 
@@ -32,6 +33,25 @@ void closeFile(int fd);
 
 // Writes all of `size` bytes; false with `error` set.
 bool writeAll(int fd, const char* data, std::size_t size, int& error);
+
+// Creates or empties a file for writing; -1 with `error` set. With
+// `noLink`, a link in the file's place is refused rather than followed.
+int openWrite(const std::string& path, int& error, bool noLink = false);
+void removeFile(const std::string& path);
+// Makes a folder (one level); an existing folder is fine. False with
+// `error` set, also when something else, a link among them, stands there.
+bool makeFolder(const std::string& path, int& error);
+
+// One entry of a folder, links not followed.
+struct FolderEntry {
+    std::string name;
+    FileKind kind;  // Other for a link
+};
+// The entries of a folder (not "." and ".."), in no particular order.
+bool listFolder(const std::string& path, std::vector<FolderEntry>& entries, int& error);
+// An identity of what a path names (links followed), the same for two
+// paths that name one file or folder; empty when nothing is there.
+std::string identity(const std::string& path);
 
 // Replaces a regular file with `content`: written to a new file beside it,
 // which then takes its place, so that a failure leaves the old file whole.

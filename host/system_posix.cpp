@@ -1,4 +1,5 @@
 // The host's system interface on POSIX systems.
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -80,6 +81,56 @@ bool writeAll(int fd, const char* data, std::size_t size, int& error) {
         size -= static_cast<std::size_t>(written);
     }
     return true;
+}
+
+int openWrite(const std::string& path, int& error, bool noLink) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | (noLink ? O_NOFOLLOW : 0), 0666);
+    if (fd < 0) error = errno;
+    return fd;
+}
+
+void removeFile(const std::string& path) { ::unlink(path.c_str()); }
+
+bool makeFolder(const std::string& path, int& error) {
+    if (::mkdir(path.c_str(), 0777) != 0 && errno != EEXIST) {
+        error = errno;
+        return false;
+    }
+    struct stat info;
+    if (lstat(path.c_str(), &info) != 0) {
+        error = errno;
+        return false;
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        error = ENOTDIR;
+        return false;
+    }
+    return true;
+}
+
+bool listFolder(const std::string& path, std::vector<FolderEntry>& entries, int& error) {
+    DIR* folder = opendir(path.c_str());
+    if (folder == nullptr) {
+        error = errno;
+        return false;
+    }
+    const std::string prefix = path.empty() || path.back() == '/' ? path : path + "/";
+    while (const dirent* entry = readdir(folder)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        struct stat info;
+        if (lstat((prefix + name).c_str(), &info) != 0) continue;
+        const FileKind kind = S_ISLNK(info.st_mode) ? FileKind::Other : kindOfMode(info.st_mode);
+        entries.push_back({name, kind});
+    }
+    closedir(folder);
+    return true;
+}
+
+std::string identity(const std::string& path) {
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0) return "";
+    return std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
 }
 
 bool replaceFile(const std::string& path, const std::string& content, int& error) {

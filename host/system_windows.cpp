@@ -89,6 +89,64 @@ bool writeAll(int fd, const char* data, std::size_t size, int& error) {
     return true;
 }
 
+int openWrite(const std::string& path, int& error, bool noLink) {
+    if (noLink && kindOfPath(path) == FileKind::Other) {
+        error = EEXIST;
+        return -1;
+    }
+    const int fd =
+        _open(path.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+    if (fd < 0) error = errno;
+    return fd;
+}
+
+void removeFile(const std::string& path) { _unlink(path.c_str()); }
+
+bool makeFolder(const std::string& path, int& error) {
+    if (!CreateDirectoryA(path.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
+        error = EACCES;
+        return false;
+    }
+    if (kindOfPath(path) != FileKind::Directory) {
+        error = ENOTDIR;
+        return false;
+    }
+    return true;
+}
+
+bool listFolder(const std::string& path, std::vector<FolderEntry>& entries, int& error) {
+    WIN32_FIND_DATAA found;
+    const std::string prefix = path.empty() || path.back() == '/' || path.back() == '\\' ? path : path + "\\";
+    const HANDLE search = FindFirstFileA((prefix + "*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) {
+        error = ENOENT;
+        return false;
+    }
+    do {
+        const std::string name = found.cFileName;
+        if (name == "." || name == "..") continue;
+        FileKind kind = FileKind::Regular;
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+            kind = FileKind::Other;
+        } else if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            kind = FileKind::Directory;
+        }
+        entries.push_back({name, kind});
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    return true;
+}
+
+std::string identity(const std::string& path) {
+    char full[MAX_PATH * 2];
+    const DWORD n = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
+    if (n == 0 || kindOfTarget(path) == FileKind::Missing) return "";
+    std::string text(full, n);
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
 bool replaceFile(const std::string& path, const std::string& content, int& error) {
     const FileKind kind = kindOfTarget(path);
     if (kind != FileKind::Missing && kind != FileKind::Regular) {

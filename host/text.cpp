@@ -136,6 +136,53 @@ std::string shownText(std::string_view text, TextForm form) {
     return shown;
 }
 
+std::size_t shownWidth(const char* text, std::size_t length) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    const unsigned char* const end = p + length;
+    std::size_t width = 0;
+    while (p < end) {
+        const unsigned char byte = *p;
+        const std::size_t sequence = byte >= 0x80 ? utf8Length(p, end) : 1;
+        if (sequence > 1) {
+            width += byte == 0xC2 && p[1] < 0xA0 ? 4 : 1;  // M-^[ for a C1 control
+            p += sequence;
+            continue;
+        }
+        const TextTable& table = textTables[static_cast<int>(TextForm::Terminal)];
+        if (byte < 0x20 || byte == 0x7F) {
+            width += 2;
+        } else if (byte >= 0x80) {
+            width += table.length[byte] == 4 ? 4 : 1;  // a Windows-1252 character, or M-^[
+        } else {
+            width += 1;
+        }
+        ++p;
+    }
+    return width;
+}
+
+void LineText::writeExpanded(Output& out, std::size_t from, std::size_t to) {
+    static const char spaces[64] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                                    ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                                    ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                                    ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    while (from < to) {
+        const void* tab = std::memchr(line_ + from, '\t', to - from);
+        const std::size_t stop = tab != nullptr ? static_cast<std::size_t>(static_cast<const char*>(tab) - line_) : to;
+        if (stop > from) {
+            const std::size_t written = writeText(out, table_, line_, from, stop, length_);
+            column_ += shownWidth(line_ + from, written - from);
+            from = written;
+        }
+        if (tab == nullptr || from != stop) break;
+        const std::size_t width = tabs_ - column_ % tabs_;
+        out.put(spaces, width);
+        column_ += width;
+        ++from;
+    }
+    if (from > done_) done_ = from;
+}
+
 std::string_view trim(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);

@@ -68,6 +68,56 @@ inline std::size_t writeText(Output& out, const TextTable& table, const char* te
 void writeText(Output& out, TextForm form, std::string_view text);
 std::string shownText(std::string_view text, TextForm form = TextForm::Terminal);
 
+// How many columns a text takes on the screen as it is shown: a character
+// one, a control character in caret form two, M-^[ four.
+std::size_t shownWidth(const char* text, std::size_t length);
+
+// One line's text written piece by piece (a token at a time) through a
+// table, with tabs shown as spaces to the next tab stop when asked.
+class LineText {
+public:
+    LineText(const TextTable& table, int tabs) : table_(table), tabs_(static_cast<std::size_t>(tabs)) {
+        for (unsigned byte = 0x20; byte < 0x7F; ++byte) asciiAsIs_ &= table.kind[byte] == TextTable::Copy;
+    }
+    void begin(const char* line, std::size_t length) {
+        line_ = line;
+        length_ = length;
+        done_ = 0;
+        column_ = 0;
+        plain_ = asciiAsIs_ && isPlainAscii(line, length);
+        tabbed_ = tabs_ > 0 && std::memchr(line, '\t', length) != nullptr;
+    }
+    // Writes the line from `from` to `to`, from where writing stopped if that
+    // is later: a UTF-8 sequence that begins before `to` is written whole.
+    void write(Output& out, std::size_t from, std::size_t to) {
+        if (from < done_) from = done_;
+        if (from >= to) return;
+        if (plain_ && !tabbed_) {
+            out.put(line_ + from, to - from);
+            done_ = to;
+        } else if (!tabbed_) {
+            done_ = writeText(out, table_, line_, from, to, length_);
+        } else {
+            writeExpanded(out, from, to);
+        }
+    }
+    // Whether the line has been written up to `to` already.
+    bool written(std::size_t to) const { return to <= done_; }
+
+private:
+    void writeExpanded(Output& out, std::size_t from, std::size_t to);
+
+    const TextTable& table_;
+    std::size_t tabs_;
+    const char* line_ = nullptr;
+    std::size_t length_ = 0;
+    std::size_t done_ = 0;
+    std::size_t column_ = 0;  // where done_ stands on the screen, with tabs
+    bool asciiAsIs_ = true;   // the table keeps every printable ASCII byte
+    bool plain_ = false;      // printable ASCII, kept: written as it is
+    bool tabbed_ = false;     // has tabs to expand
+};
+
 // The text without the blanks (spaces and tabs) around it.
 std::string_view trim(std::string_view text);
 

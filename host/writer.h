@@ -39,8 +39,17 @@ public:
     virtual void endRun() = 0;
 };
 
-// `colour`: whether ANSI output is coloured (else the plain text).
-std::unique_ptr<Writer> makeWriter(Format format, Output& out, bool colour);
+// How the text is presented, beyond its colours.
+struct Presentation {
+    bool colour = false;  // ANSI: colour escapes (else the plain text)
+    ColourDepth depth = ColourDepth::Indexed256;
+    bool numbers = false;   // line numbers (ANSI, HTML)
+    bool headers = false;   // a header naming each file (ANSI), or its heading and legend (HTML)
+    int tabs = 0;           // tab stops every N columns (0: tabs as they are)
+    bool fragment = false;  // HTML: the coloured blocks only, with inline styles
+};
+
+std::unique_ptr<Writer> makeWriter(Format format, Output& out, const Presentation& presentation);
 
 // The loop every writer's colour() runs, made for that writer so that the
 // calls for each line and token are direct: a line (without its break),

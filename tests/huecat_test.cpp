@@ -428,7 +428,7 @@ TEST(Huecat, BadInputIsRefusedWithStatusTwo) {
         {{"--plugin", "testhue", strange}, "huecat: " + scratch() + "bad^[[2JnameM-^[.txt: No such file"},
         {{"--plugin", "testhue", nul}, "huecat: " + nul + ": binary input (a NUL byte in the first 64 KB), not coloured\n"},
         {{"--plugin", "testhue", "/dev/zero"}, "huecat: /dev/zero: binary input"},
-        {{unknownExt}, "huecat: " + unknownExt + ": no plug-in for this file's extension (use --plugin)\n"},
+        {{unknownExt}, "huecat: " + unknownExt + ": no plug-in for this file's extension or first line (use -l)\n"},
         {{"--plugin", "nosuchhue", good}, "huecat: " + good + ": unknown plug-in 'nosuchhue': "},
         {{"--format", "pdf", good}, "huecat: unknown format 'pdf' (ansi, html or tokens)\n"},
         {{"--color", "sometimes", good}, "huecat: unknown --color value 'sometimes' (auto, always or never)\n"},
@@ -440,7 +440,7 @@ TEST(Huecat, BadInputIsRefusedWithStatusTwo) {
         {{dir}, "huecat: " + dir + ": Is a directory\n"},
         {{"--plugin", "testhue", "--keywords", dir, good}, "huecat: " + dir + ": Is a directory\n"},
         {{"--plugin", "testhue", "--theme", dir, good}, "huecat: " + dir + ": Is a directory\n"},
-        {{"-"}, "huecat: standard input: needs --plugin (there is no extension to choose one by)\n"},
+        {{"-"}, "huecat: standard input: needs -l or --plugin (there is no extension to choose one by, and its first line names no language)\n"},
     };
     for (const Case& c : cases) {
         Launch launch(c.args);
@@ -470,7 +470,7 @@ TEST(Huecat, RefusesBeforeReadingOn) {
         std::string message;
     };
     const Case cases[] = {
-        {{fifo}, "huecat: " + fifo + ": no plug-in for this file's extension (use --plugin)\n"},
+        {{fifo}, "huecat: " + fifo + ": no plug-in for this file's extension or first line (use -l)\n"},
         {{sparse}, "huecat: " + sparse + ": binary input (a NUL byte in the first 64 KB), not coloured\n"},
         {{"--plugin", "gatehue", "/dev/zero"}, "huecat: /dev/zero: binary input (a NUL byte in the first 64 KB)"},
     };
@@ -547,7 +547,7 @@ TEST(Huecat, AnsiAndHtml) {
     const ProcessResult ansi = huecat({"--plugin", "testhue", "--color", "always", file});
     EXPECT_EQ(ansi.status, 0);
     EXPECT_NE(ansi.out.find("alpha "), std::string::npos);
-    EXPECT_NE(ansi.out.find("\x1b[38;5;"), std::string::npos) << "class 10 is coloured";
+    EXPECT_NE(ansi.out.find("\x1b[0;38;5;"), std::string::npos) << "class 10 is coloured";
     EXPECT_EQ(ansi.out.find("\x1b[2J"), std::string::npos) << "escape bytes of the file reach the terminal";
     const ProcessResult html = huecat({"--plugin", "testhue", "--format", "html", file});
     EXPECT_EQ(html.status, 0);
@@ -575,7 +575,7 @@ TEST(Huecat, ThemeRoundTripsThroughTheClassEntries) {
     // loadClass filled the entries, so the page uses the theme's colours ...
     EXPECT_NE(run.out.find(".c10{color:#112233}"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find(".c12{color:#a0b0c0}"), std::string::npos);
-    EXPECT_NE(run.out.find(".c5{color:#0000ff}"), std::string::npos) << "host classes take theme colours too";
+    EXPECT_NE(run.out.find(".c5{color:#0000ff;font-weight:bold}"), std::string::npos) << "host classes take theme colours too";
     EXPECT_EQ(run.out.find(".c11{color:#112233}"), std::string::npos);
     // ... and saveClass handed back exactly what the plug-in's classes hold.
     EXPECT_EQ(slurp(saved), "Test Alpha = #112233\nTest Custom = #a0b0c0\n");
@@ -732,7 +732,7 @@ TEST(Huecat, ThemeConventions) {
     const ProcessResult run = huecat({"--plugin", "testhue", "--format", "html", "--theme", theme, file});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find(".c10{color:#112233}"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find(".c5{color:#0000ff}"), std::string::npos);
+    EXPECT_NE(run.out.find(".c5{color:#0000ff;font-weight:bold}"), std::string::npos);
     EXPECT_EQ(run.err, "huecat: " + theme + ": line 3: warning: no class is named 'Test Alpah'\n");
     const ProcessResult tokens = huecat({"--plugin", "testhue", "--format", "tokens", "--theme", theme, file});
     EXPECT_EQ(tokens.err, run.err) << "whatever the format";
@@ -822,9 +822,9 @@ TEST(Huecat, ColourOnlyForATerminalUnlessAsked) {
                                  (c.noColour ? std::string(" NO_COLOR=") + c.noColour : "") + " TERM=" + c.term;
         EXPECT_EQ(result.status, 0) << what;
         EXPECT_NE(result.out.find("alpha "), std::string::npos) << what << ": " << result.out;
-        EXPECT_EQ(result.out.find("\x1b["), c.escapes ? result.out.find("\x1b[38;5;") : std::string::npos)
+        EXPECT_EQ(result.out.find("\x1b["), c.escapes ? result.out.find("\x1b[0;38;5;") : std::string::npos)
             << what << ": " << result.out;
-        if (c.escapes) EXPECT_NE(result.out.find("\x1b[38;5;"), std::string::npos) << what;
+        if (c.escapes) EXPECT_NE(result.out.find("\x1b[0;38;5;"), std::string::npos) << what;
     }
 }
 
@@ -924,9 +924,9 @@ TEST(Huecat, StandardInput) {
     const std::string file = writeTemp("beside.txt", "beta\n");
     std::string large;
     while (large.size() < (300 << 10)) large += "alpha beta ;\n";
-    const ProcessResult mixed = huecat(Launch({"--plugin", "testhue", "--color", "never", "-", file}, large));
+    const ProcessResult mixed = huecat(Launch({"--plugin", "testhue", "--color", "never", "--plain", "-", file}, large));
     EXPECT_EQ(mixed.status, 0) << mixed.err;
-    EXPECT_EQ(mixed.out, large + "beta\n");
+    EXPECT_TRUE(mixed.out == large + "beta\n");
 }
 
 TEST(Huecat, HelpAndVersion) {

@@ -1,0 +1,280 @@
+#include "session.h"
+
+#include <cerrno>
+#include <cstdio>
+
+#include "input.h"
+#include "languages.h"
+#include "line_driver.h"
+#include "system.h"
+#include "text.h"
+
+namespace hue::host {
+
+namespace {
+
+// The first line of a file that is not read through an Input, as far as
+// the first 4 KB hold it.
+std::string firstLineOf(const std::string& path) {
+    int code = 0;
+    const int fd = sys::openRead(path, code);
+    if (fd < 0) return "";
+    char block[4096];
+    const long n = sys::readSome(fd, block, sizeof block, code);
+    sys::closeFile(fd);
+    const std::string_view text(block, n > 0 ? static_cast<std::size_t>(n) : 0);
+    return std::string(text.substr(0, text.find_first_of("\r\n")));
+}
+
+}  // namespace
+
+Status worse(Status a, Status b) { return static_cast<int>(a) >= static_cast<int>(b) ? a : b; }
+
+void report(const std::string& subject, const std::string& message) {
+    std::fprintf(stderr, "huecat: %s: %s\n", shownText(subject).c_str(), message.c_str());
+}
+
+bool Session::begin() {
+    const std::string themeName = !options_.themeName.empty()       ? options_.themeName
+                                  : options_.format == Format::Html ? "light"
+                                                                    : "dark";
+    theme_ = builtinTheme(themeName);
+    if (!options_.language.empty() && pluginForLanguage(options_.language).empty()) {
+        std::string known;
+        for (const Language& language : languages()) known += (known.empty() ? "" : ", ") + language.name;
+        std::fprintf(stderr, "huecat: unknown language '%s' (%s; see --list-languages)\n",
+                     shownText(options_.language).c_str(), known.c_str());
+        return false;
+    }
+    if (!options_.keywordsFile.empty() && !loadKeywords()) return false;
+    if (!options_.themeFile.empty() && !loadTheme()) return false;
+    return true;
+}
+
+Status Session::end(Status status) {
+    warnUnknownClasses();
+    if (status == Status::Done && !options_.saveThemeFile.empty()) status = saveTheme();
+    return status;
+}
+
+bool Session::loadKeywords() {
+    std::string text, error;
+    if (!readWhole(options_.keywordsFile, text, error)) {
+        report(options_.keywordsFile, error);
+        return false;
+    }
+    if (text.find('\0') != std::string::npos) {
+        report(options_.keywordsFile, "contains a NUL byte (not text)");
+        return false;
+    }
+    for (std::string_view line : splitLines(text))
+        if (const std::string_view word = trim(line); !word.empty()) keywords_.emplace_back(word);
+    return true;
+}
+
+bool Session::loadTheme() {
+    std::string text, error;
+    if (readWhole(options_.themeFile, text, error) && !parseTheme(text, themeFile_, error, &themeNames_))
+        error = "bad theme, " + error;
+    if (error.empty()) return true;
+    report(options_.themeFile, error);
+    return false;
+}
+
+// The theme file named by --save-theme, updated with the colours the
+// plug-ins handed back: their lines take the new colours, every other line
+// stays as it is.
+Status Session::saveTheme() {
+    const std::string& path = options_.saveThemeFile;
+    std::string text, error;
+    int code = 0;
+    const sys::FileKind kind = sys::kindOfTarget(path);
+    // Only a file is read back: a device or a pipe is written to, never read.
+    if ((kind == sys::FileKind::Regular || kind == sys::FileKind::Directory) && !readWhole(path, text, error, false)) {
+        report(path, error);
+        return kind == sys::FileKind::Directory ? Status::BadInput : Status::WriteFailed;
+    }
+    if (!sys::replaceFile(path, updateTheme(text, saved_), code)) {
+        report(path, "cannot write the theme: " + sys::errorText(code));
+        return Status::WriteFailed;
+    }
+    return Status::Done;
+}
+
+// A theme line that names no class of the plug-ins used is most likely a
+// typing error: say so rather than ignore it.
+void Session::warnUnknownClasses() {
+    if (knownClasses_.empty()) return;
+    for (const ThemeName& entry : themeNames_) {
+        if (hostClassNumber(entry.name) >= 0 || knownClasses_.count(entry.name) != 0) continue;
+        report(options_.themeFile,
+               "line " + std::to_string(entry.line) + ": warning: no class is named '" + entry.name + "'");
+    }
+}
+
+// The custom keywords a plug-in cannot take, said once in one warning.
+void Session::warnUnusedKeywords(const Plugin& plugin) {
+    if (keywords_.empty()) return;
+    const std::string subject = plugin.name();
+    if (plugin.customKeywordsSupported() != 1) {
+        report(subject, "warning: takes no custom keywords; the " + std::to_string(keywords_.size()) + " words of " +
+                            shownText(options_.keywordsFile) + " are not used");
+        return;
+    }
+    KeywordLimits limits;
+    if (!keywordLimits(plugin.name(), limits)) return;
+    std::string warning;
+    const auto capacity = static_cast<std::size_t>(limits.capacity);
+    if (keywords_.size() > capacity) {
+        warning = "keeps " + std::to_string(capacity) + " custom keywords and drops " +
+                  std::to_string(keywords_.size() - capacity) + ", from '" + shownText(keywords_[capacity]) + "' on";
+    }
+    std::size_t tooLong = 0;
+    const std::string* first = nullptr;
+    for (const std::string& word : keywords_) {
+        if (word.size() <= static_cast<std::size_t>(limits.longest)) continue;
+        if (tooLong++ == 0) first = &word;
+    }
+    if (tooLong > 0) {
+        if (!warning.empty()) warning += "; ";
+        warning += std::to_string(tooLong) + (tooLong == 1 ? " word is" : " words are") + " longer than the " +
+                   std::to_string(limits.longest) + " characters it can match, the first '" +
+                   shownText(first->substr(0, 40)) + (first->size() > 40 ? "...'" : "'");
+    }
+    if (!warning.empty()) report(subject, "warning: " + warning);
+}
+
+// The plug-in's classes as the built-in theme shows them, with the colours a
+// theme file gives: the plug-in's own through its class entries, as loadClass
+// filled them, the host's classes directly.
+ClassStyle Session::classStyle(Context& context) const {
+    ClassStyle style;
+    style.theme = theme_;
+    style.classNames = context.classNames();
+    for (int32_t c = 0; c < style.classLimit(); ++c) {
+        const ThemeColour builtin = classColour(*theme_, c, style.classNames);
+        style.looks.push_back({builtin.rgb, builtin.style});
+    }
+    for (int32_t i = 0; i < context.classCount(); ++i) {
+        uint32_t rgb;
+        if (settingsColour(context.classTable()[i].settings, rgb)) style.looks[FirstPluginClass + i].rgb = rgb;
+    }
+    for (const ClassSettings& c : themeFile_.classes) {
+        uint32_t rgb;
+        const int32_t number = hostClassNumber(c.name);
+        if (number >= 0 && settingsColour(c.settings, rgb)) style.looks[number].rgb = rgb;
+    }
+    return style;
+}
+
+std::string Session::pluginFor(const std::string& path, std::string& why) const {
+    if (!options_.plugin.empty()) return options_.plugin;
+    if (!options_.language.empty()) return pluginForLanguage(options_.language);
+    if (path != "-") {
+        if (std::string name = pluginForFile(path); !name.empty()) return name;
+        const sys::FileKind kind = sys::kindOfTarget(path);
+        if (kind == sys::FileKind::Directory) {
+            why = sys::errorText(EISDIR);
+            return "";
+        }
+        // Only a file is opened to look at its first line: a pipe or a
+        // device would be read by that, or wait.
+        if (kind == sys::FileKind::Regular) {
+            if (std::string name = pluginForFirstLine(firstLineOf(path)); !name.empty()) return name;
+        }
+        why = "no plug-in for this file's extension or first line (use -l)";
+        return "";
+    }
+    // Standard input is read once: what its first line shows is looked at
+    // here, and the same Input is coloured later.
+    if (!standardInput_) {
+        standardInput_ = std::make_unique<Input>();
+        if (!standardInput_->open(path, why) || !standardInput_->readFirstBlock(why)) return "";
+    }
+    if (std::string name = pluginForFirstLine(standardInput_->firstLine()); !name.empty()) return name;
+    why = "needs -l or --plugin (there is no extension to choose one by, and its first line names no language)";
+    return "";
+}
+
+const UsedPlugin& Session::plugin(const std::string& name) {
+    auto [found, added] = plugins_.try_emplace(name);
+    UsedPlugin& used = found->second;
+    if (!added) return used;
+    used.plugin = Plugin::load(name, used.error);
+    if (!used.plugin) {
+        used.error = "unknown plug-in '" + name + "': " + used.error;
+        used.failure = Status::BadInput;
+        return used;
+    }
+    Context context(*used.plugin, keywords_);
+    setClassSettings(&themeFile_, nullptr);
+    const int16_t constructed = context.construct();
+    setClassSettings(nullptr, nullptr);
+    if (constructed != 0) {
+        used.error = "plug-in " + used.plugin->name() + " failed to construct its context";
+        used.failure = Status::PluginFailed;
+        return used;
+    }
+    const std::vector<std::string> names = context.classNames();
+    knownClasses_.insert(names.begin(), names.end());
+    used.style = styles_.size();
+    styles_.push_back(std::make_unique<ClassStyle>(classStyle(context)));
+    styleViews_.push_back(styles_.back().get());
+    if (!options_.saveThemeFile.empty() && used.plugin->saveCustomTokens != nullptr) {
+        setClassSettings(nullptr, &saved_);
+        used.plugin->saveCustomTokens(context.raw());
+    }
+    setClassSettings(nullptr, nullptr);
+    warnUnusedKeywords(*used.plugin);
+    return used;
+}
+
+Presentation Session::presentation(bool colour, bool headers) const {
+    Presentation presentation;
+    presentation.colour = colour;
+    presentation.depth =
+        options_.depthGiven ? options_.depth : colourDepthFromEnvironment(sys::environment("COLORTERM"));
+    presentation.numbers = options_.number && !options_.plain;
+    presentation.headers = headers && !options_.plain;
+    presentation.tabs = options_.tabs;
+    presentation.fragment = options_.fragment;
+    return presentation;
+}
+
+Outcome Session::colour(const std::string& path, const std::string& name, const UsedPlugin& used, std::size_t style,
+                        Writer& writer, const std::function<void()>& beforeWait) const {
+    std::unique_ptr<Input> opened = path == "-" && standardInput_ ? std::move(standardInput_) : nullptr;
+    std::string error;
+    if (!opened) {
+        opened = std::make_unique<Input>();
+        if (!opened->open(path, error) || !opened->readFirstBlock(error)) return {Status::BadInput, error};
+    }
+    Input& input = *opened;
+    Context context(*used.plugin, keywords_);
+    setClassSettings(&themeFile_, nullptr);
+    const int16_t constructed = context.construct();
+    setClassSettings(nullptr, nullptr);
+    if (constructed != 0)
+        return {Status::PluginFailed, "plug-in " + used.plugin->name() + " failed to construct its context"};
+    if (used.plugin->initParser != nullptr) used.plugin->initParser(context.raw());
+    // Lines that come from a pipe or a terminal reach the reader before
+    // huecat waits for more.
+    input.beforeWait = beforeWait;
+    LineDriver driver(context, DriveOptions{options_.resume, false, LineCopy::Terminated});
+    writer.beginFile(name, style);
+    const Coloured coloured = writer.colour(input, driver);
+    writer.endFile();
+    Outcome outcome;
+    outcome.lines = input.lineNumber();
+    outcome.bytes = input.bytesRead();
+    switch (coloured.end) {
+    case Coloured::End::Done: break;
+    case Coloured::End::InputFailed: outcome.status = Status::BadInput; break;
+    case Coloured::End::PluginFailed: outcome.status = Status::PluginFailed; break;
+    case Coloured::End::OutputFailed: outcome.status = Status::WriteFailed; break;
+    }
+    outcome.message = coloured.error;
+    return outcome;
+}
+
+}  // namespace hue::host
