@@ -86,7 +86,7 @@ const OptionSpec optionSpecs[] = {
     {"plugin", 0, true, [](Options& o, const std::string& v, std::string&) { return o.plugin = v, true; }},
     {"format", 'f', true,
      [](Options& o, const std::string& v, std::string& e) {
-         if (choose(v, formats, o.format)) return true;
+         if (choose(v, formats, o.format)) return o.formatGiven = true;
          e = "unknown format '" + v + "' (ansi, html or tokens)";
          return false;
      }},
@@ -190,6 +190,7 @@ bool parseArguments(int argc, char** argv, Options& options, std::string& error)
         }
         if (!spec->apply(options, value, error)) return false;
     }
+    if (!options.outputDir.empty() && !options.formatGiven) options.format = Format::Html;
     if (options.listLanguages) return true;
     if (options.info) {
         if (options.plugin.empty() && options.language.empty()) {

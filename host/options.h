@@ -14,7 +14,8 @@ enum class ColourMode { Auto, Always, Never };
 struct Options {
     std::string language;  // -l: a language, extension or plug-in name
     std::string plugin;    // --plugin: a name or a library path
-    Format format = Format::Ansi;
+    Format format = Format::Ansi;  // with -d, HTML unless -f says otherwise
+    bool formatGiven = false;
     ColourMode colour = ColourMode::Auto;
     ColourDepth depth = ColourDepth::Indexed256;
     bool depthGiven = false;  // --color-depth, else COLORTERM decides
