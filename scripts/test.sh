@@ -1,12 +1,13 @@
 #!/bin/bash
 # Every test stage, from a fresh machine: installs what is missing, builds the
 # four configurations and runs native, linux-i386 (qemu-i386) and win64
-# (wine64) tests, the checks of the win32 deliverables, the shipped DLLs
-# themselves against the Linux build, and a fuzz smoke run.
+# (wine64) tests, the tree tests under ThreadSanitizer, the checks of the win32
+# deliverables, the shipped DLLs themselves against the Linux build, and a fuzz
+# smoke run.
 set -u
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh || exit 1
-bash scripts/build.sh native linux-i386 win64 win32 || exit 1
+bash scripts/build.sh native linux-i386 win64 win32 tsan || exit 1
 
 passed=0
 failed=0
@@ -18,6 +19,7 @@ stage() {
   if "$@"; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "stage $name FAILED"; fi
 }
 stage native ctest --preset native -LE fuzz
+stage threads ctest --preset tsan
 stage linux-i386 ctest --preset linux-i386
 stage win64 ctest --preset win64
 stage win32-deliverables bash tests/pe/check_pe.sh dist/win32
