@@ -288,7 +288,7 @@ private:
         for (const auto& [folder, jobs] : folders) {
             out.put("<h2>");
             writeText(out, TextForm::Html, folder.empty() ? "./" : folder);
-            out.put("</h2>\n<table>\n<tr><th>file</th><th>language</th><th>lines</th><th>size</th></tr>\n");
+            out.put("</h2>\n<table>\n<tr><th>file</th><th>language</th><th>lines</th><th>bytes</th></tr>\n");
             for (const Job* job : jobs) {
                 out.put("<tr><td><a href=\"");
                 writeText(out, TextForm::Html, linkTo(job->relative + pageSuffix(options_.format)));
