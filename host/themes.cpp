@@ -1,5 +1,7 @@
 #include "themes.h"
 
+#include <array>
+
 #include "colour.h"
 #include "context.h"
 
@@ -15,58 +17,88 @@ namespace {
 // italic, the words that shape a program (keywords, blocks, definitions,
 // control flow) bold.
 
-// On black. The cube index of each colour follows it.
-constexpr uint32_t darkPunctuation = 0xd7afd7;  // 182
-constexpr uint32_t darkCustom = 0xaf5fff;       // 135
-constexpr uint32_t darkType = 0x5fd7d7;         // 80
-constexpr uint32_t darkAttribute = 0xd7af87;    // 180
-constexpr uint32_t darkBlock = 0xff5f87;        // 204
-constexpr uint32_t darkDefinition = 0xff875f;   // 209
-constexpr uint32_t darkDirective = 0xff5fd7;    // 206
-constexpr uint32_t darkSoftBlue = 0xafafff;     // 147
+// The kinds of class, in each theme; the cube index of each colour follows it.
+struct Kind {
+    uint32_t dark, light;
+};
+constexpr Kind punctuation = {0xd7afd7, 0x5f5f87};  // 182, 60
+constexpr Kind custom = {0xaf5fff, 0x5f005f};       // 135, 53
+constexpr Kind type = {0x5fd7d7, 0x005f87};         // 80, 24
+constexpr Kind attribute = {0xd7af87, 0x875f5f};    // 180, 95
+constexpr Kind block = {0xff5f87, 0xaf0000};        // 204, 124
+constexpr Kind definition = {0xff875f, 0xaf005f};   // 209, 125
+constexpr Kind directive = {0xff5fd7, 0xaf00d7};    // 206, 128
+constexpr Kind flag = {0xd7d700, 0x5f5f00};         // 184, 58
+constexpr Kind plainText = {0xd0d0d0, 0x262626};    // 252, 235
+constexpr Kind string = {0x5faf5f, 0x008700};       // 71, 28
+constexpr Kind character = {0xafffd7, 0x005f5f};    // 158, 23
+constexpr Kind keyword = {0x5fafff, 0x005fff};      // 75, 27
+constexpr Kind comment = {0x8a8a8a, 0x6c6c6c};      // 245, 242
+constexpr Kind number = {0xffaf00, 0xaf5f00};       // 214, 130
+constexpr Kind phpKeyword = {0xafafff, 0x0000d7};   // 147, 20
+constexpr Kind variable = {0xd7d787, 0x5f5f00};     // 186, 58
+constexpr Kind declaration = {0xafafff, 0x5f5f00};  // 147, 58
+constexpr Kind command = {0x00d7ff, 0x0000d7};      // 45, 20
 
-constexpr ThemeColour darkHost[] = {
-    {"Plain", 0xd0d0d0, StylePlain},  // 252
-    {"Preprocessor", darkDirective, StylePlain},
-    {"String", 0x5faf5f, StylePlain},     // 71
-    {"Character", 0xafffd7, StylePlain},  // 158
-    {"Keyword", 0x5fafff, StyleBold},     // 75
-    {"Comment", 0x8a8a8a, StyleItalic},   // 245
-    {"Number", 0xffaf00, StylePlain},     // 214
+// One class in both themes.
+struct Row {
+    const char* className;
+    Kind kind;
+    uint8_t style;
 };
 
-constexpr ThemeColour darkPlugin[] = {
+constexpr Row hostRows[] = {
+    {"Plain", plainText, StylePlain},     {"Preprocessor", directive, StylePlain}, {"String", string, StylePlain},
+    {"Character", character, StylePlain}, {"Keyword", keyword, StyleBold},         {"Comment", comment, StyleItalic},
+    {"Number", number, StylePlain},
+};
+
+constexpr Row pluginRows[] = {
     // gatehue
-    {"VHDL Braces {}", darkPunctuation, StylePlain},
-    {"VHDL Parentheses ()", darkPunctuation, StylePlain},
-    {"VHDL Puntuation", darkPunctuation, StylePlain},
-    {"VHDL Flag", 0xd7d700, StylePlain},  // 184
-    {"VHDL Type", darkType, StylePlain},
-    {"VHDL Attribute", darkAttribute, StylePlain},
-    {"VHDL Synopsys Directive", darkDirective, StylePlain},
-    {"Custom Keyword", darkCustom, StylePlain},  // also webhue's and reporthue's
+    {"VHDL Braces {}", punctuation, StylePlain},
+    {"VHDL Parentheses ()", punctuation, StylePlain},
+    {"VHDL Puntuation", punctuation, StylePlain},
+    {"VHDL Flag", flag, StylePlain},
+    {"VHDL Type", type, StylePlain},
+    {"VHDL Attribute", attribute, StylePlain},
+    {"VHDL Synopsys Directive", directive, StylePlain},
+    {"Custom Keyword", custom, StylePlain},  // also webhue's and reporthue's
     // beginhue
-    {"Block Delimiters", darkBlock, StyleBold},
-    {"Procedure Definitions", darkDefinition, StyleBold},
-    {"Simple Types", darkType, StylePlain},
-    {"Custom Keywords", darkCustom, StylePlain},
+    {"Block Delimiters", block, StyleBold},
+    {"Procedure Definitions", definition, StyleBold},
+    {"Simple Types", type, StylePlain},
+    {"Custom Keywords", custom, StylePlain},
     // webhue
-    {"Braces {}", darkPunctuation, StylePlain},
-    {"PHP Keyword", darkSoftBlue, StylePlain},
-    {"Variables", 0xd7d787, StylePlain},  // 186
-    {"Brackets", darkPunctuation, StylePlain},
-    {"Loop/Conditionals", darkBlock, StyleBold},
-    {"PHP Globals", darkDefinition, StylePlain},
+    {"Braces {}", punctuation, StylePlain},
+    {"PHP Keyword", phpKeyword, StylePlain},
+    {"Variables", variable, StylePlain},
+    {"Brackets", punctuation, StylePlain},
+    {"Loop/Conditionals", block, StyleBold},
+    {"PHP Globals", definition, StylePlain},
     // reporthue
-    {"Begin sql/select", darkBlock, StyleBold},
-    {"Attributes for commands", darkAttribute, StylePlain},
-    {"SQR Commands", 0x00d7ff, StylePlain},  // 45
-    {"SQR Sections", darkDefinition, StyleBold},
-    {"SQR Declarations", darkSoftBlue, StylePlain},
-    {"Placement/Function ()", darkPunctuation, StylePlain},
+    {"Begin sql/select", block, StyleBold},
+    {"Attributes for commands", attribute, StylePlain},
+    {"SQR Commands", command, StylePlain},
+    {"SQR Sections", definition, StyleBold},
+    {"SQR Declarations", declaration, StylePlain},
+    {"Placement/Function ()", punctuation, StylePlain},
 };
 
-// Most used first: a plug-in with few classes gets the calmest colours.
+// One theme's column of a table.
+template <std::size_t N>
+constexpr std::array<ThemeColour, N> column(const Row (&rows)[N], uint32_t Kind::*theme) {
+    std::array<ThemeColour, N> colours{};
+    for (std::size_t i = 0; i < N; ++i) colours[i] = {rows[i].className, rows[i].kind.*theme, rows[i].style};
+    return colours;
+}
+
+constexpr auto darkHost = column(hostRows, &Kind::dark);
+constexpr auto lightHost = column(hostRows, &Kind::light);
+constexpr auto darkPlugin = column(pluginRows, &Kind::dark);
+constexpr auto lightPlugin = column(pluginRows, &Kind::light);
+
+// For the classes of a plug-in no row names, by class index; most used
+// first, so that a plug-in with few classes gets the calmest colours.
 constexpr ThemeColour darkFallback[] = {
     {nullptr, 0xafafff, StylePlain},  // 147
     {nullptr, 0xff875f, StylePlain},  // 209
@@ -81,59 +113,6 @@ constexpr ThemeColour darkFallback[] = {
     {nullptr, 0xffd7ff, StylePlain},  // 225
     {nullptr, 0xffffd7, StylePlain},  // 230
 };
-
-// On white.
-constexpr uint32_t lightPunctuation = 0x5f5f87;  // 60
-constexpr uint32_t lightCustom = 0x5f005f;       // 53
-constexpr uint32_t lightType = 0x005f87;         // 24
-constexpr uint32_t lightAttribute = 0x875f5f;    // 95
-constexpr uint32_t lightBlock = 0xaf0000;        // 124
-constexpr uint32_t lightDefinition = 0xaf005f;   // 125
-constexpr uint32_t lightDirective = 0xaf00d7;    // 128
-constexpr uint32_t lightOlive = 0x5f5f00;        // 58
-constexpr uint32_t lightDeepBlue = 0x0000d7;     // 20
-
-constexpr ThemeColour lightHost[] = {
-    {"Plain", 0x262626, StylePlain},  // 235
-    {"Preprocessor", lightDirective, StylePlain},
-    {"String", 0x008700, StylePlain},     // 28
-    {"Character", 0x005f5f, StylePlain},  // 23
-    {"Keyword", 0x005fff, StyleBold},     // 27
-    {"Comment", 0x6c6c6c, StyleItalic},   // 242
-    {"Number", 0xaf5f00, StylePlain},     // 130
-};
-
-constexpr ThemeColour lightPlugin[] = {
-    // gatehue
-    {"VHDL Braces {}", lightPunctuation, StylePlain},
-    {"VHDL Parentheses ()", lightPunctuation, StylePlain},
-    {"VHDL Puntuation", lightPunctuation, StylePlain},
-    {"VHDL Flag", lightOlive, StylePlain},
-    {"VHDL Type", lightType, StylePlain},
-    {"VHDL Attribute", lightAttribute, StylePlain},
-    {"VHDL Synopsys Directive", lightDirective, StylePlain},
-    {"Custom Keyword", lightCustom, StylePlain},  // also webhue's and reporthue's
-    // beginhue
-    {"Block Delimiters", lightBlock, StyleBold},
-    {"Procedure Definitions", lightDefinition, StyleBold},
-    {"Simple Types", lightType, StylePlain},
-    {"Custom Keywords", lightCustom, StylePlain},
-    // webhue
-    {"Braces {}", lightPunctuation, StylePlain},
-    {"PHP Keyword", lightDeepBlue, StylePlain},
-    {"Variables", lightOlive, StylePlain},
-    {"Brackets", lightPunctuation, StylePlain},
-    {"Loop/Conditionals", lightBlock, StyleBold},
-    {"PHP Globals", lightDefinition, StylePlain},
-    // reporthue
-    {"Begin sql/select", lightBlock, StyleBold},
-    {"Attributes for commands", lightAttribute, StylePlain},
-    {"SQR Commands", lightDeepBlue, StylePlain},
-    {"SQR Sections", lightDefinition, StyleBold},
-    {"SQR Declarations", lightOlive, StylePlain},
-    {"Placement/Function ()", lightPunctuation, StylePlain},
-};
-
 constexpr ThemeColour lightFallback[] = {
     {nullptr, 0xaf0000, StylePlain},  // 124
     {nullptr, 0x0000d7, StylePlain},  // 20
