@@ -22,6 +22,8 @@
 namespace {
 
 using namespace hue::host;
+using hue::FirstPluginClass;
+using hue::hostClassUsed;
 
 std::unique_ptr<Plugin> plugin;
 std::vector<int32_t> allowedClasses;
@@ -32,8 +34,10 @@ std::vector<int32_t> allowedClasses;
 }
 
 void classesFor(int32_t classCount) {
-    allowedClasses = {0, 1, 3, 4, 5, 6, 7};
-    for (int32_t i = 0; i < classCount; ++i) allowedClasses.push_back(10 + i);
+    allowedClasses.clear();
+    for (int32_t c = 0; c < FirstPluginClass; ++c)
+        if (hostClassUsed(c)) allowedClasses.push_back(c);
+    for (int32_t i = 0; i < classCount; ++i) allowedClasses.push_back(FirstPluginClass + i);
 }
 
 bool allowed(int32_t tokenClass) {

@@ -39,7 +39,7 @@ const ThemeColour* hostThemeColour(const BuiltinTheme& theme, std::string_view c
 // Host class number 0..9. The numbers no plug-in uses (2, 8, 9), like any
 // number outside 0..9, take Plain.
 ThemeColour hostClassColour(const BuiltinTheme& theme, int32_t tokenClass);
-// The plug-in's class number 10 + `index`, called `className`: its entry
+// The plug-in's class number FirstPluginClass + `index`, called `className`: its entry
 // when the theme names it, else the fallback palette's entry `index`.
 ThemeColour pluginClassColour(const BuiltinTheme& theme, std::string_view className, int32_t index);
 // Any class number a plug-in reports, given its class names (index 0 is

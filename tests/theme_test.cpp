@@ -142,7 +142,13 @@ TEST(Colour, Xterm256Palette) {
 
 // ---- The tables -------------------------------------------------------------
 
-const char* const hostClassNames[] = {"Plain", "Preprocessor", "String", "Character", "Keyword", "Comment", "Number"};
+// The names of the host classes a plug-in may report.
+std::vector<std::string> hostClassNames() {
+    std::vector<std::string> names;
+    for (int32_t c = 0; c < FirstPluginClass; ++c)
+        if (hostClassUsed(c)) names.emplace_back(HostClassNames[c]);
+    return names;
+}
 
 // Classes that are one kind and so may share a colour within one output.
 // Any other two classes of one output must look different.
@@ -244,7 +250,7 @@ TEST(Themes, NameExactlyTheClassesThatExist) {
     for (const BuiltinTheme& theme : host::builtinThemes()) {
         std::vector<std::string> hostNames;
         for (const ThemeColour& entry : theme.hostClasses) hostNames.emplace_back(entry.className);
-        EXPECT_EQ(hostNames, std::vector<std::string>(std::begin(hostClassNames), std::end(hostClassNames)))
+        EXPECT_EQ(hostNames, hostClassNames())
             << theme.name;
 
         std::set<std::string> named;
@@ -304,7 +310,7 @@ void expectApart(const std::string& what, const std::vector<Shown>& classes, uin
 // The host classes as one output shows them.
 std::vector<Shown> hostClasses(const BuiltinTheme& theme) {
     std::vector<Shown> classes;
-    for (const char* name : hostClassNames) {
+    for (const std::string& name : hostClassNames()) {
         const ThemeColour* entry = host::hostThemeColour(theme, name);
         EXPECT_NE(entry, nullptr) << theme.name << ' ' << name;
         if (entry != nullptr) classes.push_back({name, *entry});
@@ -345,7 +351,7 @@ TEST_P(OneOutput, ClassesOfDifferentKindsLookDifferent) {
 
     std::vector<Shown> classes = hostClasses(*theme);
     for (std::size_t i = 0; i < names.size(); ++i) {
-        const ThemeColour colour = host::classColour(*theme, static_cast<int32_t>(10 + i), names);
+        const ThemeColour colour = host::classColour(*theme, static_cast<int32_t>(FirstPluginClass + i), names);
         EXPECT_NE(colour.className, nullptr) << names[i] << " took the fallback palette";
         classes.push_back({names[i], colour});
     }
@@ -366,7 +372,7 @@ TEST(Themes, FallbackPaletteForAnUnknownPlugin) {
         ASSERT_GE(theme.fallback.size(), names.size()) << theme.name;
         std::vector<Shown> classes = hostClasses(theme);
         for (std::size_t i = 0; i < names.size(); ++i) {
-            const ThemeColour colour = host::classColour(theme, static_cast<int32_t>(10 + i), names);
+            const ThemeColour colour = host::classColour(theme, static_cast<int32_t>(FirstPluginClass + i), names);
             EXPECT_EQ(colour.className, nullptr) << names[i];
             classes.push_back({names[i], colour});
         }
@@ -401,8 +407,8 @@ TEST(Themes, ClassColourLookup) {
         {11, custom},                 // a known name, whichever plug-in has it
         {12, theme.fallback[2].rgb},  // the index, not a count of unknown names
         {13, theme.fallback[3].rgb},  // past the plug-in's names
-        {10 + 12, theme.fallback[0].rgb},
-        {10 + 12 + 5, theme.fallback[5].rgb},
+        {FirstPluginClass + 12, theme.fallback[0].rgb},
+        {FirstPluginClass + 12 + 5, theme.fallback[5].rgb},
     };
     for (const Case& c : cases) EXPECT_EQ(host::classColour(theme, c.tokenClass, names).rgb, c.rgb) << c.tokenClass;
 
@@ -422,7 +428,7 @@ TEST(Themes, LoadedUnknownPluginTakesTheFallback) {
     ASSERT_FALSE(names.empty());
     for (const BuiltinTheme& theme : host::builtinThemes())
         for (std::size_t i = 0; i < names.size(); ++i)
-            EXPECT_EQ(host::classColour(theme, static_cast<int32_t>(10 + i), names).rgb, theme.fallback[i].rgb)
+            EXPECT_EQ(host::classColour(theme, static_cast<int32_t>(FirstPluginClass + i), names).rgb, theme.fallback[i].rgb)
                 << theme.name << ' ' << names[i];
 }
 
