@@ -1,16 +1,25 @@
 // Scanning speed of each plug-in over a few MB of generated but realistic
 // source, driven the way the editor drives it: one context, every line
 // scanned token by token, state carried from line to line.
+//
+// Beside each plug-in's row stands its floor: the same token stream,
+// recorded once from the plug-in and replayed by replayhue (bench/replay/)
+// through the very same path (host driver, exports, the skipBlanks calls the
+// contract requires, `emit`) with no scanning logic. A scanner cannot cost
+// less than its floor; the table at the end sets the two side by side.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "corpus.h"
 #include "line_driver.h"
+#include "replay/replay.h"
 
 namespace {
 
@@ -18,32 +27,37 @@ using namespace hue;
 
 constexpr std::size_t textBytes = 4 << 20;
 
-void scanText(benchmark::State& state, const std::string& pluginName, const std::string& text) {
-    std::string error;
-    std::unique_ptr<host::Plugin> plugin = host::Plugin::load(pluginName, error);
-    if (!plugin) {
-        state.SkipWithError(error.c_str());
-        return;
+// Scans every line of `lines` through one new context of `plugin`, handing
+// each line and its tokens to `visit`; false with `error` set when the
+// plug-in failed.
+template <class Visit>
+bool scanAll(host::Plugin& plugin, const std::vector<std::string_view>& lines, Visit&& visit, std::string& error) {
+    host::Context context(plugin, {});
+    if (context.construct() != 0) {
+        error = "construction failed";
+        return false;
     }
+    if (plugin.initParser != nullptr) plugin.initParser(context.raw());
+    host::LineDriver driver(context, host::DriveOptions{});
+    std::vector<host::Token> out;
+    out.reserve(64);
+    for (std::string_view line : lines) {
+        out.clear();
+        if (!driver.scanLine(line, out, error)) return false;
+        visit(line, out);
+    }
+    return true;
+}
+
+void scanText(benchmark::State& state, host::Plugin& plugin, const std::string& text) {
     const std::vector<std::string_view> lines = host::splitLines(text);
+    std::string error;
     std::size_t tokens = 0;
     for (auto _ : state) {
-        host::Context context(*plugin, {});
-        if (context.construct() != 0) {
-            state.SkipWithError("construction failed");
+        const auto count = [&tokens](std::string_view, const std::vector<host::Token>& out) { tokens += out.size(); };
+        if (!scanAll(plugin, lines, count, error)) {
+            state.SkipWithError(error.c_str());
             return;
-        }
-        if (plugin->initParser != nullptr) plugin->initParser(context.raw());
-        host::LineDriver driver(context, host::DriveOptions{});
-        std::vector<host::Token> out;
-        out.reserve(64);
-        for (std::string_view line : lines) {
-            out.clear();
-            if (!driver.scanLine(line, out, error)) {
-                state.SkipWithError(error.c_str());
-                return;
-            }
-            tokens += out.size();
         }
         benchmark::DoNotOptimize(tokens);
     }
@@ -51,6 +65,96 @@ void scanText(benchmark::State& state, const std::string& pluginName, const std:
     state.counters["tokens/s"] = benchmark::Counter(static_cast<double>(tokens), benchmark::Counter::kIsRate);
     state.counters["MB"] = static_cast<double>(text.size()) / 1e6;
 }
+
+std::unique_ptr<host::Plugin> load(benchmark::State& state, const std::string& name) {
+    std::string error;
+    std::unique_ptr<host::Plugin> plugin = host::Plugin::load(name, error);
+    if (!plugin) state.SkipWithError(error.c_str());
+    return plugin;
+}
+
+void scanRow(benchmark::State& state, const std::string& pluginName, const std::string& text) {
+    if (std::unique_ptr<host::Plugin> plugin = load(state, pluginName)) scanText(state, *plugin, text);
+}
+
+// The plug-in's token stream over `lines`, as replay records.
+bool record(host::Plugin& plugin, const std::vector<std::string_view>& lines, std::vector<replay::Record>& records,
+            std::string& error) {
+    records.clear();
+    return scanAll(
+        plugin, lines,
+        [&records](std::string_view line, const std::vector<host::Token>& out) {
+            for (const host::Token& token : out) {
+                const auto end = static_cast<std::size_t>(token.end);
+                const bool blanks = end < line.size() && line[end] != ' ' && line[end] != '\t';
+                records.push_back(replay::Record{token.end - token.start, static_cast<uint8_t>(token.tokenClass),
+                                                 static_cast<uint8_t>(token.lineState), static_cast<uint8_t>(blanks),
+                                                 static_cast<int8_t>(token.result)});
+            }
+        },
+        error);
+}
+
+void floorRow(benchmark::State& state, const std::string& pluginName, const std::string& text) {
+    std::unique_ptr<host::Plugin> plugin = load(state, pluginName);
+    if (!plugin) return;
+    // The replay plug-in of the same context layout.
+    std::unique_ptr<host::Plugin> replay =
+        load(state, plugin->layout() == host::Layout::Older ? "replayhue_old" : "replayhue");
+    if (!replay) return;
+    const std::vector<std::string_view> lines = host::splitLines(text);
+    std::vector<replay::Record> records;
+    std::string error;
+    if (!record(*plugin, lines, records, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    auto hand = reinterpret_cast<replay::SetRecordsFn>(replay->symbol("ReplaySetRecords"));
+    if (hand == nullptr) {
+        state.SkipWithError("replayhue has no ReplaySetRecords");
+        return;
+    }
+    hand(records.data(), static_cast<int64_t>(records.size()));
+    // The replay must give back the stream it was handed, token for token.
+    std::vector<replay::Record> replayed;
+    if (!record(*replay, lines, replayed, error) || replayed.size() != records.size() ||
+        std::memcmp(replayed.data(), records.data(), records.size() * sizeof(replay::Record)) != 0) {
+        state.SkipWithError(("the replay differs from " + pluginName + "'s tokens " + error).c_str());
+        return;
+    }
+    scanText(state, *replay, text);
+}
+
+// The console output, then one line per plug-in: its scanner and its floor
+// (the median when repeated), and floor speed / scanner speed.
+class SideBySide : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred || (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")) continue;
+            const std::string name = run.run_name.function_name;
+            const auto slash = name.find('/');
+            const auto rate = run.counters.find("bytes_per_second");
+            if (slash == std::string::npos || rate == run.counters.end()) continue;
+            speeds_[name.substr(slash + 1)][name.substr(0, slash)] = rate->second.value / (1024.0 * 1024.0);
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        std::printf("\n%-12s %14s %14s %13s\n", "plug-in", "scan MiB/s", "floor MiB/s", "floor/scan");
+        for (const auto& [plugin, rows] : speeds_) {
+            const auto scan = rows.find("scan");
+            const auto floor = rows.find("floor");
+            if (scan == rows.end() || floor == rows.end()) continue;
+            std::printf("%-12s %14.1f %14.1f %13.2f\n", plugin.c_str(), scan->second, floor->second,
+                        floor->second / scan->second);
+        }
+    }
+
+private:
+    std::map<std::string, std::map<std::string, double>> speeds_;
+};
 
 }  // namespace
 
@@ -72,6 +176,10 @@ int main(int argc, char** argv) {
     const char* option = "--write-corpus=";
     if (argc == 2 && std::strncmp(argv[1], option, std::strlen(option)) == 0)
         return writeCorpus(argv[1] + std::strlen(option)) ? 0 : 1;
+    // The side-by-side table goes with the console format only.
+    bool console = true;
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--benchmark_format=", 19) == 0) console = std::strcmp(argv[i] + 19, "console") == 0;
     benchmark::Initialize(&argc, argv);
     for (const test::LanguageSample& sample : test::languageSamples()) {
         const std::string example = test::exampleText(HUE_SOURCE_DIR, sample.extension);
@@ -79,10 +187,19 @@ int main(int argc, char** argv) {
         auto text = std::make_shared<std::string>(test::generatedText(example, textBytes));
         benchmark::RegisterBenchmark(("scan/" + sample.plugin).c_str(), [plugin = sample.plugin,
                                                                          text](benchmark::State& state) {
-            scanText(state, plugin, *text);
+            scanRow(state, plugin, *text);
+        })->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("floor/" + sample.plugin).c_str(), [plugin = sample.plugin,
+                                                                          text](benchmark::State& state) {
+            floorRow(state, plugin, *text);
         })->Unit(benchmark::kMillisecond);
     }
-    benchmark::RunSpecifiedBenchmarks();
+    if (console) {
+        SideBySide reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+    } else {
+        benchmark::RunSpecifiedBenchmarks();
+    }
     benchmark::Shutdown();
     return 0;
 }

@@ -1,11 +1,13 @@
 # hue_add_plugin(NAME <name> [LANGUAGE <folder> EXTENSIONS <.ext>... DESCRIPTION <text>
 #                 [KEYWORDS <capacity> <longest>] [FIRST_LINE <start>] [INTERPRETER <name>]]
-#                DEF <file.def> SOURCES <...> [OLD_LAYOUT] [NO_FUZZ])
+#                SOURCES <...> [OLD_LAYOUT] [NO_FUZZ])
 #
-# Builds one scanner plug-in from the framework and the given sources. The
-# .def file is the single list of its exports: on Windows it is the module
-# definition, on Linux it becomes the version script, so either way the
-# library exports exactly those names.
+# Builds one scanner plug-in from the framework and the given sources. Its
+# exports are declared once, by their definitions: every line of its sources
+# that begins with HUE_EXPORT defines one (hue_export_names). From that list
+# the configure step writes the .def file (the Windows module definition),
+# the Linux version script and the registry's export list, so every build
+# exports exactly those names and the identity and PE checks expect them.
 #
 # With LANGUAGE the call is that language's one entry in the registry, made in
 # scanners/<folder>/CMakeLists.txt: huecat's extension table, the test and
@@ -123,7 +125,7 @@ endfunction()
 
 # The registry entry of one plug-in: checked here so that a mistake stops the
 # configure step instead of leaving a list short.
-function(hue_declare_plugin name language def description keywords)
+function(hue_declare_plugin name language def exports description keywords)
   set(extensions ${ARGN})
   get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
   get_filename_component(parent ${CMAKE_CURRENT_SOURCE_DIR} DIRECTORY)
@@ -170,6 +172,7 @@ function(hue_declare_plugin name language def description keywords)
   set_property(GLOBAL PROPERTY HUE_PLUGIN_${name}_LANGUAGE ${language})
   set_property(GLOBAL PROPERTY HUE_PLUGIN_${name}_EXTENSIONS ${extensions})
   set_property(GLOBAL PROPERTY HUE_PLUGIN_${name}_DEF ${def})
+  set_property(GLOBAL PROPERTY HUE_PLUGIN_${name}_EXPORTS "${exports}")
   set_property(GLOBAL PROPERTY HUE_PLUGIN_${name}_BUILT ${built})
   set_property(GLOBAL PROPERTY HUE_PLUGIN_${name}_DESCRIPTION "${description}")
   if(keywords)
@@ -183,24 +186,56 @@ function(hue_declare_plugin name language def description keywords)
   set_property(GLOBAL PROPERTY HUE_PLUGIN_${name}_KEYWORDS ${keywords})
 endfunction()
 
+# hue_export_names(<var> <sources>...): the names of the exports defined in
+# the sources, in their order: each line that begins with HUE_EXPORT defines
+# the function it names after HUE_CDECL. A source that holds such a line re-runs the
+# configure step when it changes, so the lists never fall behind it.
+function(hue_export_names var)
+  set(names "")
+  foreach(source IN LISTS ARGN)
+    if(NOT source MATCHES "\\.(c|cpp)$")
+      continue()
+    endif()
+    get_filename_component(path ${source} ABSOLUTE)
+    file(STRINGS ${path} lines REGEX "^HUE_EXPORT ")
+    if(lines)
+      set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${path})
+    endif()
+    foreach(line IN LISTS lines)
+      if(NOT line MATCHES "HUE_CDECL ([A-Za-z_][A-Za-z0-9_]*)\\(")
+        message(FATAL_ERROR "${path}: a HUE_EXPORT line that defines no HUE_CDECL function: ${line}")
+      endif()
+      if(CMAKE_MATCH_1 IN_LIST names)
+        message(FATAL_ERROR "${path}: ${CMAKE_MATCH_1} is defined twice")
+      endif()
+      list(APPEND names ${CMAKE_MATCH_1})
+    endforeach()
+  endforeach()
+  set(${var} ${names} PARENT_SCOPE)
+endfunction()
+
 function(hue_add_plugin)
-  cmake_parse_arguments(P "OLD_LAYOUT;NO_FUZZ" "NAME;DEF;LANGUAGE;DESCRIPTION;FIRST_LINE;INTERPRETER"
+  cmake_parse_arguments(P "OLD_LAYOUT;NO_FUZZ" "NAME;LANGUAGE;DESCRIPTION;FIRST_LINE;INTERPRETER"
                         "SOURCES;EXTENSIONS;KEYWORDS" ${ARGN})
   if(P_UNPARSED_ARGUMENTS OR P_KEYWORDS_MISSING_VALUES)
     message(FATAL_ERROR "hue_add_plugin: unexpected arguments ${P_UNPARSED_ARGUMENTS} "
                         "or no value after ${P_KEYWORDS_MISSING_VALUES}")
   endif()
-  if(NOT P_NAME OR NOT P_DEF OR NOT P_SOURCES)
-    message(FATAL_ERROR "hue_add_plugin: NAME, DEF and SOURCES are required")
+  if(NOT P_NAME OR NOT P_SOURCES)
+    message(FATAL_ERROR "hue_add_plugin: NAME and SOURCES are required")
   endif()
-  get_filename_component(def ${P_DEF} ABSOLUTE)
-  if(NOT EXISTS ${def})
-    message(FATAL_ERROR "${P_NAME}: no export list ${def}")
+  hue_export_names(exports ${P_SOURCES})
+  if(NOT exports)
+    message(FATAL_ERROR "${P_NAME}: no HUE_EXPORT definition in ${P_SOURCES}")
   endif()
+  # The module definition, written only when its text changes.
+  set(def ${CMAKE_CURRENT_BINARY_DIR}/${P_NAME}.def)
+  list(JOIN exports "\n    " def_names)
+  file(CONFIGURE OUTPUT ${def} CONTENT "EXPORTS\n    ${def_names}\n" @ONLY)
   set(description "")
   if(DEFINED P_LANGUAGE)
     set(description "${P_DESCRIPTION}")
-    hue_declare_plugin(${P_NAME} ${P_LANGUAGE} ${def} "${description}" "${P_KEYWORDS}" ${P_EXTENSIONS})
+    hue_declare_plugin(${P_NAME} ${P_LANGUAGE} ${def} "${exports}" "${description}" "${P_KEYWORDS}" ${P_EXTENSIONS})
     set_property(GLOBAL PROPERTY HUE_PLUGIN_${P_NAME}_FIRST_LINE "${P_FIRST_LINE}")
     set_property(GLOBAL PROPERTY HUE_PLUGIN_${P_NAME}_INTERPRETER "${P_INTERPRETER}")
     if(NOT P_LANGUAGE IN_LIST HUE_LANGUAGES)
@@ -225,18 +260,9 @@ function(hue_add_plugin)
     target_sources(${P_NAME} PRIVATE ${def})
     target_link_options(${P_NAME} PRIVATE -static -static-libgcc -static-libstdc++)
   else()
-    file(STRINGS ${def} lines)
-    set(names "")
-    foreach(line IN LISTS lines)
-      string(STRIP "${line}" line)
-      if(line MATCHES "^Parse[A-Za-z]+$")
-        string(APPEND names "    ${line};\n")
-      endif()
-    endforeach()
-    # The version script is written here, so an edited .def re-runs configure.
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${def})
+    list(JOIN exports ";\n    " map_names)
     set(map ${CMAKE_CURRENT_BINARY_DIR}/${P_NAME}.map)
-    file(WRITE ${map} "{\n  global:\n${names}  local: *;\n};\n")
+    file(CONFIGURE OUTPUT ${map} CONTENT "{\n  global:\n    ${map_names};\n  local: *;\n};\n" @ONLY)
     target_link_options(${P_NAME} PRIVATE -Wl,--version-script=${map})
     set_property(TARGET ${P_NAME} APPEND PROPERTY LINK_DEPENDS ${map})
   endif()
@@ -284,9 +310,9 @@ endfunction()
 # hue_write_registry(): once every language and program is declared, writes
 # what the rest of the tree reads instead of keeping lists of its own:
 #   generated/hue_registry.h  the plug-ins (name, language, first extension,
-#                             built or not) and the extension table, for
+#                             built or not, exports) and the extension table, for
 #                             huecat, the tests and the benchmark;
-#   plugins.txt               "<name> <.def file>" per built plug-in, for the
+#   plugins.txt               "<name> <generated .def file>" per built plug-in, for the
 #                             PE export check;
 #   deliverables.txt          the file name of each program that ships, for
 #                             the release archive.
@@ -305,6 +331,8 @@ function(hue_write_registry)
     get_property(keywords GLOBAL PROPERTY HUE_PLUGIN_${name}_KEYWORDS)
     list(GET keywords 0 capacity)
     list(GET keywords 1 longest)
+    get_property(exports GLOBAL PROPERTY HUE_PLUGIN_${name}_EXPORTS)
+    list(JOIN exports " " exports)
     list(GET extensions 0 first)
     get_property(first_line GLOBAL PROPERTY HUE_PLUGIN_${name}_FIRST_LINE)
     get_property(interpreter GLOBAL PROPERTY HUE_PLUGIN_${name}_INTERPRETER)
@@ -319,7 +347,7 @@ function(hue_write_registry)
     endif()
     string(APPEND plugin_rows
            "    {\"${name}\", \"${language}\", \"${title}\", \"${first}\", ${flag}, ${capacity}, ${longest}, "
-           "\"${first_line}\", \"${interpreter}\"},\n")
+           "\"${first_line}\", \"${interpreter}\",\n     \"${exports}\"},\n")
     foreach(extension IN LISTS extensions)
       string(APPEND extension_rows "    {\"${extension}\", \"${name}\"},\n")
     endforeach()
@@ -341,6 +369,7 @@ struct Plugin {
     int longestKeyword;     // the longest custom keyword a lookup matches
     const char* firstLine;    // a first line that starts so is this language's (\"\": none)
     const char* interpreter;  // a #! first line that runs it is this language's (\"\": none)
+    const char* exports;    // its Parse exports, one space between two: the HUE_EXPORT definitions
 };
 
 // Every declared plug-in, built or not, in the order of their folders.

@@ -2,6 +2,8 @@
 // and bytes 0x80..0xFF belong to no class.
 #pragma once
 
+#include <cstring>
+
 namespace hue {
 
 constexpr bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -17,11 +19,11 @@ constexpr bool isWordChar(char c) { return isLetterOrDigit(c) || c == '_'; }
 constexpr bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 constexpr char toLower(char c) { return isUpper(c) ? static_cast<char>(c + ('a' - 'A')) : c; }
 
-// The terminating NUL of the line at p.
+// The terminating NUL of the line at p (the C library's strlen: a comment
+// to the end of the line is passed a word at a time, not a byte).
 template <class Char>
 inline Char* endOfLine(Char* p) {
-    while (*p != '\0') ++p;
-    return p;
+    return p + std::strlen(p);
 }
 
 }  // namespace hue

@@ -80,21 +80,4 @@ inline int32_t keywordLookup(const KeywordTable& table, const char* word, Keywor
                                                     : keywordLookupIn<KeywordCompare::CaseInsensitive>(table, word);
 }
 
-// Copies [begin, end) into a buffer of bufferSize bytes and looks it up; a
-// word of bufferSize characters or more is not looked up (0). `lower` lowers
-// A-Z in the copy first.
-inline int32_t keywordLookupRange(const KeywordTable& table, const char* begin, const char* end, std::size_t bufferSize,
-                                  KeywordCompare compare, bool lower = false) {
-    const std::size_t length = static_cast<std::size_t>(end - begin);
-    char buffer[64];
-    if (length >= bufferSize || length >= sizeof buffer) return 0;
-    if (lower) {
-        for (std::size_t i = 0; i < length; ++i) buffer[i] = toLower(begin[i]);
-    } else {
-        for (std::size_t i = 0; i < length; ++i) buffer[i] = begin[i];
-    }
-    buffer[length] = '\0';
-    return keywordLookup(table, buffer, compare);
-}
-
 }  // namespace hue

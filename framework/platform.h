@@ -14,3 +14,8 @@
 #else
 #define HUE_EXPORT extern "C" __attribute__((visibility("default")))
 #endif
+
+// For a scanner's hot rule called from more than one place (the word rule:
+// from dispatch and from a rejected number), so that every call site keeps
+// it inline.
+#define HUE_ALWAYS_INLINE [[gnu::always_inline]] inline

@@ -4,14 +4,13 @@
 
 namespace hue {
 
-bool lineEndsInBackslash(const char* line) {
-    const std::size_t length = std::strlen(line);
-    return length >= 2 && line[length - 1] == '\\';
+// strchr finds each candidate at the C library's speed; only its neighbour
+// needs a look.
+bool lineContainsPair(const char* line, char first, char second) {
+    for (const char* p = std::strchr(line, first); p != nullptr; p = std::strchr(p + 1, first))
+        if (p[1] == second) return true;
+    return false;
 }
-
-bool lineContains(const char* line, const char* needle) { return std::strstr(line, needle) != nullptr; }
-
-bool lineContainsChar(const char* line, char c) { return std::strchr(line, c) != nullptr; }
 
 // Both marks hold a "/", so only the neighbours of each "/" need a look.
 bool lineHasBlockCommentMark(const char* line) {

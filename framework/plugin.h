@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "chars.h"
 #include "context.h"
@@ -14,7 +15,7 @@ namespace hue {
 
 // Every keyword-table plug-in's private block begins like this. The two
 // number words keep their place in the block (zero from construction on);
-// the number rules use the flags of the call instead (NumberFlags).
+// the number scan keeps its flags to itself (scanNumber).
 struct KeywordScannerState {
     KeywordTable table;
     int32_t dotSeen;
@@ -101,10 +102,14 @@ int16_t destruct(Ctx* ctx) {
     return 0;
 }
 
-// Backscan rules, as plain tests on the bytes of one line.
-bool lineEndsInBackslash(const char* line);  // 2+ characters, last a backslash
-bool lineContains(const char* line, const char* needle);
-bool lineContainsChar(const char* line, char c);
+// Backscan rules, as plain tests on the bytes of one line. Called for every
+// line, so the one every line needs is inline.
+inline bool lineEndsInBackslash(const char* line) {  // 2+ characters, last a backslash
+    const std::size_t length = std::strlen(line);
+    return length >= 2 && line[length - 1] == '\\';
+}
+bool lineContainsPair(const char* line, char first, char second);  // `first` right before `second`
+inline bool lineContainsChar(const char* line, char c) { return std::strchr(line, c) != nullptr; }
 bool lineHasBlockCommentMark(const char* line);  // "/*" or "*/"
 
 // The rule of scanners whose constructs continue only over a final

@@ -1,6 +1,7 @@
-// The one token vocabulary of every scanner: a rule takes a position and
-// returns a Token (where the cursor goes, the class, what happens to
-// lineState); `emit` is the single place that stores it into the context.
+// The one token vocabulary of every scanner: a rule takes the call's Cursor
+// and a position and returns a Token (where the cursor goes, the class, what
+// happens to lineState); `emit` is the single place that stores it into the
+// context.
 #pragma once
 
 #include <array>
@@ -20,45 +21,75 @@ enum class LineEffect : int32_t {
     Keep = -1,
 };
 
-struct Token {
-    char* end;  // where the cursor stands after the token
-    int32_t cls;
-    LineEffect line = LineEffect::Normal;
-    int16_t result = 0;  // what ParseToken returns
+template <class State>
+class Cursor;
+
+// A token: where the cursor stands after it, its class, its effect on
+// lineState and what ParseToken returns. Only a Cursor's named constructors
+// make one, and only `emit` stores one, so every scanner ends its tokens the
+// same few ways.
+class Token {
+public:
+    char* end() const { return end_; }
+    int32_t tokenClass() const { return cls_; }
+    // The same token, with ParseToken returning `result` for it.
+    Token reporting(int16_t result) const {
+        Token token = *this;
+        token.result_ = result;
+        return token;
+    }
+
+private:
+    template <class State>
+    friend class Cursor;
+    friend int16_t emit(ParseContext* ctx, const Token& token);
+    Token(char* end, int32_t cls, LineEffect line) : end_(end), cls_(cls), line_(line) {}
+
+    char* end_;
+    int32_t cls_;
+    LineEffect line_;
+    int16_t result_ = 0;
 };
 
 inline int16_t emit(ParseContext* ctx, const Token& token) {
-    ctx->cursor = token.end;
-    ctx->tokenClass = token.cls;
-    if (token.line != LineEffect::Keep) ctx->lineState = static_cast<int32_t>(token.line);
-    return token.result;
+    ctx->cursor = token.end_;
+    ctx->tokenClass = token.cls_;
+    if (token.line_ != LineEffect::Keep) ctx->lineState = static_cast<int32_t>(token.line_);
+    return token.result_;
 }
 
-// The number rules' flags: they matter only within one ParseToken call.
-struct NumberFlags {
-    bool dotSeen = false;
-    bool exponentSeen = false;
-};
-
-// One ParseToken call: the context, the plug-in's private block, where the
-// cursor stood on entry (every token's span starts there), and the number
-// flags. The named constructors below are the only ways a token ends.
+// One ParseToken call, as every rule sees it: the context, where the cursor
+// stood on entry (every token's span starts there) and the plug-in's private
+// block. A rule that only reads takes a `const Cursor&` and can reach the
+// block only for reading; one that opens or closes a construct takes a
+// `Cursor&` and says so through the block's named operations. The named
+// constructors below are the only ways a token ends.
 template <class State>
-struct Call {
-    ParseContext* ctx;
-    State* state;
-    char* start;
-    NumberFlags number{};
+class Cursor {
+public:
+    Cursor(ParseContext* context, State* state) : ctx(context), start(context->cursor), state_(state) {}
+
+    ParseContext* const ctx;
+    char* const start;
+
+    const State& state() const { return *state_; }
+    State& state() { return *state_; }
 
     char* skipBlanks(char* p) const { return ctx->skipBlanks(p); }
     // An open construct of the previous line may be resumed on this call.
     bool mayResume() const { return ctx->resumeIndex < ctx->resumeLimit; }
+    bool firstOfLine() const { return ctx->tokenIndex == 0; }
 
     // The token ends exactly at `end`.
     Token at(char* end, int32_t cls, LineEffect line = LineEffect::Normal) const { return {end, cls, line}; }
     // The token ends at `end` and takes the blanks after it.
     Token withBlanks(char* end, int32_t cls, LineEffect line = LineEffect::Normal) const {
         return {ctx->skipBlanks(end), cls, line};
+    }
+    // The same token, taking the blanks after it.
+    Token withBlanks(Token token) const {
+        token.end_ = ctx->skipBlanks(token.end_);
+        return token;
     }
     // The token runs to the line's terminating NUL.
     Token toLineEnd(char* from, int32_t cls, LineEffect line = LineEffect::Normal) const {
@@ -67,6 +98,14 @@ struct Call {
     // One character from where the cursor stood: blanks before a lone
     // character go one per call.
     Token oneChar(int32_t cls, LineEffect line = LineEffect::Normal) const { return {start + 1, cls, line}; }
+    // At p, the line's NUL: only blanks were left.
+    Token nothingLeft(char* p) const { return {p, Plain, LineEffect::Normal}; }
+    // The byte at p starts no token: one Plain character and its blanks, so
+    // that the call still advances.
+    Token stray(char* p) const { return withBlanks(p + 1, Plain); }
+
+private:
+    State* const state_;
 };
 
 // A 256-entry table of what each byte starts, built at compile time from a
@@ -82,6 +121,10 @@ template <class Kind>
 constexpr Kind byteClass(const std::array<Kind, 256>& table, char c) {
     return table[static_cast<unsigned char>(c)];
 }
+
+// The default of a switch on a byteTable's value whose cases name every
+// value the table holds: without it the compiler checks the range first.
+[[noreturn]] inline void noOtherValue() { __builtin_unreachable(); }
 
 // Passes over the characters that satisfy `pred`.
 template <class Pred>

@@ -2,10 +2,14 @@
 // testhue (version-201 layout, case-sensitive) and testhue_old (older layout,
 // case-insensitive).
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "keyword_index.h"
+#include "keyword_range.h"
 #include "keyword_table.h"
+#include "number_scan.h"
 #include "plugin.h"
 #include "test_support.h"
 
@@ -236,6 +240,97 @@ TEST(Framework, DestructorReleasesAndClearsTheContext) {
     EXPECT_EQ(context.scanner(), nullptr);
     // A second destruction of the same context frees nothing twice.
     EXPECT_EQ(plugin->destructor(context.raw()), 0);
+}
+
+// The one number rule, with and without suffix letters: where a number ends,
+// and where a malformed one's run ends and its word would start.
+TEST(Framework, NumberScanAndSuffixPolicy) {
+    constexpr NumberSuffixes cSuffixes{"lu", "lf"};
+    struct Case {
+        const char* text;
+        bool suffixes;
+        bool valid;
+        int end;     // from the start of the text
+        int digits;  // where a rejected number is read as a word
+    };
+    const Case cases[] = {
+        {"123 ", false, true, 3, 0},
+        {".5+", false, true, 2, 1},
+        {"0x1F;", false, true, 4, 0},
+        {"0x", false, false, 2, 0},
+        {"0xG", false, false, 2, 0},
+        {"0x1g", false, false, 4, 0},
+        {"017 ", false, true, 3, 0},
+        {"019", false, false, 2, 0},
+        {"1.2.3", false, false, 4, 0},
+        {"1e5e", false, false, 4, 0},
+        {"1e+", false, false, 3, 0},
+        {"1e+x", false, false, 4, 0},
+        {"1.5e3.x", false, false, 6, 0},
+        {"1e3.5 ", false, true, 5, 0},
+        {".5.", false, false, 3, 1},
+        {"10L ", false, false, 3, 0},
+        {"10L ", true, true, 3, 0},
+        {"10u;", true, true, 3, 0},
+        {"10f", true, false, 3, 0},
+        {"1.5f;", true, true, 4, 0},
+        {"1.5u", true, false, 4, 0},
+        {"10Lx", true, false, 3, 0},
+        {"0x1Fu ", true, true, 5, 0},
+        {"017L", true, true, 4, 0},
+        {"0.5", true, true, 3, 0},
+        {"1e5", true, true, 3, 0},
+        {".0x1", true, false, 3, 1},
+    };
+    for (const Case& c : cases) {
+        std::string text = c.text;
+        char* p = text.data();
+        const NumberScan scan = c.suffixes ? scanNumber<cSuffixes>(p) : scanNumber(p);
+        EXPECT_EQ(scan.valid, c.valid) << c.text;
+        EXPECT_EQ(scan.end - p, c.end) << c.text;
+        EXPECT_EQ(scan.digits - p, c.digits) << c.text;
+    }
+}
+
+// A fixed list indexed at compile time answers every word and nothing else;
+// a case-folding index finds a word whatever the case of its letters.
+constexpr KeywordEntry fixedWords[] = {{"as", 1}, {"do", 2}, {"int", 3}, {"if", 4}, {"stackalloc", 5}, {"i", 6}};
+constexpr auto fixedIndex = KeywordIndex<WordCase::Exact, 64>::fromList(fixedWords);
+static_assert(fixedIndex.holdsEveryWordOnce(fixedWords));
+
+int32_t findFixed(const std::string& word, std::size_t wordBuffer = 11) {
+    return fixedIndex.find(fixedWords, word.data(), word.data() + word.size(), wordBuffer);
+}
+
+TEST(Framework, CompileTimeIndex) {
+    for (const KeywordEntry& entry : fixedWords) EXPECT_EQ(findFixed(entry.word), entry.value) << entry.word;
+    for (const char* miss : {"", "a", "ass", "As", "in", "stackallo", "stackallocs", "iff", "t"})
+        EXPECT_EQ(findFixed(miss), 0) << miss;
+    EXPECT_EQ(findFixed("stackalloc", 10), 0) << "at the length limit";
+}
+
+// The per-context index answers as the sorted table's binary search does,
+// for a table full of look-alike words (the same first byte and length, the
+// same ends), an empty word, and a folded lookup.
+TEST(Framework, RuntimeIndexAgreesWithTheTable) {
+    for (const KeywordCompare compare : {KeywordCompare::CaseSensitive, KeywordCompare::CaseInsensitive}) {
+        auto table = std::make_unique<KeywordTable>();
+        std::vector<std::string> words = {"", "Begin", "begin", "end", "x", "X_1", "k-0", "kab", "kbb"};
+        for (int i = 0; words.size() < 1100; ++i) words.push_back("k" + std::to_string(i) + "z");
+        for (const std::string& word : words) keywordAppend(*table, word.c_str(), static_cast<int32_t>(word.size()) + 1);
+        keywordSort(*table, compare);
+        auto index = std::make_unique<KeywordIndex<WordCase::Folded>>();
+        index->build(*table, compare, 64);
+        std::vector<std::string> probes = {"", "BEGIN", "bEgin", "End", "x", "x_1", "K-0", "kcb", "k5", "k1099z",
+                                           "k99999z"};
+        for (int32_t i = 0; i < table->count; ++i) probes.emplace_back(table->entries[i].word);
+        for (const std::string& probe : probes) {
+            const char* begin = probe.data();
+            const char* end = begin + probe.size();
+            EXPECT_EQ(index->find(*table, begin, end, 64), keywordLookupRange(*table, begin, end, 64, compare, true))
+                << "\"" << probe << "\"";
+        }
+    }
 }
 
 }  // namespace

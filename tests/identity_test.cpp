@@ -1,8 +1,9 @@
 // What each plug-in says about itself, one row per plug-in, through the
 // loaded library: engine name and version, context layout, custom keyword
-// support, exactly which Parse exports it has, the fixed results of the
-// exports that only answer, and its class table with the settings calls
-// made for it.
+// support, the fixed results of the exports that only answer, and its class
+// table with the settings calls made for it; and that it exports exactly the
+// Parse functions its sources define (the registry's list, which the .def
+// file and the version script are written from).
 #include <algorithm>
 #include <cstdint>
 #include <memory>
@@ -24,7 +25,6 @@ struct Identity {
     const char* engineVersion;                             // null: not exported
     int headerVersion;                                     // -1: not exported, so the older layout
     int customKeywords;                                    // ParseCustomKeywordsSupported
-    std::vector<std::string> exports;                      // exactly these of the Parse family
     std::vector<std::pair<std::string, int16_t>> answers;  // exports that only return a value
     std::vector<std::string> classes;                      // the class table, in order
 };
@@ -32,13 +32,13 @@ void PrintTo(const Identity& row, std::ostream* os) { *os << row.plugin; }
 
 const std::vector<Identity>& identities() {
     static const std::vector<Identity> rows = {
-        {"gatehue", "VHDL Parser", nullptr, 201, 1, {"ParseEngineName", "ParseHeaderVersion", "ParseConstructor", "ParseDestructor", "ParseToken", "ParseBackscan", "ParseInitParser", "ParseInitRedraw", "ParseScanPreprocessor", "ParseCustomKeywordsSupported", "ParseLoadCustomTokens", "ParseSaveCustomTokens", "ParseProperties", "ParsePropertiesAvailable"}, {{"ParseProperties", -1}, {"ParsePropertiesAvailable", 0}, {"ParseInitParser", 0}, {"ParseInitRedraw", 0}, {"ParseScanPreprocessor", 0}},
+        {"gatehue", "VHDL Parser", nullptr, 201, 1, {{"ParseProperties", -1}, {"ParsePropertiesAvailable", 0}, {"ParseInitParser", 0}, {"ParseInitRedraw", 0}, {"ParseScanPreprocessor", 0}},
          // "Puntuation" as the editor has always stored its settings under it.
          {"VHDL Braces {}", "VHDL Parentheses ()", "VHDL Puntuation", "VHDL Flag", "VHDL Type", "VHDL Attribute", "VHDL Synopsys Directive", "Custom Keyword"}},
-        {"beginhue", "Pascal Parser", "2.0", -1, 1, {"ParseEngineName", "ParseEngineVersion", "ParseConstructor", "ParseDestructor", "ParseToken", "ParseBackscan", "ParseInitParser", "ParseInitRedraw", "ParseScanPreprocessor", "ParseCustomKeywordsSupported", "ParseLoadCustomTokens", "ParseSaveCustomTokens", "ParsePropertySheet", "ParsePropertySheetAvailable"}, {{"ParsePropertySheet", -1}, {"ParsePropertySheetAvailable", 0}, {"ParseInitParser", 0}, {"ParseInitRedraw", 0}, {"ParseScanPreprocessor", 0}}, {"Block Delimiters", "Procedure Definitions", "Simple Types", "Custom Keywords"}},
-        {"webhue", "PHP Parser", nullptr, 201, 1, {"ParseEngineName", "ParseHeaderVersion", "ParseConstructor", "ParseDestructor", "ParseToken", "ParseBackscan", "ParseInitParser", "ParseInitRedraw", "ParseScanPreprocessor", "ParseCustomKeywordsSupported", "ParseLoadCustomTokens", "ParseSaveCustomTokens", "ParseProperties", "ParsePropertiesAvailable"}, {{"ParseProperties", 0}, {"ParsePropertiesAvailable", 0}, {"ParseInitParser", 0}, {"ParseInitRedraw", 0}, {"ParseScanPreprocessor", 0}}, {"Braces {}", "PHP Keyword", "Variables", "Brackets", "Loop/Conditionals", "PHP Globals", "Custom Keyword"}},
-        {"reporthue", "SQR Parser", "2.0", 201, 1, {"ParseEngineName", "ParseEngineVersion", "ParseHeaderVersion", "ParseConstructor", "ParseDestructor", "ParseToken", "ParseBackscan", "ParseInitParser", "ParseInitRedraw", "ParseScanPreprocessor", "ParseCustomKeywordsSupported", "ParseLoadCustomTokens", "ParseSaveCustomTokens", "ParsePropertySheet", "ParsePropertySheetAvailable"}, {{"ParsePropertySheet", -1}, {"ParsePropertySheetAvailable", 0}, {"ParseInitParser", 0}, {"ParseInitRedraw", 0}, {"ParseScanPreprocessor", 0}}, {"Begin sql/select", "Attributes for commands", "SQR Commands", "SQR Sections", "Custom Keyword", "SQR Declarations", "Placement/Function ()"}},
-        {"curlyhue", "C# Parser", nullptr, 201, 0, {"ParseEngineName", "ParseHeaderVersion", "ParseConstructor", "ParseDestructor", "ParseToken", "ParseBackscan", "ParseInitParser", "ParseInitRedraw", "ParseCustomKeywordsSupported", "ParseLoadCustomTokens", "ParseSaveCustomTokens", "ParseProperties", "ParsePropertiesAvailable"}, {{"ParseProperties", 0}, {"ParsePropertiesAvailable", 0}, {"ParseInitParser", 0}, {"ParseInitRedraw", 0}}, {}},
+        {"beginhue", "Pascal Parser", "2.0", -1, 1, {{"ParsePropertySheet", -1}, {"ParsePropertySheetAvailable", 0}, {"ParseInitParser", 0}, {"ParseInitRedraw", 0}, {"ParseScanPreprocessor", 0}}, {"Block Delimiters", "Procedure Definitions", "Simple Types", "Custom Keywords"}},
+        {"webhue", "PHP Parser", nullptr, 201, 1, {{"ParseProperties", 0}, {"ParsePropertiesAvailable", 0}, {"ParseInitParser", 0}, {"ParseInitRedraw", 0}, {"ParseScanPreprocessor", 0}}, {"Braces {}", "PHP Keyword", "Variables", "Brackets", "Loop/Conditionals", "PHP Globals", "Custom Keyword"}},
+        {"reporthue", "SQR Parser", "2.0", 201, 1, {{"ParsePropertySheet", -1}, {"ParsePropertySheetAvailable", 0}, {"ParseInitParser", 0}, {"ParseInitRedraw", 0}, {"ParseScanPreprocessor", 0}}, {"Begin sql/select", "Attributes for commands", "SQR Commands", "SQR Sections", "Custom Keyword", "SQR Declarations", "Placement/Function ()"}},
+        {"curlyhue", "C# Parser", nullptr, 201, 0, {{"ParseProperties", 0}, {"ParsePropertiesAvailable", 0}, {"ParseInitParser", 0}, {"ParseInitRedraw", 0}}, {}},
     };
     return rows;
 }
@@ -47,6 +47,17 @@ const registry::Plugin* declared(const std::string& name) {
     for (const registry::Plugin& plugin : registry::plugins)
         if (name == plugin.name) return &plugin;
     return nullptr;
+}
+
+// The registry's export list of a plug-in, as names.
+std::vector<std::string> exportsOf(const registry::Plugin& plugin) {
+    std::vector<std::string> names;
+    for (std::string_view list = plugin.exports; !list.empty();) {
+        const std::size_t space = list.find(' ');
+        names.emplace_back(list.substr(0, space));
+        list = space == std::string_view::npos ? std::string_view() : list.substr(space + 1);
+    }
+    return names;
 }
 
 // The names handed to loadClass / saveClass, in order.
@@ -66,7 +77,7 @@ TEST_P(Identifies, Itself) {
 
     std::unique_ptr<host::Plugin> plugin = loadPlugin(row.plugin);
     ASSERT_TRUE(plugin);
-    expectExportSet(*plugin, row.exports);
+    expectExportSet(*plugin, exportsOf(*entry));
     const char* name = plugin->engineName();
     EXPECT_STREQ(name, row.engineName);
     EXPECT_EQ(plugin->engineName(), name) << "the name is one buffer of the library";

@@ -1,5 +1,6 @@
-// The curlyhue export set: version-201 layout, no classes, no user keywords,
-// no property page.
+// The export set of curlyhue.dll, declared once: each HUE_EXPORT line is one
+// export, and the build writes the .def and the version script from them.
+// Version-201 layout, no classes, no user keywords, no property page.
 #include "scanner.h"
 
 using hue::ParseContext;

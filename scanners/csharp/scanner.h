@@ -18,9 +18,6 @@ enum Language : int32_t {
     LanguageCSharp = 4,
 };
 
-// Words longer than this are never looked up.
-constexpr std::size_t MaxWordLength = 10;
-
 // The private block: two settings, fixed when the context is constructed.
 // Each call reads its own context's block, so contexts never see each
 // other's settings.
@@ -29,10 +26,7 @@ struct ScannerState {
     int32_t lineComments;  // non-zero: "//" runs to the end of the line
 };
 
-using Call = hue::Call<ScannerState>;
-
-// Whether the `length` bytes at `word` are a keyword under these settings.
-bool isCSharpKeyword(const ScannerState& settings, const char* word, std::size_t length);
+using Cursor = hue::Cursor<ScannerState>;
 
 int16_t construct(ParseContext* ctx);
 int16_t destruct(ParseContext* ctx);

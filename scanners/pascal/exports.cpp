@@ -1,5 +1,7 @@
-// The beginhue export set. No ParseHeaderVersion: its absence tells the host
-// to lay the context out in the older layout.
+// The export set of beginhue.dll, declared once: each HUE_EXPORT line is one
+// export, and the build writes the .def and the version script from them. No
+// ParseHeaderVersion: its absence tells the host to lay the context out in
+// the older layout.
 #include "scanner.h"
 
 using hue::ParseContext;

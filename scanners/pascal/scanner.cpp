@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <iterator>
+#include <optional>
 
 #include "chars.h"
 #include "keyword_index.h"
@@ -12,7 +13,7 @@ namespace hue::pascal {
 namespace {
 
 const char* const classNames[] = {"Block Delimiters", "Procedure Definitions", "Simple Types", "Custom Keywords"};
-static_assert(std::size(classNames) == CustomKeywords + 1 - FirstPluginClass);
+static_assert(std::size(classNames) == ClassCustom + 1 - FirstPluginClass);
 
 // Copied first, in this order, then the host's custom keywords; the table is
 // sorted once after both.
@@ -72,20 +73,20 @@ const KeywordEntry builtins[] = {
     {"public", Keyword},
     {"resident", Keyword},
     {"virtual", Keyword},
-    {"begin", BlockDelimiters},
-    {"end", BlockDelimiters},
-    {"repeat", BlockDelimiters},
-    {"until", BlockDelimiters},
-    {"procedure", ProcedureDefinitions},
-    {"function", ProcedureDefinitions},
-    {"boolean", SimpleTypes},
-    {"char", SimpleTypes},
-    {"file", SimpleTypes},
-    {"integer", SimpleTypes},
-    {"longint", SimpleTypes},
-    {"object", SimpleTypes},
-    {"real", SimpleTypes},
-    {"string", SimpleTypes},
+    {"begin", ClassBlockDelimiters},
+    {"end", ClassBlockDelimiters},
+    {"repeat", ClassBlockDelimiters},
+    {"until", ClassBlockDelimiters},
+    {"procedure", ClassProcedureDefinitions},
+    {"function", ClassProcedureDefinitions},
+    {"boolean", ClassSimpleTypes},
+    {"char", ClassSimpleTypes},
+    {"file", ClassSimpleTypes},
+    {"integer", ClassSimpleTypes},
+    {"longint", ClassSimpleTypes},
+    {"object", ClassSimpleTypes},
+    {"real", ClassSimpleTypes},
+    {"string", ClassSimpleTypes},
 };
 static_assert(std::size(builtins) == 69);
 
@@ -94,61 +95,56 @@ const PluginSpec spec = {
     static_cast<int32_t>(std::size(classNames)),
     builtins,
     static_cast<int32_t>(std::size(builtins)),
-    CustomKeywords,
+    ClassCustom,
     Compare,
     sizeof(ScannerState),
 };
 
-using Scan = Call<ScannerState>;
+using Cursor = hue::Cursor<ScannerState>;
 
 // ---- Keyword lookup -------------------------------------------------------
 
-using Index = KeywordIndex<WordCase::Folded>;
 constexpr auto wordBytes = byteTable<bool>(isWordChar);
 constexpr bool isWordByte(char c) { return byteClass(wordBytes, c); }
 
-// The value of the word [begin, run.end); 0 when not listed or 32 characters
+// The value of the word [begin, end); 0 when not listed or 32 characters
 // or longer.
-int32_t lookup(const Scan& scan, const char* begin, WordRun run) {
-    return scan.state->index.find(scan.state->base.table, begin, run, WordBuffer);
+int32_t lookup(const Cursor& cur, const char* begin, const char* end) {
+    return cur.state().index.find(cur.state().base.table, begin, end, WordBuffer);
 }
 
 // ---- Rules ----------------------------------------------------------------
 
 // The rest of a block comment from `body`: just past its closer, or to the
 // line's end, still open.
-Token commentBody(const Scan& scan, char* body, int32_t kind) {
+Token commentBody(const Cursor& cur, char* body, int32_t kind) {
     if (kind == ParenStarComment) {
-        if (char* close = std::strstr(body, "*)")) return scan.withBlanks(close + 2, Comment);
+        if (char* close = std::strstr(body, "*)")) return cur.withBlanks(close + 2, Comment);
     } else {
-        if (char* close = std::strchr(body, '}')) return scan.withBlanks(close + 1, Comment);
+        if (char* close = std::strchr(body, '}')) return cur.withBlanks(close + 1, Comment);
     }
-    return scan.toLineEnd(body, Comment, LineEffect::InComment);
+    return cur.toLineEnd(body, Comment, LineEffect::InComment);
 }
-
-// A line that starts inside a block comment: the opener is not on it, so
-// the kind opened last says which closer to look for.
-Token resumeComment(const Scan& scan, char* p) { return commentBody(scan, p, scan.state->openCommentKind); }
 
 // `body` is the first character after the opener; the opener's own "*" can
 // therefore never close a "(*" comment.
-Token openComment(const Scan& scan, char* body, CommentKind kind) {
-    scan.state->openCommentKind = kind;
-    return commentBody(scan, body, kind);
+Token openComment(Cursor& cur, char* body, CommentKind kind) {
+    cur.state().openComment(kind);
+    return commentBody(cur, body, kind);
 }
 
 // A string never goes on in the next line; a doubled quote closes one string
 // token and opens the next.
-Token string(const Scan& scan, char* body) {
-    if (char* close = std::strchr(body, '\'')) return scan.withBlanks(close + 1, String);
-    return scan.toLineEnd(body, String);
+Token string(const Cursor& cur, char* body) {
+    if (char* close = std::strchr(body, '\'')) return cur.withBlanks(close + 1, String);
+    return cur.toLineEnd(body, String);
 }
 
 // Letters, digits and "_", and the blanks after them.
-Token word(const Scan& scan, char* p) {
-    const WordRun run = Index::scan(p, isWordByte);
-    const int32_t value = lookup(scan, p, run);
-    return scan.withBlanks(run.end, value != 0 ? value : Plain);
+HUE_ALWAYS_INLINE Token word(const Cursor& cur, char* p) {
+    char* end = eatWhile(p, isWordByte);
+    const int32_t value = lookup(cur, p, end);
+    return cur.withBlanks(end, value != 0 ? value : Plain);
 }
 
 // What the first character of a token starts.
@@ -169,28 +165,32 @@ constexpr auto leads = byteTable<Lead>([](char c) {
     return Lead::Stray;
 });
 
-// The token at p, the first non-blank position of the call. Lone punctuation
-// goes one character from where the cursor stood, so blanks before it go one
-// per call.
-Token token(Scan& scan, char* p) {
+// A line that starts inside a block comment: the opener is not on it, so
+// the kind opened last says which closer to look for.
+std::optional<Token> resume(const Cursor& cur, char* p) {
+    if (cur.ctx->lineState != LineInComment || !cur.mayResume()) return std::nullopt;
+    return commentBody(cur, p, cur.state().openCommentKind);
+}
+
+// The token at p, the first non-blank position of the call, by its first
+// byte. Lone punctuation goes one character from where the cursor stood, so
+// blanks before it go one per call.
+Token dispatch(Cursor& cur, char* p) {
     switch (byteClass(leads, *p)) {
-    case Lead::Brace: return openComment(scan, p + 1, BraceComment);
-    case Lead::Parenthesis: return p[1] == '*' ? openComment(scan, p + 2, ParenStarComment) : scan.oneChar(Plain);
-    case Lead::Quote: return string(scan, p + 1);
+    case Lead::Brace: return openComment(cur, p + 1, BraceComment);
+    case Lead::Parenthesis: return p[1] == '*' ? openComment(cur, p + 2, ParenStarComment) : cur.oneChar(Plain);
+    case Lead::Quote: return string(cur, p + 1);
     case Lead::Point:
-        if (!isDigit(p[1])) return scan.oneChar(Plain);
-        scan.number.dotSeen = true;  // ".5": the point belongs to the number
-        ++p;
+        if (!isDigit(p[1])) return cur.oneChar(Plain);
         [[fallthrough]];
-    case Lead::Digit:
-        if (char* end = scanNumber(scan.number, p)) return scan.withBlanks(end, Number);
-        [[fallthrough]];  // not a number after all: a word
-    case Lead::Word: return word(scan, p);
-    case Lead::Punct: return scan.oneChar(Plain);
-    case Lead::End: return scan.at(p, Plain);  // a line of blanks alone
+    case Lead::Digit: return numberOrWord<word>(cur, scanNumber(p));
+    case Lead::Word: return word(cur, p);
+    case Lead::Punct: return cur.oneChar(Plain);
+    case Lead::End: return cur.nothingLeft(p);
     case Lead::Stray: break;
+    default: noOtherValue();
     }
-    return scan.withBlanks(p + 1, Plain);  // a byte that starts no token
+    return cur.stray(p);
 }
 
 }  // namespace
@@ -207,16 +207,16 @@ int16_t construct(ParseContext* ctx) {
 int16_t destruct(ParseContext* ctx) { return hue::destruct(ctx); }
 
 int16_t parseToken(ParseContext* ctx) {
-    Scan scan{ctx, static_cast<ScannerState*>(ctx->scanner), ctx->cursor};
-    char* p = scan.skipBlanks(scan.start);
-    const bool inComment = ctx->lineState == LineInComment && scan.mayResume();
-    return emit(ctx, inComment ? resumeComment(scan, p) : token(scan, p));
+    Cursor cur(ctx, static_cast<ScannerState*>(ctx->scanner));
+    char* p = cur.skipBlanks(cur.start);
+    const std::optional<Token> open = resume(cur, p);
+    return emit(ctx, open ? *open : dispatch(cur, p));
 }
 
 // A line with "(*" anywhere, or with "{" and no "}", is a place to stop.
 int16_t backscan(ParseContext* ctx) {
     const char* line = ctx->cursor;
-    if (lineContains(line, "(*") || (lineContainsChar(line, '{') && !lineContainsChar(line, '}')))
+    if (lineContainsPair(line, '(', '*') || (lineContainsChar(line, '{') && !lineContainsChar(line, '}')))
         ctx->backscanStop = 1;
     return 0;
 }

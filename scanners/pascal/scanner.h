@@ -12,11 +12,11 @@
 namespace hue::pascal {
 
 // The plug-in's own classes, in class table order.
-enum PascalClass : int32_t {
-    BlockDelimiters = FirstPluginClass,
-    ProcedureDefinitions,
-    SimpleTypes,
-    CustomKeywords,
+enum PluginClass : int32_t {
+    ClassBlockDelimiters = FirstPluginClass,
+    ClassProcedureDefinitions,
+    ClassSimpleTypes,
+    ClassCustom,
 };
 
 // Which closer an open block comment waits for.
@@ -37,6 +37,9 @@ struct ScannerState {
     // look for the other window's closing delimiter.
     int32_t openCommentKind;
     KeywordIndex<WordCase::Folded> index;
+
+    // A line that starts inside the comment looks for this kind's closer.
+    void openComment(CommentKind kind) { openCommentKind = kind; }
 };
 
 int16_t construct(ParseContext* ctx);

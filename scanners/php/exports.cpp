@@ -1,4 +1,5 @@
-// The Parse exports of webhue; webhue.def lists exactly these.
+// The export set of webhue.dll, declared once: each HUE_EXPORT line is one
+// export, and the build writes the .def and the version script from them.
 #include "scanner.h"
 
 using hue::ParseContext;

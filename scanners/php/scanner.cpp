@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "chars.h"
+#include "heap.h"
 #include "number_scan.h"
 
 namespace hue::php {
@@ -13,69 +14,69 @@ namespace {
 const char* const classNames[] = {
     "Braces {}", "PHP Keyword", "Variables", "Brackets", "Loop/Conditionals", "PHP Globals", "Custom Keyword",
 };
-static_assert(FirstPluginClass + std::size(classNames) == CustomKeywordClass + 1u, "one name per class");
+static_assert(std::size(classNames) == ClassCustom + 1 - FirstPluginClass);
 
 // Globals keep their "$": the variable scan looks a variable up with it.
 const KeywordEntry builtins[] = {
-    {"class", PhpKeyword},
-    {"define", PhpKeyword},
-    {"double", PhpKeyword},
-    {"echo", PhpKeyword},
-    {"float", PhpKeyword},
-    {"func_num_args", PhpKeyword},
-    {"func_get_arg", PhpKeyword},
-    {"func_get_args", PhpKeyword},
-    {"function", PhpKeyword},
-    {"gettype", PhpKeyword},
-    {"global", PhpKeyword},
-    {"include", PhpKeyword},
-    {"include_once", PhpKeyword},
-    {"int", PhpKeyword},
-    {"integer", PhpKeyword},
-    {"is_array", PhpKeyword},
-    {"is_double", PhpKeyword},
-    {"is_long", PhpKeyword},
-    {"is_object", PhpKeyword},
-    {"is_string", PhpKeyword},
-    {"new", PhpKeyword},
-    {"object", PhpKeyword},
-    {"old_function", PhpKeyword},
-    {"real", PhpKeyword},
-    {"require", PhpKeyword},
-    {"require_once", PhpKeyword},
-    {"return", PhpKeyword},
-    {"static", PhpKeyword},
-    {"string", PhpKeyword},
-    {"unset", PhpKeyword},
-    {"var", PhpKeyword},
-    {"break", LoopConditionals},
-    {"case", LoopConditionals},
-    {"continue", LoopConditionals},
-    {"default", LoopConditionals},
-    {"do", LoopConditionals},
-    {"else", LoopConditionals},
-    {"elseif", LoopConditionals},
-    {"endfor", LoopConditionals},
-    {"endforeach", LoopConditionals},
-    {"endif", LoopConditionals},
-    {"endswitch", LoopConditionals},
-    {"endwhile", LoopConditionals},
-    {"for", LoopConditionals},
-    {"foreach", LoopConditionals},
-    {"if", LoopConditionals},
-    {"switch", LoopConditionals},
-    {"while", LoopConditionals},
-    {"$argc", PhpGlobals},
-    {"$argv", PhpGlobals},
-    {"$GLOBALS", PhpGlobals},
-    {"$HTTP_COOKIE_VARS", PhpGlobals},
-    {"$HTTP_ENV_VARS", PhpGlobals},
-    {"$HTTP_GET_VARS", PhpGlobals},
-    {"$HTTP_POST_FILES", PhpGlobals},
-    {"$HTTP_POST_VARS", PhpGlobals},
-    {"$HTTP_SERVER_VARS", PhpGlobals},
-    {"$PHP_SELF", PhpGlobals},
-    {"$this", PhpGlobals},
+    {"class", ClassKeyword},
+    {"define", ClassKeyword},
+    {"double", ClassKeyword},
+    {"echo", ClassKeyword},
+    {"float", ClassKeyword},
+    {"func_num_args", ClassKeyword},
+    {"func_get_arg", ClassKeyword},
+    {"func_get_args", ClassKeyword},
+    {"function", ClassKeyword},
+    {"gettype", ClassKeyword},
+    {"global", ClassKeyword},
+    {"include", ClassKeyword},
+    {"include_once", ClassKeyword},
+    {"int", ClassKeyword},
+    {"integer", ClassKeyword},
+    {"is_array", ClassKeyword},
+    {"is_double", ClassKeyword},
+    {"is_long", ClassKeyword},
+    {"is_object", ClassKeyword},
+    {"is_string", ClassKeyword},
+    {"new", ClassKeyword},
+    {"object", ClassKeyword},
+    {"old_function", ClassKeyword},
+    {"real", ClassKeyword},
+    {"require", ClassKeyword},
+    {"require_once", ClassKeyword},
+    {"return", ClassKeyword},
+    {"static", ClassKeyword},
+    {"string", ClassKeyword},
+    {"unset", ClassKeyword},
+    {"var", ClassKeyword},
+    {"break", ClassLoopConditionals},
+    {"case", ClassLoopConditionals},
+    {"continue", ClassLoopConditionals},
+    {"default", ClassLoopConditionals},
+    {"do", ClassLoopConditionals},
+    {"else", ClassLoopConditionals},
+    {"elseif", ClassLoopConditionals},
+    {"endfor", ClassLoopConditionals},
+    {"endforeach", ClassLoopConditionals},
+    {"endif", ClassLoopConditionals},
+    {"endswitch", ClassLoopConditionals},
+    {"endwhile", ClassLoopConditionals},
+    {"for", ClassLoopConditionals},
+    {"foreach", ClassLoopConditionals},
+    {"if", ClassLoopConditionals},
+    {"switch", ClassLoopConditionals},
+    {"while", ClassLoopConditionals},
+    {"$argc", ClassGlobals},
+    {"$argv", ClassGlobals},
+    {"$GLOBALS", ClassGlobals},
+    {"$HTTP_COOKIE_VARS", ClassGlobals},
+    {"$HTTP_ENV_VARS", ClassGlobals},
+    {"$HTTP_GET_VARS", ClassGlobals},
+    {"$HTTP_POST_FILES", ClassGlobals},
+    {"$HTTP_POST_VARS", ClassGlobals},
+    {"$HTTP_SERVER_VARS", ClassGlobals},
+    {"$PHP_SELF", ClassGlobals},
+    {"$this", ClassGlobals},
 };
 static_assert(std::size(builtins) == 59);
 
@@ -86,25 +87,19 @@ const PluginSpec spec = {
     static_cast<int32_t>(std::size(classNames)),
     builtins,
     static_cast<int32_t>(std::size(builtins)),
-    CustomKeywordClass,
+    ClassCustom,
     Compare,
     sizeof(ScannerState),
 };
 
-}  // namespace
+// ---- Comments, numbers, words and variables ----------------------------------
 
-int32_t lookup(const Call& call, const char* begin, const char* end) {
-    return call.state->index.find(call.state->base.table, begin, end, WordBuffer);
-}
-
-namespace {
-
-// What the first non-blank byte of a fresh token starts.
-enum Kind : uint8_t {
-    End,  // only blanks were left
+// What the first character of a token starts.
+enum class Lead : uint8_t {
+    End,
     Hash,
     Slash,
-    Dot,
+    Point,
     Digit,
     Bracket,
     Brace,
@@ -112,126 +107,234 @@ enum Kind : uint8_t {
     SingleQuote,
     Less,
     Dollar,
-    OtherPunct,
-    Word,     // a letter or "_"
-    NoClass,  // a control character or a byte 0x80..0xFF
+    Punct,
+    Word,
+    Stray,
 };
 
-constexpr Kind kindOf(char c) {
+constexpr auto leads = byteTable<Lead>([](char c) {
     switch (c) {
-    case '\0': return End;
-    case '#': return Hash;
-    case '/': return Slash;
-    case '.': return Dot;
+    case '\0': return Lead::End;
+    case '#': return Lead::Hash;
+    case '/': return Lead::Slash;
+    case '.': return Lead::Point;
     case '[':
-    case ']': return Bracket;
+    case ']': return Lead::Bracket;
     case '{':
-    case '}': return Brace;
-    case '"': return DoubleQuote;
-    case '\'': return SingleQuote;
-    case '<': return Less;
-    case '$': return Dollar;
+    case '}': return Lead::Brace;
+    case '"': return Lead::DoubleQuote;
+    case '\'': return Lead::SingleQuote;
+    case '<': return Lead::Less;
+    case '$': return Lead::Dollar;
     default: break;
     }
-    if (isDigit(c)) return Digit;
-    if (isWordChar(c)) return Word;
-    return isPunct(c) ? OtherPunct : NoClass;
-}
-constexpr auto kinds = byteTable<Kind>(kindOf);
-
-// The blanks after the token go with it.
-Token blanksAfter(const Call& call, Token token) {
-    token.end = call.skipBlanks(token.end);
-    return token;
-}
+    if (isDigit(c)) return Lead::Digit;
+    if (isWordChar(c)) return Lead::Word;
+    if (isPunct(c)) return Lead::Punct;
+    return Lead::Stray;
+});
 
 // Searches for a "*/" whose "*" is at or after q, so that neither the "*" of
 // the opener nor a "*" ending the previous line closes the comment.
-Token blockComment(char* q) {
+Token blockComment(const Cursor& cur, char* q) {
     for (; *q != '\0'; ++q) {
-        if (q[0] == '*' && q[1] == '/') return {q + 2, Comment, LineEffect::Normal};
+        if (q[0] == '*' && q[1] == '/') return cur.at(q + 2, Comment);
     }
-    return {q, Comment, LineEffect::InComment};
+    return cur.at(q, Comment, LineEffect::InComment);
 }
 
-// The longest run of letters, digits and "_" from p. A character no rule
-// takes is a token of its own, so that every call advances.
-Token word(const Call& call, char* p) {
-    // The word is hashed as it is scanned, for its lookup.
-    const WordRun run = KeywordIndex<WordCase::Exact>::scan(p, inWord);
-    const int32_t value = call.state->index.find(call.state->base.table, p, run, WordBuffer);
-    char* end = run.end;
+// The longest run of letters, digits and "_" from p, looked up even when
+// empty. An empty run at a byte no rule takes is that one
+// character, so that every call advances; at the line's end it is nothing.
+HUE_ALWAYS_INLINE Token word(const Cursor& cur, char* p) {
+    char* end = eatWhile(p, inWord);
+    const int32_t value = lookup(cur, p, end);
     if (end == p && *p != '\0') ++end;
-    return call.withBlanks(end, value != 0 ? value : Plain);
+    return cur.withBlanks(end, value != 0 ? value : Plain);
 }
 
-// A rejected number is read again as a word from the same place.
-Token number(Call& call, char* p) {
-    if (char* end = scanNumber(call.number, p)) return call.withBlanks(end, Number);
-    return word(call, p);
+// "$" and a name, looked up with its "$"; a lone "$" keeps the class of the
+// token before it. Like a word, but by the rules of strings.
+HUE_ALWAYS_INLINE Token variable(const Cursor& cur, char* p) {
+    const int32_t previous = cur.ctx->tokenClass;
+    if (*p == '\0') return cur.at(p, previous);  // only blanks were left
+    char* q;
+    if (startsName(p[1])) {
+        q = p + 2;
+    } else if (p[1] == '$' && startsName(p[2])) {
+        q = p + 3;  // a variable variable
+    } else {
+        return cur.at(p + 1, previous);
+    }
+    q = eatWhile(q, inWord);
+    const int32_t value = lookup(cur, p, q);
+    return cur.at(q, value != 0 ? value : ClassVariables);
+}
+
+// ---- Strings and here-documents ----------------------------------------------
+//
+// A "$" splits a string or a here-document body: the text before it, the
+// variable, and the text after it are tokens of their own, the scan stopping
+// just before the "$" and leaving pendingVariable for the next call. These
+// rules return a token that ends exactly where the scan stopped; the caller
+// decides whether blanks go with it.
+
+Token closeString(Cursor& cur, char* end) {
+    cur.state().closeString();
+    return cur.at(end, String);
+}
+
+// `dollar` is the "$"; the variable is the next token.
+Token stopBeforeVariable(Cursor& cur, char* dollar) {
+    cur.state().awaitVariable();
+    return cur.at(dollar, String);
+}
+
+// Where `prefix` ends in `text`, or null when text does not begin with it.
+// Stops at the first difference, so a line shorter than the prefix is read no
+// further than its NUL.
+char* afterPrefix(char* text, const char* prefix) {
+    for (; *prefix != '\0'; ++text, ++prefix)
+        if (*text != *prefix) return nullptr;
+    return text;
+}
+
+Token stringPart(Cursor& cur, char* p) {
+    const ScannerState& state = cur.state();
+    if (!state.inString) {
+        cur.state().takeQuote(*p);
+    } else if (*p == state.quoteChar && *p != '\0') {
+        return closeString(cur, p + 1);
+    }
+
+    // A blank just before a "$" is a string part of its own, so that the
+    // blank between two variables keeps the string's colour. The step back
+    // stays within this call's text: the blank before `start` belongs to an
+    // earlier token, and stepping onto it would end this token where it began.
+    if (*p == '$' && p > cur.start && isSpace(p[-1])) --p;
+
+    if (*p != '\0' && *p != '\\' && p[1] == '$') return stopBeforeVariable(cur, p + 1);
+    if (*p != '\0') ++p;  // the opening quote, or the first character of a resumed part
+
+    const char quote = state.quoteChar;
+    char* q = p;
+    for (;;) {
+        if (*q == quote || *q == '\0') break;
+        // An escaped quote does not end the string (a quote never is the NUL,
+        // else this would step onto it and look past the line).
+        if (*q == '\\' && q[1] == quote && quote != '\0') ++q;
+        if (q[1] == '$' && *q != '\\') break;
+        ++q;
+    }
+
+    if (*q == '\0') return closeString(cur, q);  // a string never continues by itself
+    // A "$" right after the closing quote still splits: the quote does not close.
+    if (*q != '\\' && q[1] == '$') return stopBeforeVariable(cur, q + 1);
+    return closeString(cur, q + 1);
+}
+
+// An opener while a here-document is held replaces it.
+Token openHereDoc(Cursor& cur, char* p) {
+    char* q = cur.skipBlanks(p);
+    if (!startsName(*q)) {
+        cur.state().closeHereDoc();
+        return cur.at(q, Plain);
+    }
+    char* r = eatWhile(q, inWord);
+    if (!cur.state().openHereDoc(q, r)) return cur.at(r, Plain);  // no memory: nothing opens
+    return cur.at(r, String, LineEffect::Continued);
+}
+
+Token hereDocBody(Cursor& cur, char* p) {
+    const ScannerState& state = cur.state();
+    // The terminator is looked for only at the first token of a line, as a
+    // prefix: what follows it on the line is code again.
+    if (cur.firstOfLine() && state.hereDocTerminator != nullptr) {
+        if (char* end = afterPrefix(p, state.hereDocTerminator)) {
+            cur.state().closeHereDoc();
+            return cur.at(end, String);
+        }
+    }
+    // A "$" at p itself is never split off: p is where this piece begins.
+    char* q = p;
+    for (; *q != '\0'; ++q) {
+        if (q[1] == '$' && *q != '\\') return stopBeforeVariable(cur, q + 1);
+    }
+    return cur.at(q, String, LineEffect::Continued);
 }
 
 // An open construct, the innermost first: a variable split off a string or
 // here-document, an open here-document, an open string, then what the
 // previous line left open.
-std::optional<Token> resumeOpen(const Call& call, char* p) {
-    ParseContext* ctx = call.ctx;
-    ScannerState& state = *call.state;
-    const bool normal = ctx->lineState == LineNormal;
+std::optional<Token> resume(Cursor& cur, char* p) {
+    const ScannerState& state = cur.state();
+    const bool normal = cur.ctx->lineState == LineNormal;
     if (normal && (state.pendingVariable | state.hereDocOpen | state.inString) == 0)
         return std::nullopt;  // the usual case
     if (normal && state.pendingVariable) {
-        if (!state.hereDocOpen) state.inString = 1;
-        state.pendingVariable = 0;
-        return scanVariable(call, p);
+        cur.state().takeVariable();
+        return variable(cur, p);
     }
-    if (state.hereDocOpen) return blanksAfter(call, scanHereDocBody(call, p));
-    if (normal && state.inString) return blanksAfter(call, scanStringPart(call, p));
-    if (!normal && call.mayResume()) {
-        if (ctx->tokenClass == String) return blanksAfter(call, scanStringPart(call, p));
-        if (ctx->tokenClass == Comment) return blanksAfter(call, blockComment(p));
+    if (state.hereDocOpen) return cur.withBlanks(hereDocBody(cur, p));
+    if (normal && state.inString) return cur.withBlanks(stringPart(cur, p));
+    if (!normal && cur.mayResume()) {
+        if (cur.ctx->tokenClass == String) return cur.withBlanks(stringPart(cur, p));
+        if (cur.ctx->tokenClass == Comment) return cur.withBlanks(blockComment(cur, p));
     }
     return std::nullopt;
 }
 
-// A token from fresh text at p, by its first byte.
-Token freshToken(Call& call, char* p) {
-    switch (byteClass(kinds, *p)) {
-    case Hash: return call.toLineEnd(p, Comment);
-    case Slash:
-        if (p[1] == '/') return call.toLineEnd(p, Comment);
-        if (p[1] == '*') return blanksAfter(call, blockComment(p + 2));
-        return call.oneChar(Plain);
-    case Dot:
-        if (!isDigit(p[1])) return call.oneChar(Plain);
-        // The point stays in the number's token, which starts at the cursor.
-        p = skipLeadingPoint(call.number, p);
+// The token at p, the first non-blank position of the call, by its first
+// byte. Lone punctuation goes one character from where the cursor stood, so
+// blanks before it go one per call.
+Token dispatch(Cursor& cur, char* p) {
+    switch (byteClass(leads, *p)) {
+    case Lead::Hash: return cur.toLineEnd(p, Comment);
+    case Lead::Slash:
+        if (p[1] == '/') return cur.toLineEnd(p, Comment);
+        if (p[1] == '*') return cur.withBlanks(blockComment(cur, p + 2));
+        return cur.oneChar(Plain);
+    case Lead::Bracket: return cur.withBlanks(p + 1, ClassBrackets, LineEffect::Keep);
+    case Lead::Brace: return cur.withBlanks(p + 1, ClassBraces, LineEffect::Keep);
+    case Lead::DoubleQuote:
+        if (precededBy(cur, p, '\\')) return cur.oneChar(Plain);
+        return stringPart(cur, p);
+    case Lead::SingleQuote:
+        if (precededBy(cur, p, '\\') || precededBy(cur, p, '$')) return cur.oneChar(Plain);
+        return stringPart(cur, p);
+    case Lead::Less:
+        if (p[1] == '<' && p[2] == '<') return openHereDoc(cur, p + 3);
+        return cur.oneChar(Plain);
+    case Lead::Dollar: return cur.withBlanks(variable(cur, p));
+    case Lead::Punct: return cur.oneChar(Plain);
+    case Lead::Point:
+        if (!isDigit(p[1])) return cur.oneChar(Plain);
         [[fallthrough]];
-    case Digit: return number(call, p);
-    case Bracket: return call.withBlanks(p + 1, Brackets, LineEffect::Keep);
-    case Brace: return call.withBlanks(p + 1, Braces, LineEffect::Keep);
-    case DoubleQuote:
-        if (precededBy(call, p, '\\')) return call.oneChar(Plain);
-        return scanStringPart(call, p);
-    case SingleQuote:
-        if (precededBy(call, p, '\\') || precededBy(call, p, '$')) return call.oneChar(Plain);
-        return scanStringPart(call, p);
-    case Less:
-        if (p[1] == '<' && p[2] == '<') return openHereDoc(call, p + 3);
-        return call.oneChar(Plain);
-    case Dollar: return blanksAfter(call, scanVariable(call, p));
-    case OtherPunct:
-        // One character from where the cursor stood, so blanks before it go
-        // one call at a time.
-        return call.oneChar(Plain);
-    case End:
-    case Word:
-    case NoClass: break;
+    case Lead::Digit: return numberOrWord<word>(cur, scanNumber(p));
+    // Only blanks were left, or a byte that starts no token: the word rule
+    // looks even the empty run up.
+    case Lead::End:
+    case Lead::Stray:
+    case Lead::Word: break;
+    default: noOtherValue();
     }
-    return word(call, p);
+    return word(cur, p);
 }
 
 }  // namespace
+
+void ScannerState::closeHereDoc() {
+    heapFree(hereDocTerminator);
+    hereDocTerminator = nullptr;
+    hereDocOpen = 0;
+}
+
+bool ScannerState::openHereDoc(const char* begin, const char* end) {
+    closeHereDoc();
+    hereDocTerminator = heapCopyRange(begin, end);
+    hereDocOpen = hereDocTerminator != nullptr ? 1 : 0;
+    return hereDocOpen != 0;
+}
 
 int16_t construct(ParseContext* ctx) {
     const int16_t result = hue::construct(ctx, spec);
@@ -240,20 +343,20 @@ int16_t construct(ParseContext* ctx) {
 }
 
 int16_t destruct(ParseContext* ctx) {
-    if (ctx->scanner != nullptr) discardHereDoc(stateOf(ctx));
+    if (ctx->scanner != nullptr) stateOf(ctx).closeHereDoc();
     return hue::destruct(ctx);
 }
 
 int16_t initParser(ParseContext* ctx) {
-    if (ctx->scanner != nullptr) discardHereDoc(stateOf(ctx));
+    if (ctx->scanner != nullptr) stateOf(ctx).closeHereDoc();
     return 0;
 }
 
 int16_t parseToken(ParseContext* ctx) {
-    Call call{ctx, &stateOf(ctx), ctx->cursor};
-    char* p = call.skipBlanks(call.start);
-    const std::optional<Token> open = resumeOpen(call, p);
-    return emit(ctx, open ? *open : freshToken(call, p));
+    Cursor cur(ctx, &stateOf(ctx));
+    char* p = cur.skipBlanks(cur.start);
+    const std::optional<Token> open = resume(cur, p);
+    return emit(ctx, open ? *open : dispatch(cur, p));
 }
 
 // A line with a comment delimiter and no double quote is a place to stop.

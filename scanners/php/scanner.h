@@ -1,5 +1,5 @@
-// webhue: the PHP scanner. Comments, numbers, words and punctuation live in
-// scanner.cpp; strings, variables and here-documents in strings.cpp.
+// webhue: the PHP scanner: comments, numbers, words, variables, punctuation,
+// and strings and here-documents, whose state carries from token to token.
 #pragma once
 
 #include <cstddef>
@@ -12,22 +12,23 @@
 
 namespace hue::php {
 
-// Own classes, in class table order.
-enum Class : int32_t {
-    Braces = FirstPluginClass,
-    PhpKeyword,
-    Variables,
-    Brackets,
-    LoopConditionals,
-    PhpGlobals,
-    CustomKeywordClass,
+// The plug-in's own classes, in class-table order.
+enum PluginClass : int32_t {
+    ClassBraces = FirstPluginClass,
+    ClassKeyword,
+    ClassVariables,
+    ClassBrackets,
+    ClassLoopConditionals,
+    ClassGlobals,
+    ClassCustom,
 };
 
 constexpr std::size_t WordBuffer = 64;  // words and variables of 64+ characters are not looked up
 
 // The private block: the keyword table and number flags every keyword
 // plug-in starts with, then what a string or here-document carries from one
-// token, and one line, to the next.
+// token, and one line, to the next. The rules change it only through the
+// named operations below.
 struct ScannerState {
     KeywordScannerState base;
     int32_t inString;         // a quoted string continues at the next token
@@ -36,7 +37,26 @@ struct ScannerState {
     char* hereDocTerminator;  // own heap copy, set exactly while hereDocOpen is
     char quoteChar;           // the quote that opened the current string
     KeywordIndex<WordCase::Exact> index;
+
+    // A string starts at this quote.
+    void takeQuote(char quote) { quoteChar = quote; }
+    void closeString() { inString = 0; }
+    // The scan stopped before a "$": the variable is the next token.
+    void awaitVariable() { pendingVariable = 1; }
+    // The awaited variable is taken now; a string (not a here-document body)
+    // goes on after it.
+    void takeVariable() {
+        if (!hereDocOpen) inString = 1;
+        pendingVariable = 0;
+    }
+    // Holds a copy of the terminator [begin, end), replacing one held; false
+    // when there is no memory for it (then nothing is open).
+    bool openHereDoc(const char* begin, const char* end);
+    void closeHereDoc();  // frees the terminator
 };
+
+// A variable's or a here-document terminator's name starts so.
+constexpr bool startsName(char c) { return isLetter(c) || c == '_'; }
 
 // Letters, digits and "_", by table: the inner loop of words and variables.
 constexpr auto wordChars = byteTable<bool>(isWordChar);
@@ -44,13 +64,13 @@ constexpr bool inWord(char c) { return byteClass(wordChars, c); }
 
 inline ScannerState& stateOf(ParseContext* ctx) { return *static_cast<ScannerState*>(ctx->scanner); }
 
-using Call = hue::Call<ScannerState>;
+using Cursor = hue::Cursor<ScannerState>;
 
 // The host only guarantees the line from its first byte on. The first call of
 // a line starts there, so before `start` there is nothing to look at then;
 // every later call starts past the first byte.
-inline bool hasCharBefore(const Call& call, const char* p) { return p > call.start || call.ctx->tokenIndex != 0; }
-inline bool precededBy(const Call& call, const char* p, char c) { return hasCharBefore(call, p) && p[-1] == c; }
+inline bool hasCharBefore(const Cursor& cur, const char* p) { return p > cur.start || !cur.firstOfLine(); }
+inline bool precededBy(const Cursor& cur, const char* p, char c) { return hasCharBefore(cur, p) && p[-1] == c; }
 
 int16_t construct(ParseContext* ctx);
 int16_t destruct(ParseContext* ctx);
@@ -60,15 +80,8 @@ int16_t backscan(ParseContext* ctx);
 
 // Looks [begin, end) up in the context's keyword table: the value found, or
 // 0 when it is not there or is too long to be looked up.
-int32_t lookup(const Call& call, const char* begin, const char* end);
-
-// The string-like rules take a position and return a token that ends exactly
-// where the scan stopped; the caller decides whether blanks go with it.
-Token scanStringPart(const Call& call, char* p);
-Token scanVariable(const Call& call, char* p);
-Token openHereDoc(const Call& call, char* p);  // p: just after "<<<"
-Token scanHereDocBody(const Call& call, char* p);
-
-void discardHereDoc(ScannerState& state);
+inline int32_t lookup(const Cursor& cur, const char* begin, const char* end) {
+    return cur.state().index.find(cur.state().base.table, begin, end, WordBuffer);
+}
 
 }  // namespace hue::php

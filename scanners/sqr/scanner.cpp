@@ -16,220 +16,214 @@ const char* const classNames[] = {
 };
 static_assert(std::size(classNames) == ClassParentheses + 1 - FirstPluginClass);
 
-constexpr int32_t BeginSelect = ClassBeginSelect;
-constexpr int32_t CommandAttribute = ClassCommandAttribute;
-constexpr int32_t Command = ClassCommand;
-constexpr int32_t Section = ClassSection;
-constexpr int32_t Declaration = ClassDeclaration;
-
 // Stored group by group; the repeated attribute words are kept as they are,
 // so the table starts with 205 entries for 198 words.
 const KeywordEntry builtins[] = {
-    {"begin-select", BeginSelect},
-    {"begin-sql", BeginSelect},
-    {"end-select", BeginSelect},
-    {"end-sql", BeginSelect},
-    {"begin-execute", BeginSelect},
-    {"end-execute", BeginSelect},
-    {"to", CommandAttribute},
-    {"by", CommandAttribute},
-    {"system", CommandAttribute},
-    {"point-size", CommandAttribute},
-    {"font-type", CommandAttribute},
-    {"symbol-set", CommandAttribute},
-    {"font", CommandAttribute},
-    {"pitch", CommandAttribute},
-    {"into", CommandAttribute},
-    {"quiet", CommandAttribute},
-    {"edit", CommandAttribute},
-    {"bold", CommandAttribute},
-    {"box", CommandAttribute},
-    {"center", CommandAttribute},
-    {"code-printer", CommandAttribute},
-    {"date", CommandAttribute},
-    {"fill", CommandAttribute},
-    {"match", CommandAttribute},
-    {"money", CommandAttribute},
-    {"nop", CommandAttribute},
-    {"number", CommandAttribute},
-    {"on-break", CommandAttribute},
-    {"skiplines", CommandAttribute},
-    {"procedure", CommandAttribute},
-    {"after", CommandAttribute},
-    {"before", CommandAttribute},
-    {"save", CommandAttribute},
-    {"level", CommandAttribute},
-    {"set", CommandAttribute},
-    {"shade", CommandAttribute},
-    {"underline", CommandAttribute},
-    {"wrap", CommandAttribute},
-    {"keep-top", CommandAttribute},
-    {"strip", CommandAttribute},
-    {"line-height", CommandAttribute},
-    {"times", CommandAttribute},
-    {"from", CommandAttribute},
-    {"for-reports", CommandAttribute},
-    {"local", CommandAttribute},
-    {"on-error", CommandAttribute},
-    {"loops", CommandAttribute},
-    {"using", CommandAttribute},
-    {"name", CommandAttribute},
-    {"with", CommandAttribute},
-    {"size", CommandAttribute},
-    {"field", CommandAttribute},
-    {"type", CommandAttribute},
-    {"image-size", CommandAttribute},
-    {"source", CommandAttribute},
-    {"paper-size", CommandAttribute},
-    {"formfeed", CommandAttribute},
-    {"orientation", CommandAttribute},
-    {"left-margin", CommandAttribute},
-    {"need", CommandAttribute},
-    {"times", CommandAttribute},
-    {"round", CommandAttribute},
-    {"horz-line", CommandAttribute},
-    {"vert-line", CommandAttribute},
-    {"top-margin", CommandAttribute},
-    {"right-margin", CommandAttribute},
-    {"line-width", CommandAttribute},
-    {"max-columns", CommandAttribute},
-    {"bottom-margin", CommandAttribute},
-    {"page-depth", CommandAttribute},
-    {"max-lines", CommandAttribute},
-    {"char-width", CommandAttribute},
-    {"line-height", CommandAttribute},
-    {"before-report", CommandAttribute},
-    {"after-report", CommandAttribute},
-    {"before-page", CommandAttribute},
-    {"after-page", CommandAttribute},
-    {"layout", CommandAttribute},
-    {"printer-type", CommandAttribute},
-    {"default-numeric", CommandAttribute},
-    {"decimal", CommandAttribute},
-    {"float", CommandAttribute},
-    {"date", CommandAttribute},
-    {"integer", CommandAttribute},
-    {"noline", CommandAttribute},
-    {"number", CommandAttribute},
-    {"money", CommandAttribute},
-    {"date", CommandAttribute},
-    {"round", CommandAttribute},
-    {"when", CommandAttribute},
-    {"when-other", CommandAttribute},
-    {"declare-chart", Declaration},
-    {"declare-image", Declaration},
-    {"declare-layout", Declaration},
-    {"declare-printer", Declaration},
-    {"declare-procedure", Declaration},
-    {"declare-report", Declaration},
-    {"declare-variable", Declaration},
-    {"declare-color-map", Declaration},
-    {"declare-connection", Declaration},
-    {"declare-toc", Declaration},
-    {"end-declare", Declaration},
-    {"begin-document", Declaration},
-    {"end-document", Declaration},
-    {"add", Command},
-    {"alter-color-map", Command},
-    {"alter-connection", Command},
-    {"alter-locale", Command},
-    {"alter-printer", Command},
-    {"array-add", Command},
-    {"array-divide", Command},
-    {"array-multiply", Command},
-    {"array-subtract", Command},
-    {"ask", Command},
-    {"break", Command},
-    {"call", Command},
-    {"clear-array", Command},
-    {"close", Command},
-    {"columns", Command},
-    {"commit", Command},
-    {"concat", Command},
-    {"connect", Command},
-    {"create-array", Command},
-    {"create-color-palette", Command},
-    {"display", Command},
-    {"divide", Command},
-    {"do", Command},
-    {"else", Command},
-    {"encode", Command},
-    {"end-evaluate", Command},
-    {"end-if", Command},
-    {"end-while", Command},
-    {"evaluate", Command},
-    {"execute", Command},
-    {"exit-select", Command},
-    {"extract", Command},
-    {"find", Command},
-    {"get", Command},
-    {"get-color", Command},
-    {"goto", Command},
-    {"graphic", Command},
-    {"if", Command},
-    {"input", Command},
-    {"last-page", Command},
-    {"let", Command},
-    {"load-lookup", Command},
-    {"lookup", Command},
-    {"lowercase", Command},
-    {"mbtosbs", Command},
-    {"move", Command},
-    {"multiply", Command},
-    {"new-page", Command},
-    {"new-report", Command},
-    {"next-column", Command},
-    {"next-listing", Command},
-    {"open", Command},
-    {"page-number", Command},
-    {"position", Command},
-    {"print", Command},
-    {"print-bar-code", Command},
-    {"print-chart", Command},
-    {"print-direct", Command},
-    {"print-image", Command},
-    {"put", Command},
-    {"read", Command},
-    {"rollback", Command},
-    {"sbtombs", Command},
-    {"security", Command},
-    {"set-color", Command},
-    {"set-generations", Command},
-    {"set-levels", Command},
-    {"set-members", Command},
-    {"show", Command},
-    {"stop", Command},
-    {"string", Command},
-    {"subtract", Command},
-    {"toc-entry", Command},
-    {"unstring", Command},
-    {"uppercase", Command},
-    {"use", Command},
-    {"use-column", Command},
-    {"use-printer-type", Command},
-    {"use-procedure", Command},
-    {"use-report", Command},
-    {"while", Command},
-    {"write", Command},
-    {"date-time", Command},
-    {"dollar-symbol", Command},
-    {"money-symbol", Command},
-    {"no-formfeed", Command},
-    {"page-size", Command},
-    {"printer-deinit", Command},
-    {"printer-init", Command},
-    {"begin-footing", Section},
-    {"begin-heading", Section},
-    {"begin-procedure", Section},
-    {"begin-program", Section},
-    {"begin-report", Section},
-    {"begin-setup", Section},
-    {"end-footing", Section},
-    {"end-heading", Section},
-    {"end-procedure", Section},
-    {"end-program", Section},
-    {"end-report", Section},
-    {"end-setup", Section},
+    {"begin-select", ClassBeginSelect},
+    {"begin-sql", ClassBeginSelect},
+    {"end-select", ClassBeginSelect},
+    {"end-sql", ClassBeginSelect},
+    {"begin-execute", ClassBeginSelect},
+    {"end-execute", ClassBeginSelect},
+    {"to", ClassCommandAttribute},
+    {"by", ClassCommandAttribute},
+    {"system", ClassCommandAttribute},
+    {"point-size", ClassCommandAttribute},
+    {"font-type", ClassCommandAttribute},
+    {"symbol-set", ClassCommandAttribute},
+    {"font", ClassCommandAttribute},
+    {"pitch", ClassCommandAttribute},
+    {"into", ClassCommandAttribute},
+    {"quiet", ClassCommandAttribute},
+    {"edit", ClassCommandAttribute},
+    {"bold", ClassCommandAttribute},
+    {"box", ClassCommandAttribute},
+    {"center", ClassCommandAttribute},
+    {"code-printer", ClassCommandAttribute},
+    {"date", ClassCommandAttribute},
+    {"fill", ClassCommandAttribute},
+    {"match", ClassCommandAttribute},
+    {"money", ClassCommandAttribute},
+    {"nop", ClassCommandAttribute},
+    {"number", ClassCommandAttribute},
+    {"on-break", ClassCommandAttribute},
+    {"skiplines", ClassCommandAttribute},
+    {"procedure", ClassCommandAttribute},
+    {"after", ClassCommandAttribute},
+    {"before", ClassCommandAttribute},
+    {"save", ClassCommandAttribute},
+    {"level", ClassCommandAttribute},
+    {"set", ClassCommandAttribute},
+    {"shade", ClassCommandAttribute},
+    {"underline", ClassCommandAttribute},
+    {"wrap", ClassCommandAttribute},
+    {"keep-top", ClassCommandAttribute},
+    {"strip", ClassCommandAttribute},
+    {"line-height", ClassCommandAttribute},
+    {"times", ClassCommandAttribute},
+    {"from", ClassCommandAttribute},
+    {"for-reports", ClassCommandAttribute},
+    {"local", ClassCommandAttribute},
+    {"on-error", ClassCommandAttribute},
+    {"loops", ClassCommandAttribute},
+    {"using", ClassCommandAttribute},
+    {"name", ClassCommandAttribute},
+    {"with", ClassCommandAttribute},
+    {"size", ClassCommandAttribute},
+    {"field", ClassCommandAttribute},
+    {"type", ClassCommandAttribute},
+    {"image-size", ClassCommandAttribute},
+    {"source", ClassCommandAttribute},
+    {"paper-size", ClassCommandAttribute},
+    {"formfeed", ClassCommandAttribute},
+    {"orientation", ClassCommandAttribute},
+    {"left-margin", ClassCommandAttribute},
+    {"need", ClassCommandAttribute},
+    {"times", ClassCommandAttribute},
+    {"round", ClassCommandAttribute},
+    {"horz-line", ClassCommandAttribute},
+    {"vert-line", ClassCommandAttribute},
+    {"top-margin", ClassCommandAttribute},
+    {"right-margin", ClassCommandAttribute},
+    {"line-width", ClassCommandAttribute},
+    {"max-columns", ClassCommandAttribute},
+    {"bottom-margin", ClassCommandAttribute},
+    {"page-depth", ClassCommandAttribute},
+    {"max-lines", ClassCommandAttribute},
+    {"char-width", ClassCommandAttribute},
+    {"line-height", ClassCommandAttribute},
+    {"before-report", ClassCommandAttribute},
+    {"after-report", ClassCommandAttribute},
+    {"before-page", ClassCommandAttribute},
+    {"after-page", ClassCommandAttribute},
+    {"layout", ClassCommandAttribute},
+    {"printer-type", ClassCommandAttribute},
+    {"default-numeric", ClassCommandAttribute},
+    {"decimal", ClassCommandAttribute},
+    {"float", ClassCommandAttribute},
+    {"date", ClassCommandAttribute},
+    {"integer", ClassCommandAttribute},
+    {"noline", ClassCommandAttribute},
+    {"number", ClassCommandAttribute},
+    {"money", ClassCommandAttribute},
+    {"date", ClassCommandAttribute},
+    {"round", ClassCommandAttribute},
+    {"when", ClassCommandAttribute},
+    {"when-other", ClassCommandAttribute},
+    {"declare-chart", ClassDeclaration},
+    {"declare-image", ClassDeclaration},
+    {"declare-layout", ClassDeclaration},
+    {"declare-printer", ClassDeclaration},
+    {"declare-procedure", ClassDeclaration},
+    {"declare-report", ClassDeclaration},
+    {"declare-variable", ClassDeclaration},
+    {"declare-color-map", ClassDeclaration},
+    {"declare-connection", ClassDeclaration},
+    {"declare-toc", ClassDeclaration},
+    {"end-declare", ClassDeclaration},
+    {"begin-document", ClassDeclaration},
+    {"end-document", ClassDeclaration},
+    {"add", ClassCommand},
+    {"alter-color-map", ClassCommand},
+    {"alter-connection", ClassCommand},
+    {"alter-locale", ClassCommand},
+    {"alter-printer", ClassCommand},
+    {"array-add", ClassCommand},
+    {"array-divide", ClassCommand},
+    {"array-multiply", ClassCommand},
+    {"array-subtract", ClassCommand},
+    {"ask", ClassCommand},
+    {"break", ClassCommand},
+    {"call", ClassCommand},
+    {"clear-array", ClassCommand},
+    {"close", ClassCommand},
+    {"columns", ClassCommand},
+    {"commit", ClassCommand},
+    {"concat", ClassCommand},
+    {"connect", ClassCommand},
+    {"create-array", ClassCommand},
+    {"create-color-palette", ClassCommand},
+    {"display", ClassCommand},
+    {"divide", ClassCommand},
+    {"do", ClassCommand},
+    {"else", ClassCommand},
+    {"encode", ClassCommand},
+    {"end-evaluate", ClassCommand},
+    {"end-if", ClassCommand},
+    {"end-while", ClassCommand},
+    {"evaluate", ClassCommand},
+    {"execute", ClassCommand},
+    {"exit-select", ClassCommand},
+    {"extract", ClassCommand},
+    {"find", ClassCommand},
+    {"get", ClassCommand},
+    {"get-color", ClassCommand},
+    {"goto", ClassCommand},
+    {"graphic", ClassCommand},
+    {"if", ClassCommand},
+    {"input", ClassCommand},
+    {"last-page", ClassCommand},
+    {"let", ClassCommand},
+    {"load-lookup", ClassCommand},
+    {"lookup", ClassCommand},
+    {"lowercase", ClassCommand},
+    {"mbtosbs", ClassCommand},
+    {"move", ClassCommand},
+    {"multiply", ClassCommand},
+    {"new-page", ClassCommand},
+    {"new-report", ClassCommand},
+    {"next-column", ClassCommand},
+    {"next-listing", ClassCommand},
+    {"open", ClassCommand},
+    {"page-number", ClassCommand},
+    {"position", ClassCommand},
+    {"print", ClassCommand},
+    {"print-bar-code", ClassCommand},
+    {"print-chart", ClassCommand},
+    {"print-direct", ClassCommand},
+    {"print-image", ClassCommand},
+    {"put", ClassCommand},
+    {"read", ClassCommand},
+    {"rollback", ClassCommand},
+    {"sbtombs", ClassCommand},
+    {"security", ClassCommand},
+    {"set-color", ClassCommand},
+    {"set-generations", ClassCommand},
+    {"set-levels", ClassCommand},
+    {"set-members", ClassCommand},
+    {"show", ClassCommand},
+    {"stop", ClassCommand},
+    {"string", ClassCommand},
+    {"subtract", ClassCommand},
+    {"toc-entry", ClassCommand},
+    {"unstring", ClassCommand},
+    {"uppercase", ClassCommand},
+    {"use", ClassCommand},
+    {"use-column", ClassCommand},
+    {"use-printer-type", ClassCommand},
+    {"use-procedure", ClassCommand},
+    {"use-report", ClassCommand},
+    {"while", ClassCommand},
+    {"write", ClassCommand},
+    {"date-time", ClassCommand},
+    {"dollar-symbol", ClassCommand},
+    {"money-symbol", ClassCommand},
+    {"no-formfeed", ClassCommand},
+    {"page-size", ClassCommand},
+    {"printer-deinit", ClassCommand},
+    {"printer-init", ClassCommand},
+    {"begin-footing", ClassSection},
+    {"begin-heading", ClassSection},
+    {"begin-procedure", ClassSection},
+    {"begin-program", ClassSection},
+    {"begin-report", ClassSection},
+    {"begin-setup", ClassSection},
+    {"end-footing", ClassSection},
+    {"end-heading", ClassSection},
+    {"end-procedure", ClassSection},
+    {"end-program", ClassSection},
+    {"end-report", ClassSection},
+    {"end-setup", ClassSection},
 };
 static_assert(std::size(builtins) == 205);
 
@@ -243,19 +237,18 @@ const PluginSpec spec = {
     sizeof(ScannerState),
 };
 
-using Scan = Call<ScannerState>;
+using Cursor = hue::Cursor<ScannerState>;
 
 // ---- Keyword lookup -------------------------------------------------------
 
-// Words are looked up lowered in a case-sensitive table.
-using Index = KeywordIndex<WordCase::Folded>;
+// Words are looked up lowered in a case-sensitive table (the index folds).
 constexpr auto wordBytes = byteTable<bool>([](char c) { return isWordChar(c) || c == '-'; });
 constexpr bool isWordByte(char c) { return byteClass(wordBytes, c); }
 
-// The value of the word [begin, run.end), lowered; 0 when not listed or 64
+// The value of the word [begin, end), lowered; 0 when not listed or 64
 // characters or longer.
-int32_t lookup(const Scan& scan, const char* begin, WordRun run) {
-    return scan.state->index.find(scan.state->base.table, begin, run, WordBuffer);
+int32_t lookup(const Cursor& cur, const char* begin, const char* end) {
+    return cur.state().index.find(cur.state().base.table, begin, end, WordBuffer);
 }
 
 // ---- Rules ----------------------------------------------------------------
@@ -263,39 +256,43 @@ int32_t lookup(const Scan& scan, const char* begin, WordRun run) {
 // From the "#": up to a "//" or "/*", which is left for the next tokens, or
 // to the end of the line; a final "-" continues the directive. Not through
 // skipBlanks: the directive keeps the blanks before a comment that ends it.
-Token directive(const Scan& scan, char* p) {
+Token directive(const Cursor& cur, char* p) {
     for (;; ++p) {
-        if (*p == '\0') return scan.at(p, Preprocessor);
-        if (*p == '/' && (p[1] == '/' || p[1] == '*')) return scan.at(p, Preprocessor);
-        if (*p == '-' && p[1] == '\0') return scan.at(p + 1, Preprocessor, LineEffect::Continued);
+        if (*p == '\0') return cur.at(p, Preprocessor);
+        if (*p == '/' && (p[1] == '/' || p[1] == '*')) return cur.at(p, Preprocessor);
+        if (*p == '-' && p[1] == '\0') return cur.at(p + 1, Preprocessor, LineEffect::Continued);
     }
 }
+
+constexpr auto plainStringBytes =
+    byteTable<bool>([](char c) { return c != '-' && c != '\\' && c != '\'' && c != '\0'; });
+constexpr bool isPlainStringByte(char c) { return byteClass(plainStringBytes, c); }
 
 // From just after the opening quote. A backslash escapes the next character;
 // an unescaped "-" standing last continues the string on the next line. An
 // empty body, or a quote that ends the line, leaves lineState alone. Never
 // passes the line's NUL, even for a backslash standing last.
-Token string(const Scan& scan, char* p) {
-    if (*p == '\'') return scan.withBlanks(p + 1, String, LineEffect::Keep);
-    if (*p == '\0') return scan.at(p, String, LineEffect::Keep);
+Token string(const Cursor& cur, char* p) {
+    if (*p == '\'') return cur.withBlanks(p + 1, String, LineEffect::Keep);
+    if (*p == '\0') return cur.at(p, String, LineEffect::Keep);
     for (;;) {
-        if (*p == '-' && p[1] == '\0') return scan.at(p + 1, String, LineEffect::Continued);
+        if (*p == '-' && p[1] == '\0') return cur.at(p + 1, String, LineEffect::Continued);
         if (*p == '\\') {
-            if (p[1] == '\0') return scan.at(p + 1, String);
+            if (p[1] == '\0') return cur.at(p + 1, String);
             p += 2;
         } else {
-            ++p;
+            p = eatWhile(p + 1, isPlainStringByte);  // the bytes that need no second look
         }
-        if (*p == '\'') return scan.withBlanks(p + 1, String);
-        if (*p == '\0') return scan.at(p, String);
+        if (*p == '\'') return cur.withBlanks(p + 1, String);
+        if (*p == '\0') return cur.at(p, String);
     }
 }
 
 // Letters, digits, "_" and "-", looked up lowered, and the blanks after them.
-Token word(const Scan& scan, char* p) {
-    const WordRun run = Index::scan(p, isWordByte);
-    const int32_t value = lookup(scan, p, run);
-    return scan.withBlanks(run.end, value != 0 ? value : Plain);
+HUE_ALWAYS_INLINE Token word(const Cursor& cur, char* p) {
+    char* end = eatWhile(p, isWordByte);
+    const int32_t value = lookup(cur, p, end);
+    return cur.withBlanks(end, value != 0 ? value : Plain);
 }
 
 // What the first character of a token starts.
@@ -318,31 +315,28 @@ constexpr auto leads = byteTable<Lead>([](char c) {
     return Lead::Stray;
 });
 
-// The token at p, the first non-blank position of the call. Lone punctuation
-// goes one character from where the cursor stood, so blanks before it go one
-// per call.
-Token token(Scan& scan, char* p) {
+// The token at p, the first non-blank position of the call, by its first
+// byte. Lone punctuation goes one character from where the cursor stood, so
+// blanks before it go one per call.
+Token dispatch(const Cursor& cur, char* p) {
     switch (byteClass(leads, *p)) {
-    case Lead::Bang: return scan.toLineEnd(p, Comment);  // on any call for the line
+    case Lead::Bang: return cur.toLineEnd(p, Comment);  // on any call for the line
     case Lead::Hash:
         // A directive only on the line's first call; later "#" is punctuation.
-        return scan.ctx->tokenIndex == 0 ? directive(scan, p) : scan.oneChar(Plain);
+        return cur.firstOfLine() ? directive(cur, p) : cur.oneChar(Plain);
     case Lead::Point:
-        if (!isDigit(p[1])) return scan.oneChar(Plain);
-        scan.number.dotSeen = true;  // ".5": the point belongs to the number
-        ++p;
+        if (!isDigit(p[1])) return cur.oneChar(Plain);
         [[fallthrough]];
-    case Lead::Digit:
-        if (char* end = scanNumber(scan.number, p)) return scan.withBlanks(end, Number);
-        [[fallthrough]];  // not a number after all: a word
-    case Lead::Word: return word(scan, p);
-    case Lead::Quote: return string(scan, p + 1);
-    case Lead::Parenthesis: return scan.withBlanks(p + 1, ClassParentheses, LineEffect::Keep);
-    case Lead::Punct: return scan.oneChar(Plain);
-    case Lead::End: return scan.at(p, Plain);  // a line of blanks alone
+    case Lead::Digit: return numberOrWord<word>(cur, scanNumber(p));
+    case Lead::Word: return word(cur, p);
+    case Lead::Quote: return string(cur, p + 1);
+    case Lead::Parenthesis: return cur.withBlanks(p + 1, ClassParentheses, LineEffect::Keep);
+    case Lead::Punct: return cur.oneChar(Plain);
+    case Lead::End: return cur.nothingLeft(p);
     case Lead::Stray: break;
+    default: noOtherValue();
     }
-    return scan.withBlanks(p + 1, Plain);  // a byte that starts no token
+    return cur.stray(p);
 }
 
 }  // namespace
@@ -358,9 +352,10 @@ int16_t construct(ParseContext* ctx) {
 
 int16_t destruct(ParseContext* ctx) { return hue::destruct(ctx); }
 
+// Nothing is resumed: a continued line is only reported to the host.
 int16_t parseToken(ParseContext* ctx) {
-    Scan scan{ctx, static_cast<ScannerState*>(ctx->scanner), ctx->cursor};
-    return emit(ctx, token(scan, scan.skipBlanks(scan.start)));
+    const Cursor cur(ctx, static_cast<ScannerState*>(ctx->scanner));
+    return emit(ctx, dispatch(cur, cur.skipBlanks(cur.start)));
 }
 
 int16_t backscan(ParseContext* ctx) { return backscanUnlessContinued(ctx); }

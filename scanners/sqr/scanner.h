@@ -14,7 +14,7 @@ namespace hue::sqr {
 
 // The plug-in's own classes, in class-table order. A keyword's value is the
 // class it yields.
-enum SqrClass : int32_t {
+enum PluginClass : int32_t {
     ClassBeginSelect = FirstPluginClass,
     ClassCommandAttribute,
     ClassCommand,

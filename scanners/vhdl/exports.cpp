@@ -1,4 +1,5 @@
-// The export set of gatehue.dll; gatehue.def lists exactly these names.
+// The export set of gatehue.dll, declared once: each HUE_EXPORT line is one
+// export, and the build writes the .def and the version script from them.
 #include "scanner.h"
 
 using hue::ParseContext;

@@ -1,10 +1,12 @@
 #include "scanner.h"
 
+#include <array>
 #include <iterator>
 #include <string_view>
 
 #include "chars.h"
 #include "keyword_index.h"
+#include "number_scan.h"
 #include "token.h"
 
 namespace hue::vhdl {
@@ -146,31 +148,39 @@ const PluginSpec spec = {
     sizeof(ScannerState),
 };
 
-using Scan = Call<ScannerState>;
+using Cursor = hue::Cursor<ScannerState>;
 
 // ---- Keyword lookup -------------------------------------------------------
 
-using Index = KeywordIndex<WordCase::Folded>;
 constexpr auto wordBytes = byteTable<bool>(isWordChar);
 constexpr auto nameBytes = byteTable<bool>([](char c) { return isLetter(c) || c == '_'; });
 constexpr bool isWordByte(char c) { return byteClass(wordBytes, c); }
 constexpr bool isNameByte(char c) { return byteClass(nameBytes, c); }  // attribute names
 
-// The value of the run [begin, run.end); 0 when not listed or 64 characters
+// The value of the run [begin, end); 0 when not listed or 64 characters
 // or longer.
-int32_t lookup(const Scan& scan, const char* begin, WordRun run) {
-    return scan.state->index.find(scan.state->base.table, begin, run, WordBuffer);
+int32_t lookup(const Cursor& cur, const char* begin, const char* end) {
+    return cur.state().index.find(cur.state().base.table, begin, end, WordBuffer);
 }
 
 // ---- Rules ----------------------------------------------------------------
 
-int32_t classOfValue(int32_t value) {
+// The class a word's keyword value gives it, by table: the values are small
+// (the four bits, or CustomValue).
+constexpr int32_t classOf(int32_t value) {
     if (value == CustomValue) return ClassCustom;
     if (value & FlagBit) return ClassFlag;
     if (value & TypeBit) return ClassType;
     if (value & ReservedBit) return Keyword;
     return Plain;
 }
+constexpr auto valueClasses = [] {
+    std::array<int32_t, CustomValue + 1> classes{};
+    for (int32_t value = 0; value <= CustomValue; ++value) classes[static_cast<std::size_t>(value)] = classOf(value);
+    return classes;
+}();
+static_assert(CustomValue > (FlagBit | TypeBit | AttributeBit | ReservedBit));
+int32_t classOfValue(int32_t value) { return valueClasses[static_cast<std::size_t>(value)]; }
 
 constexpr bool startsWith(const char* p, std::string_view prefix) {
     for (std::size_t i = 0; i < prefix.size(); ++i)
@@ -180,10 +190,10 @@ constexpr bool startsWith(const char* p, std::string_view prefix) {
 
 // "--" to the end of the line; tool directives ("-- synopsys ...",
 // "-- pragma ...") get a class of their own.
-Token comment(const Scan& scan, char* t) {
-    char* text = scan.skipBlanks(t + 2);
-    if (startsWith(text, "synopsys") || startsWith(text, "pragma")) return scan.toLineEnd(text, ClassDirective);
-    return scan.toLineEnd(text, Comment);
+Token comment(const Cursor& cur, char* t) {
+    char* text = cur.skipBlanks(t + 2);
+    if (startsWith(text, "synopsys") || startsWith(text, "pragma")) return cur.toLineEnd(text, ClassDirective);
+    return cur.toLineEnd(text, Comment);
 }
 
 // Preprocessor lines, wherever the token stands. Plain prefix tests, so
@@ -197,62 +207,64 @@ bool isDirective(const char* t) {
 // From just after the opening quote. A backslash escapes the next character;
 // only one standing last on the line leaves the line continued. An empty
 // string, or a quote that ends the line, leaves lineState alone.
-Token string(const Scan& scan, char* p) {
-    if (*p == '"') return scan.withBlanks(p + 1, String, LineEffect::Keep);
+Token string(const Cursor& cur, char* p) {
+    if (*p == '"') return cur.withBlanks(p + 1, String, LineEffect::Keep);
     LineEffect line = LineEffect::Keep;
     while (*p != '"' && *p != '\0') {
-        if (*p == '\\' && p[1] == '\0') return scan.at(p + 1, String, LineEffect::Continued);
+        if (*p == '\\' && p[1] == '\0') return cur.at(p + 1, String, LineEffect::Continued);
         line = LineEffect::Normal;
         p += *p == '\\' ? 2 : 1;
     }
     if (*p == '"') ++p;
-    return scan.withBlanks(p, String, line);
+    return cur.withBlanks(p, String, line);
 }
 
 // A tick that starts a token, `name` just after it: "'event" when a known
 // attribute name follows, else a character literal, which runs to the end of
 // the line if unclosed.
-Token tick(const Scan& scan, char* name) {
-    const WordRun run = Index::scan(name, isNameByte);
-    if (lookup(scan, name, run) & AttributeBit) return scan.withBlanks(run.end, ClassAttribute);
+Token tick(const Cursor& cur, char* name) {
+    char* end = eatWhile(name, isNameByte);
+    if (lookup(cur, name, end) & AttributeBit) return cur.withBlanks(end, ClassAttribute);
     char* p = name;
     while (*p != '\'' && *p != '\0') p += (*p == '\\' && p[1] != '\0') ? 2 : 1;
     if (*p == '\'') ++p;
-    return scan.withBlanks(p, Character);
+    return cur.withBlanks(p, Character);
 }
 
 constexpr bool isNumberChar(char c) { return isDigit(c) || c == '#' || c == '_' || isHexDigit(c); }
 
-// Digits, "_", "#" and the letters a-f (based literals such as 16#FF#; "e"
-// passes as one of them), with at most one point. Null when malformed, so
-// the text is read as a word instead.
-char* numberEnd(NumberFlags& number, char* p) {
-    for (;;) {
+// From a digit or a "." before one: digits, "_", "#" and the letters a-f
+// (based literals such as 16#FF#; "e" passes as one of them), with at most
+// one point. Not valid when malformed: the text is then read as a word.
+NumberScan scanVhdlNumber(char* p) {
+    bool dotSeen = *p == '.';
+    char* const digits = dotSeen ? p + 1 : p;
+    for (p = digits;;) {
         p = eatWhile(p, isNumberChar);
         if (*p != '.') break;
         ++p;
-        if (number.dotSeen) return nullptr;
-        number.dotSeen = true;
+        if (dotSeen) return {digits, p, false};
+        dotSeen = true;
     }
-    return isLetter(*p) ? nullptr : p;
+    return {digits, p, !isLetter(*p)};
 }
 
 // After a word that is no reserved word (types excepted), a tick joins it as
 // an attribute mark, as in a qualified expression "unsigned'(x)", unless a
 // known attribute name follows: then the word ends at the tick and the next
 // call colours "'event".
-bool takesTick(const Scan& scan, int32_t value, char* name) {
+HUE_ALWAYS_INLINE bool takesTick(const Cursor& cur, int32_t value, char* name) {
     if ((value & ReservedBit) && !(value & TypeBit)) return false;
-    return !(lookup(scan, name, Index::scan(name, isNameByte)) & AttributeBit);
+    return !(lookup(cur, name, eatWhile(name, isNameByte)) & AttributeBit);
 }
 
 // Letters, digits and "_", and the blanks after them.
-Token word(const Scan& scan, char* t) {
-    const WordRun run = Index::scan(t, isWordByte);
-    const int32_t value = lookup(scan, t, run);
-    char* next = scan.skipBlanks(run.end);
-    if (*next == '\'' && takesTick(scan, value, next + 1)) return scan.withBlanks(next + 1, ClassAttribute);
-    return scan.at(next, classOfValue(value));
+HUE_ALWAYS_INLINE Token word(const Cursor& cur, char* p) {
+    char* end = eatWhile(p, isWordByte);
+    const int32_t value = lookup(cur, p, end);
+    char* next = cur.skipBlanks(end);
+    if (*next == '\'' && takesTick(cur, value, next + 1)) return cur.withBlanks(next + 1, ClassAttribute);
+    return cur.at(next, classOfValue(value));
 }
 
 // What the first character of a token starts.
@@ -278,31 +290,28 @@ constexpr auto leads = byteTable<Lead>([](char c) {
     return Lead::Stray;
 });
 
-// The token at t, the first non-blank position of the call. Lone punctuation
-// goes one character from where the cursor stood, so blanks before it go one
-// per call.
-Token token(Scan& scan, char* t) {
-    switch (byteClass(leads, *t)) {
-    case Lead::Hyphen: return t[1] == '-' ? comment(scan, t) : scan.oneChar(ClassPunctuation);
-    case Lead::Hash: return isDirective(t) ? scan.toLineEnd(t, Preprocessor) : scan.oneChar(ClassPunctuation);
+// The token at p, the first non-blank position of the call, by its first
+// byte. Lone punctuation goes one character from where the cursor stood, so
+// blanks before it go one per call.
+Token dispatch(const Cursor& cur, char* p) {
+    switch (byteClass(leads, *p)) {
+    case Lead::Hyphen: return p[1] == '-' ? comment(cur, p) : cur.oneChar(ClassPunctuation);
+    case Lead::Hash: return isDirective(p) ? cur.toLineEnd(p, Preprocessor) : cur.oneChar(ClassPunctuation);
     case Lead::Point:
-        if (!isDigit(t[1])) return scan.oneChar(ClassPunctuation);
-        scan.number.dotSeen = true;  // ".5": the point belongs to the number
-        ++t;
+        if (!isDigit(p[1])) return cur.oneChar(ClassPunctuation);
         [[fallthrough]];
-    case Lead::Digit:
-        if (char* end = numberEnd(scan.number, t)) return scan.withBlanks(end, Number);
-        [[fallthrough]];  // not a number after all: a word
-    case Lead::Word: return word(scan, t);
-    case Lead::Quote: return string(scan, t + 1);
-    case Lead::Tick: return tick(scan, t + 1);
-    case Lead::Parenthesis: return scan.withBlanks(t + 1, ClassParentheses, LineEffect::Keep);
-    case Lead::Brace: return scan.withBlanks(t + 1, ClassBraces, LineEffect::Keep);
-    case Lead::Punct: return scan.oneChar(ClassPunctuation);
-    case Lead::End: return scan.at(t, Plain);  // a line of blanks alone
+    case Lead::Digit: return numberOrWord<word>(cur, scanVhdlNumber(p));
+    case Lead::Word: return word(cur, p);
+    case Lead::Quote: return string(cur, p + 1);
+    case Lead::Tick: return tick(cur, p + 1);
+    case Lead::Parenthesis: return cur.withBlanks(p + 1, ClassParentheses, LineEffect::Keep);
+    case Lead::Brace: return cur.withBlanks(p + 1, ClassBraces, LineEffect::Keep);
+    case Lead::Punct: return cur.oneChar(ClassPunctuation);
+    case Lead::End: return cur.nothingLeft(p);
     case Lead::Stray: break;
+    default: noOtherValue();
     }
-    return scan.withBlanks(t + 1, Plain);  // a byte that starts no token
+    return cur.stray(p);
 }
 
 }  // namespace
@@ -318,9 +327,10 @@ int16_t construct(ParseContext* ctx) {
 
 int16_t destruct(ParseContext* ctx) { return hue::destruct(ctx); }
 
+// Nothing carries over from one line to the next: dispatch once.
 int16_t parseToken(ParseContext* ctx) {
-    Scan scan{ctx, static_cast<ScannerState*>(ctx->scanner), ctx->cursor};
-    return emit(ctx, token(scan, scan.skipBlanks(scan.start)));
+    const Cursor cur(ctx, static_cast<ScannerState*>(ctx->scanner));
+    return emit(ctx, dispatch(cur, cur.skipBlanks(cur.start)));
 }
 
 int16_t backscan(ParseContext* ctx) { return backscanUnlessContinued(ctx); }

@@ -12,7 +12,7 @@
 namespace hue::vhdl {
 
 // The plug-in's own classes, in class-table order.
-enum VhdlClass : int32_t {
+enum PluginClass : int32_t {
     ClassBraces = FirstPluginClass,
     ClassParentheses,
     ClassPunctuation,

@@ -1,12 +1,11 @@
+// The export set of both test plug-ins, declared once: each HUE_EXPORT line is
+// one export (testhue adds ParseHeaderVersion from header_version.cpp).
 #include "scanner.h"
 
 using hue::ParseContext;
 
 HUE_EXPORT const char* HUE_CDECL ParseEngineName() { return "Test Parser"; }
 HUE_EXPORT const char* HUE_CDECL ParseEngineVersion() { return "0.1"; }
-#if !defined(HUE_OLD_LAYOUT)
-HUE_EXPORT int16_t HUE_CDECL ParseHeaderVersion() { return 201; }
-#endif
 HUE_EXPORT int16_t HUE_CDECL ParseConstructor(ParseContext* ctx) { return hue::testhue::construct(ctx); }
 HUE_EXPORT int16_t HUE_CDECL ParseDestructor(ParseContext* ctx) { return hue::testhue::destruct(ctx); }
 HUE_EXPORT int16_t HUE_CDECL ParseToken(ParseContext* ctx) { return hue::testhue::parseToken(ctx); }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "chars.h"
+#include "keyword_range.h"
 
 namespace hue::testhue {
 namespace {
@@ -87,7 +88,7 @@ int16_t parseToken(ParseContext* ctx) {
         ctx->cursor = ctx->skipBlanks(*p == '\0' ? p : p + 1);
         return 0;
     }
-    const int32_t value = keywordLookupRange(state->table, p, e, WordBuffer, Compare);
+    const int32_t value = test::keywordLookupRange(state->table, p, e, WordBuffer, Compare);
     ctx->tokenClass = value != 0 ? value : Plain;
     ctx->cursor = ctx->skipBlanks(e);
     return 0;
