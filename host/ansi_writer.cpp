@@ -11,11 +11,25 @@ namespace hue::host {
 
 namespace {
 
+// How a class's look is switched on: after a look with bold or italic, with
+// a reset first; after a plain colour, by the colour alone, which replaces it.
+struct Escape {
+    std::string afterStyled;
+    std::string afterPlain;
+    bool styled;  // has bold or italic of its own
+};
+
+Escape escapeOf(const ClassLook& look, ColourDepth depth) {
+    Escape escape{ansiEscape(look.rgb, look.style, depth), "", look.style != StylePlain};
+    escape.afterPlain = "\x1b[" + escape.afterStyled.substr(std::string_view("\x1b[0;").size());
+    return escape;
+}
+
 // The escapes of one plug-in's classes. Classes of one look share one
-// string, so that a change is a pointer compare.
+// entry, so that a change is a pointer compare.
 struct Escapes {
-    std::vector<std::string> distinct;
-    std::vector<const std::string*> byClass;  // into distinct; null: plain text
+    std::vector<Escape> distinct;
+    std::vector<const Escape*> byClass;  // into distinct; null: plain text
 
     Escapes(const ClassStyle& style, ColourDepth depth) {
         std::vector<std::string> all;
@@ -24,10 +38,16 @@ struct Escapes {
             all.push_back(plainClass(c) ? std::string() : ansiEscape(look.rgb, look.style, depth));
         }
         distinct.reserve(all.size());
+        for (int32_t c = 0; c < style.classLimit(); ++c) {
+            if (all[c].empty()) continue;
+            if (std::none_of(distinct.begin(), distinct.end(),
+                             [&](const Escape& e) { return e.afterStyled == all[c]; }))
+                distinct.push_back(escapeOf(style.look(c), depth));
+        }
         for (const std::string& e : all)
-            if (!e.empty() && std::find(distinct.begin(), distinct.end(), e) == distinct.end()) distinct.push_back(e);
-        for (const std::string& e : all)
-            byClass.push_back(e.empty() ? nullptr : &*std::find(distinct.begin(), distinct.end(), e));
+            byClass.push_back(e.empty() ? nullptr
+                                        : &*std::find_if(distinct.begin(), distinct.end(),
+                                                         [&](const Escape& d) { return d.afterStyled == e; }));
     }
 };
 
@@ -50,7 +70,7 @@ public:
         style_ = style;
         byClass_ = escapes_[style]->byClass.data();
         classes_ = escapes_[style]->byClass.size();
-        line_ = 0;
+        number_ = 0;
         if (presentation_.headers) {
             if (files_ > 0) out_.put('\n');
             if (presentation_.colour) out_.put("\x1b[1m");
@@ -68,11 +88,15 @@ public:
 
     void beginLine(const char* line, std::size_t length) {
         text_.begin(line, length);
+        line_ = line;
+        asIs_ = text_.asIs();
+        held_ = 0;
+        covered_ = 0;
         if (presentation_.numbers) {
             if (presentation_.colour) out_.put(gutters_[style_]);
             char* p = out_.reserve(32);
             char digits[24];
-            const std::size_t n = static_cast<std::size_t>(formatNumber(digits, ++line_) - digits);
+            const std::size_t n = static_cast<std::size_t>(formatNumber(digits, ++number_) - digits);
             for (std::size_t pad = n; pad < 4; ++pad) *p++ = ' ';
             p = append(p, std::string_view(digits, n));
             out_.commit(append(p, " \xe2\x94\x82 "));  // a box-drawing bar
@@ -81,33 +105,49 @@ public:
     }
     void token(const Token& token) {
         const auto end = static_cast<std::size_t>(token.end);
-        if (text_.written(end)) return;  // written with the character before
-        if (presentation_.colour) {
-            const std::string* start = escape(token.tokenClass);
-            if (start != current_) {
-                out_.put(start != nullptr ? std::string_view(*start) : reset);
-                current_ = start;
+        if (asIs_) {
+            // A line written as it is goes out in runs of one colour: the
+            // tokens' text is held until the colour changes.
+            if (presentation_.colour) {
+                const Escape* start = escape(token.tokenClass);
+                if (start != current_) {
+                    out_.put(line_ + held_, static_cast<std::size_t>(token.start) - held_);
+                    held_ = static_cast<std::size_t>(token.start);
+                    switchTo(start);
+                }
             }
+            covered_ = end;
+            return;
         }
+        if (text_.written(end)) return;  // written with the character before
+        if (presentation_.colour) switchTo(escape(token.tokenClass));
         text_.write(out_, static_cast<std::size_t>(token.start), end);
     }
     void endLine() {
+        if (asIs_) out_.put(line_ + held_, covered_ - held_);
         if (current_ != nullptr) out_.put(reset);
         current_ = nullptr;
         out_.put('\n');
     }
 
 private:
-    const std::string* escape(int32_t tokenClass) {
+    void switchTo(const Escape* start) {
+        if (start == current_) return;
+        if (start == nullptr) {
+            out_.put(reset);
+        } else {
+            out_.put(current_ != nullptr && current_->styled ? start->afterStyled : start->afterPlain);
+        }
+        current_ = start;
+    }
+
+    const Escape* escape(int32_t tokenClass) {
         if (tokenClass >= 0 && static_cast<std::size_t>(tokenClass) < classes_) return byClass_[tokenClass];
         // A class the plug-in did not declare: its theme's look for that number.
         if (plainClass(tokenClass) || tokenClass < 0) return nullptr;
-        std::string& e = outside_[{style_, tokenClass}];
-        if (e.empty()) {
-            const ClassLook look = styles_[style_]->look(tokenClass);
-            e = ansiEscape(look.rgb, look.style, presentation_.depth);
-        }
-        return &e;
+        const auto [at, added] = outside_.try_emplace({style_, tokenClass});
+        if (added) at->second = escapeOf(styles_[style_]->look(tokenClass), presentation_.depth);
+        return &at->second;
     }
 
     Output& out_;
@@ -116,13 +156,17 @@ private:
     std::vector<std::unique_ptr<Escapes>> escapes_;
     std::vector<std::string> gutters_;
     std::vector<const ClassStyle*> styles_;
-    std::map<std::pair<std::size_t, int32_t>, std::string> outside_;  // (style, class)
+    std::map<std::pair<std::size_t, int32_t>, Escape> outside_;  // (style, class)
     std::size_t style_ = 0;
-    const std::string* const* byClass_ = nullptr;  // the file's plug-in's escapes, by class
+    const char* line_ = nullptr;
+    bool asIs_ = false;                       // the line is written as it is (printable ASCII, no tab stops)
+    std::size_t held_ = 0;                    // with asIs_: the line is written up to here
+    std::size_t covered_ = 0;                 // with asIs_: the tokens so far end here
+    const Escape* const* byClass_ = nullptr;  // the file's plug-in's escapes, by class
     std::size_t classes_ = 0;
-    int64_t line_ = 0;
+    int64_t number_ = 0;  // the line's number
     std::size_t files_ = 0;
-    const std::string* current_ = nullptr;
+    const Escape* current_ = nullptr;
 };
 
 }  // namespace

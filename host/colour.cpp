@@ -70,6 +70,9 @@ uint32_t rgbOf256(uint8_t index) {
 }
 
 uint8_t nearest256(uint32_t rgb) {
+    // A colour of the palette itself, as every built-in one is, without a search.
+    for (unsigned index = 16; index < 256; ++index)
+        if (rgbOf256(static_cast<uint8_t>(index)) == rgb) return static_cast<uint8_t>(index);
     const Lab target = cielab(rgb);
     const std::array<Lab, 240>& palette = paletteLab();
     std::size_t best = 0;

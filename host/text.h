@@ -101,6 +101,8 @@ public:
             writeExpanded(out, from, to);
         }
     }
+    // Whether the line is written byte for byte, as it is.
+    bool asIs() const { return plain_ && !tabbed_; }
     // Whether the line has been written up to `to` already.
     bool written(std::size_t to) const { return to <= done_; }
 
