@@ -209,7 +209,7 @@ TEST(Huecat, AnsiAndHtml) {
     const ProcessResult ansi = huecat({"--plugin", "testhue", "--color", "always", file});
     EXPECT_EQ(ansi.status, 0);
     EXPECT_NE(ansi.out.find("alpha "), std::string::npos);
-    EXPECT_NE(ansi.out.find("\x1b[0;38;5;"), std::string::npos) << "class 10 is coloured";
+    EXPECT_NE(ansi.out.find("\x1b[38;5;"), std::string::npos) << "class 10 is coloured";
     EXPECT_EQ(ansi.out.find("\x1b[2J"), std::string::npos) << "escape bytes of the file reach the terminal";
     const ProcessResult html = huecat({"--plugin", "testhue", "--format", "html", file});
     EXPECT_EQ(html.status, 0);
@@ -484,9 +484,9 @@ TEST(Huecat, ColourOnlyForATerminalUnlessAsked) {
                                  (c.noColour ? std::string(" NO_COLOR=") + c.noColour : "") + " TERM=" + c.term;
         EXPECT_EQ(result.status, 0) << what;
         EXPECT_NE(result.out.find("alpha "), std::string::npos) << what << ": " << result.out;
-        EXPECT_EQ(result.out.find("\x1b["), c.escapes ? result.out.find("\x1b[0;38;5;") : std::string::npos)
+        EXPECT_EQ(result.out.find("\x1b["), c.escapes ? result.out.find("\x1b[38;5;") : std::string::npos)
             << what << ": " << result.out;
-        if (c.escapes) EXPECT_NE(result.out.find("\x1b[0;38;5;"), std::string::npos) << what;
+        if (c.escapes) EXPECT_NE(result.out.find("\x1b[38;5;"), std::string::npos) << what;
     }
 }
 

@@ -197,17 +197,17 @@ TEST(HuecatUse, ThemesAndColourDepth) {
         std::string keyword;  // the escape that starts "entity"
     };
     const Case cases[] = {
-        {{}, nullptr, "\x1b[0;1;38;5;75mentity"},
-        {{"--theme", "dark"}, nullptr, "\x1b[0;1;38;5;75mentity"},
-        {{"--theme=light"}, nullptr, "\x1b[0;1;38;5;27mentity"},
-        {{}, "truecolor", "\x1b[0;1;38;2;95;175;255mentity"},
-        {{}, "24bit", "\x1b[0;1;38;2;95;175;255mentity"},
-        {{}, "yes", "\x1b[0;1;38;5;75mentity"},
-        {{"--color-depth", "24"}, nullptr, "\x1b[0;1;38;2;95;175;255mentity"},
-        {{"--color-depth", "256"}, "truecolor", "\x1b[0;1;38;5;75mentity"},
+        {{}, nullptr, "\x1b[1;38;5;75mentity"},
+        {{"--theme", "dark"}, nullptr, "\x1b[1;38;5;75mentity"},
+        {{"--theme=light"}, nullptr, "\x1b[1;38;5;27mentity"},
+        {{}, "truecolor", "\x1b[1;38;2;95;175;255mentity"},
+        {{}, "24bit", "\x1b[1;38;2;95;175;255mentity"},
+        {{}, "yes", "\x1b[1;38;5;75mentity"},
+        {{"--color-depth", "24"}, nullptr, "\x1b[1;38;2;95;175;255mentity"},
+        {{"--color-depth", "256"}, "truecolor", "\x1b[1;38;5;75mentity"},
         // A theme file keeps to the depth too: #123456 is nearest to 24 (0;95;135) at 256 colours.
-        {{"--theme", theme}, nullptr, "\x1b[0;1;38;5;24mentity"},
-        {{"--theme", theme}, "truecolor", "\x1b[0;1;38;2;18;52;86mentity"},
+        {{"--theme", theme}, nullptr, "\x1b[1;38;5;24mentity"},
+        {{"--theme", theme}, "truecolor", "\x1b[1;38;2;18;52;86mentity"},
     };
     for (const Case& c : cases) {
         Launch launch({"--color", "always", file});
@@ -218,6 +218,9 @@ TEST(HuecatUse, ThemesAndColourDepth) {
         EXPECT_NE(run.out.find(c.keyword), std::string::npos) << (c.args.empty() ? "" : c.args.back()) << " "
                                                              << (c.colorterm ? c.colorterm : "") << ": " << run.out;
         EXPECT_EQ(run.out.find("\x1b[0;38;5;252m"), std::string::npos) << "plain text keeps the terminal's colour";
+        // After a bold class the next colour resets first; after a plain colour it needs not.
+        EXPECT_NE(run.out.find("is end\x1b[0;38;"), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find("\x1b[0;1;"), std::string::npos) << run.out;
     }
 }
 
