@@ -92,6 +92,7 @@ public:
         asIs_ = text_.asIs();
         held_ = 0;
         covered_ = 0;
+        class_ = -1;
         if (presentation_.numbers) {
             if (presentation_.colour) out_.put(gutters_[style_]);
             char* p = out_.reserve(32);
@@ -108,7 +109,9 @@ public:
         if (asIs_) {
             // A line written as it is goes out in runs of one colour: the
             // tokens' text is held until the colour changes.
-            if (presentation_.colour) {
+            // Most tokens keep the class of the one before, and with it the colour.
+            if (presentation_.colour && token.tokenClass != class_) {
+                class_ = token.tokenClass;
                 const Escape* start = escape(token.tokenClass);
                 if (start != current_) {
                     out_.put(line_ + held_, static_cast<std::size_t>(token.start) - held_);
@@ -142,7 +145,7 @@ private:
     }
 
     const Escape* escape(int32_t tokenClass) {
-        if (tokenClass >= 0 && static_cast<std::size_t>(tokenClass) < classes_) return byClass_[tokenClass];
+        if (static_cast<uint32_t>(tokenClass) < classes_) return byClass_[tokenClass];
         // A class the plug-in did not declare: its theme's look for that number.
         if (plainClass(tokenClass) || tokenClass < 0) return nullptr;
         const auto [at, added] = outside_.try_emplace({style_, tokenClass});
@@ -162,6 +165,7 @@ private:
     bool asIs_ = false;                       // the line is written as it is (printable ASCII, no tab stops)
     std::size_t held_ = 0;                    // with asIs_: the line is written up to here
     std::size_t covered_ = 0;                 // with asIs_: the tokens so far end here
+    int32_t class_ = -1;                      // with asIs_: the class of the token before, -1 at a line's start
     const Escape* const* byClass_ = nullptr;  // the file's plug-in's escapes, by class
     std::size_t classes_ = 0;
     int64_t number_ = 0;  // the line's number
