@@ -1,9 +1,11 @@
 // Properties every scanner keeps, checked on each bundled example through
 // the loaded plug-in: CRLF line ends change nothing, and a file's tokens do
 // not depend on what was scanned before it or beside it in the process.
+#include <map>
 #include <string>
 #include <vector>
 
+#include "hue_registry.h"
 #include "test_support.h"
 
 namespace hue::test {
@@ -64,6 +66,41 @@ TEST(AllPlugins, TokensDoNotDependOnWhatWasScannedBefore) {
         EXPECT_EQ(dumpFirst, alone) << e.plugin << " interleaved, first context";
         EXPECT_EQ(dumpSecond, alone) << e.plugin << " interleaved, second context";
     }
+}
+
+// What the registry says of each plug-in's custom keywords (huecat warns by
+// it) is what the plug-in does: it keeps as many as the capacity and matches
+// words as long as the longest, and no more.
+TEST(AllPlugins, RegistryKnowsWhatCustomKeywordsThePluginTakes) {
+    // Where a word is a word of the language: PHP's only inside its tags.
+    const std::map<std::string, std::string> before = {{"webhue", "<?php "}};
+    int checked = 0;
+    for (const registry::Plugin& entry : registry::plugins) {
+        if (!entry.built || entry.keywordCapacity == 0) continue;
+        ++checked;
+        const std::string prefix = before.count(entry.name) ? before.at(entry.name) : "";
+        // The class of the last word of a line.
+        auto classOf = [&](Session& session, const std::string& word) {
+            const Toks tokens = session.line(prefix + word);
+            return tokens.empty() ? -1 : tokens.back().cls;
+        };
+        std::vector<std::string> words;
+        for (int i = 0; i <= entry.keywordCapacity; ++i) words.push_back("kw" + std::to_string(i));
+        const std::string longest(static_cast<std::size_t>(entry.longestKeyword), 'q');
+        words.push_back(longest);
+        words.push_back(longest + "q");
+        Session full(entry.name, words);
+        Session none(entry.name);
+        const int32_t notCustom = classOf(none, "kw0");
+        const int32_t custom = classOf(full, "kw0");
+        EXPECT_NE(custom, notCustom) << entry.name;
+        EXPECT_EQ(classOf(full, words[entry.keywordCapacity - 1]), custom) << entry.name << ": the last one kept";
+        EXPECT_EQ(classOf(full, words[entry.keywordCapacity]), notCustom) << entry.name << ": the first one dropped";
+        Session lengths(entry.name, {longest, longest + "q"});
+        EXPECT_EQ(classOf(lengths, longest), custom) << entry.name << ": the longest word";
+        EXPECT_EQ(classOf(lengths, longest + "q"), classOf(none, longest + "q")) << entry.name << ": one longer";
+    }
+    EXPECT_GE(checked, 4);
 }
 
 }  // namespace
