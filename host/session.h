@@ -14,12 +14,19 @@
 #include "input.h"
 #include "options.h"
 #include "output.h"
-#include "run.h"
 #include "style.h"
 #include "theme.h"
 #include "writer.h"
 
 namespace hue::host {
+
+// How a run ended; the worst outcome of any file decides.
+enum class Status {
+    Done = 0,
+    WriteFailed = 1,   // the output (or a saved theme) could not be written
+    BadInput = 2,      // an input, option or plug-in name was refused
+    PluginFailed = 3,  // a plug-in could not construct its context or stopped advancing
+};
 
 Status worse(Status a, Status b);
 

@@ -3,7 +3,6 @@
 // several at once, with an index of them all.
 #pragma once
 
-#include "run.h"
 #include "session.h"
 
 namespace hue::host {
