@@ -95,12 +95,8 @@ public:
         class_ = -1;
         if (presentation_.numbers) {
             if (presentation_.colour) out_.put(gutters_[style_]);
-            char* p = out_.reserve(32);
-            char digits[24];
-            const std::size_t n = static_cast<std::size_t>(formatNumber(digits, ++number_) - digits);
-            for (std::size_t pad = n; pad < 4; ++pad) *p++ = ' ';
-            p = append(p, std::string_view(digits, n));
-            out_.commit(append(p, " \xe2\x94\x82 "));  // a box-drawing bar
+            out_.putNumber(++number_, 4);
+            out_.put(" \xe2\x94\x82 ");  // a box-drawing bar
             if (presentation_.colour) out_.put(reset);
         }
     }

@@ -30,7 +30,9 @@ public:
 
     void beginRun(std::string_view title, const std::vector<const ClassStyle*>& styles) override {
         styles_ = styles;
+        // No file of the run has a plug-in: nothing is coloured, no page.
         if (styles_.empty()) return;
+        page_ = !presentation_.fragment;
         const ClassStyle& first = *styles_.front();
         const std::string background = colourText(first.background());
         const std::string foreground = colourText(first.foreground());
@@ -112,11 +114,8 @@ public:
         if (!presentation_.numbers) return;
         ++line_;
         if (presentation_.fragment) {
-            char digits[24];
-            const auto n = static_cast<std::size_t>(formatNumber(digits, line_) - digits);
             out_.put(gutter_);
-            out_.put("    ", n < 4 ? 4 - n : 0);
-            out_.put(std::string_view(digits, n));
+            out_.putNumber(line_, 4);
             out_.put("  </span>");
             return;
         }
@@ -152,7 +151,7 @@ public:
 
     void endFile() override { out_.put(presentation_.fragment ? "</pre>\n" : "</pre>\n</section>\n"); }
     void endRun() override {
-        if (!presentation_.fragment) out_.put("</body></html>\n");
+        if (page_) out_.put("</body></html>\n");
     }
 
 private:
@@ -167,6 +166,7 @@ private:
     LineText text_;
     std::vector<const ClassStyle*> styles_;
     std::vector<std::vector<std::string>> inline_;  // fragments: each style's opening spans, by class
+    bool page_ = false;                             // the run's page has begun
     std::string block_;                             // fragments: the opening <pre>
     std::string gutter_;                            // fragments: the opening of a line number
     std::size_t style_ = 0;

@@ -114,6 +114,7 @@ bool Input::readFirstBlock(std::string& error) {
         error = "binary input (a NUL byte in the first 64 KB), not coloured";
         return false;
     }
+    nul_ = looked;  // none before here
     return true;
 }
 

@@ -12,8 +12,8 @@ namespace hue::host {
 enum class ColourMode { Auto, Always, Never };
 
 struct Options {
-    std::string language;  // -l: a language, extension or plug-in name
-    std::string plugin;    // --plugin: a name or a library path
+    std::string language;          // -l: a language, extension or plug-in name
+    std::string plugin;            // --plugin: a name or a library path
     Format format = Format::Ansi;  // with -d, HTML unless -f says otherwise
     bool formatGiven = false;
     ColourMode colour = ColourMode::Auto;

@@ -8,6 +8,14 @@ namespace hue::host {
 
 void Output::putNumber(int64_t value) { commit(formatNumber(reserve(24), value)); }
 
+void Output::putNumber(int64_t value, std::size_t width) {
+    char digits[24];
+    const auto n = static_cast<std::size_t>(formatNumber(digits, value) - digits);
+    char* p = reserve(width + n);
+    for (std::size_t pad = n; pad < width; ++pad) *p++ = ' ';
+    commit(append(p, std::string_view(digits, n)));
+}
+
 void Output::putLarge(const char* data, std::size_t size) {
     flush();
     if (size >= Capacity) {

@@ -50,6 +50,8 @@ public:
         buffer_[used_++] = c;
     }
     void putNumber(int64_t value);
+    // A number right-aligned in `width` columns (wider when it needs more).
+    void putNumber(int64_t value, std::size_t width);
     // Room for `size` (at most Capacity) bytes, to be filled and then taken
     // with commit(end of what was written).
     char* reserve(std::size_t size) {

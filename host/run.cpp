@@ -67,15 +67,15 @@ Status colourFiles(Session& session, Output& out, int fd) {
     // page's head can hold the colours of all of them.
     struct File {
         std::string path;
-        std::string plugin;
-        std::string why;  // when no plug-in is found
+        const UsedPlugin* plugin;  // null when none is found
+        std::string why;           // then, why
     };
     std::vector<File> files;
     std::string title;
     for (const std::string& path : options.files) {
-        File file{path, "", ""};
-        file.plugin = session.pluginFor(path, file.why);
-        if (!file.plugin.empty()) session.plugin(file.plugin);
+        File file{path, nullptr, ""};
+        const std::string name = session.pluginFor(path, file.why);
+        if (!name.empty()) file.plugin = &session.plugin(name);
         files.push_back(file);
         title += (title.empty() ? "" : ", ") + displayName(path);
     }
@@ -86,11 +86,10 @@ Status colourFiles(Session& session, Output& out, int fd) {
     Status status = Status::Done;
     for (const File& file : files) {
         Outcome outcome{Status::BadInput, file.why};
-        if (!file.plugin.empty()) {
-            const UsedPlugin& used = session.plugin(file.plugin);
-            outcome = used.failure != Status::Done ? Outcome{used.failure, used.error}
-                                                   : session.colour(file.path, displayName(file.path), used, used.style,
-                                                                    *writer, [&out] { out.flush(); });
+        if (const UsedPlugin* used = file.plugin) {
+            outcome = used->failure != Status::Done ? Outcome{used->failure, used->error}
+                                                    : session.colour(file.path, displayName(file.path), *used,
+                                                                     used->style, *writer, [&out] { out.flush(); });
         }
         if (out.failed() || !out.flush()) return writeFailed(out);
         if (outcome.status != Status::Done) {

@@ -207,11 +207,7 @@ const UsedPlugin& Session::plugin(const std::string& name) {
         return used;
     }
     Context context(*used.plugin, keywords_);
-    setClassSettings(&themeFile_, nullptr);
-    const int16_t constructed = context.construct();
-    setClassSettings(nullptr, nullptr);
-    if (constructed != 0) {
-        used.error = "plug-in " + used.plugin->name() + " failed to construct its context";
+    if (!construct(context, used.error)) {
         used.failure = Status::PluginFailed;
         return used;
     }
@@ -227,6 +223,16 @@ const UsedPlugin& Session::plugin(const std::string& name) {
     setClassSettings(nullptr, nullptr);
     warnUnusedKeywords(*used.plugin);
     return used;
+}
+
+// ParseConstructor, with loadClass reading the theme file's classes (on this
+// thread); false with `error` set when it fails.
+bool Session::construct(Context& context, std::string& error) const {
+    setClassSettings(&themeFile_, nullptr);
+    const int16_t result = context.construct();
+    setClassSettings(nullptr, nullptr);
+    if (result != 0) error = "plug-in " + context.plugin().name() + " failed to construct its context";
+    return result == 0;
 }
 
 Presentation Session::presentation(bool colour, bool headers) const {
@@ -251,11 +257,7 @@ Outcome Session::colour(const std::string& path, const std::string& name, const 
     }
     Input& input = *opened;
     Context context(*used.plugin, keywords_);
-    setClassSettings(&themeFile_, nullptr);
-    const int16_t constructed = context.construct();
-    setClassSettings(nullptr, nullptr);
-    if (constructed != 0)
-        return {Status::PluginFailed, "plug-in " + used.plugin->name() + " failed to construct its context"};
+    if (!construct(context, error)) return {Status::PluginFailed, error};
     if (used.plugin->initParser != nullptr) used.plugin->initParser(context.raw());
     // Lines that come from a pipe or a terminal reach the reader before
     // huecat waits for more.

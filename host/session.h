@@ -93,6 +93,7 @@ private:
     void warnUnknownClasses();
     void warnUnusedKeywords(const Plugin& plugin);
     ClassStyle classStyle(Context& context) const;
+    bool construct(Context& context, std::string& error) const;
 
     Options options_;
     const BuiltinTheme* theme_ = nullptr;

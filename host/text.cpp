@@ -162,10 +162,7 @@ std::size_t shownWidth(const char* text, std::size_t length) {
 }
 
 void LineText::writeExpanded(Output& out, std::size_t from, std::size_t to) {
-    static const char spaces[64] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
-                                    ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
-                                    ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
-                                    ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    static const std::string spaces(64, ' ');  // the widest tab stop
     while (from < to) {
         const void* tab = std::memchr(line_ + from, '\t', to - from);
         const std::size_t stop = tab != nullptr ? static_cast<std::size_t>(static_cast<const char*>(tab) - line_) : to;
@@ -176,7 +173,7 @@ void LineText::writeExpanded(Output& out, std::size_t from, std::size_t to) {
         }
         if (tab == nullptr || from != stop) break;
         const std::size_t width = tabs_ - column_ % tabs_;
-        out.put(spaces, width);
+        out.put(spaces.data(), width);
         column_ += width;
         ++from;
     }

@@ -233,7 +233,8 @@ private:
         }
         Output out(fd);
         const std::unique_ptr<Writer> writer =
-            makeWriter(options_.format, out, session_.presentation(options_.colour != ColourMode::Never, options_.format == Format::Html));
+            makeWriter(options_.format, out,
+                       session_.presentation(options_.colour != ColourMode::Never, options_.format == Format::Html));
         writer->beginRun(job.relative, {session_.styles()[used.style]});
         job.outcome = session_.colour(job.source, job.relative, used, 0, *writer, {});
         writer->endRun();

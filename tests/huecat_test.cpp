@@ -91,6 +91,7 @@ TEST(Huecat, BadInputIsRefusedWithStatusTwo) {
         {{"--plugin", "testhue", nul}, "huecat: " + nul + ": binary input (a NUL byte in the first 64 KB), not coloured\n"},
         {{"--plugin", "testhue", "/dev/zero"}, "huecat: /dev/zero: binary input"},
         {{unknownExt}, "huecat: " + unknownExt + ": no plug-in for this file's extension or first line (use -l)\n"},
+        {{"-f", "html", unknownExt}, "huecat: " + unknownExt + ": no plug-in for this file's extension or first line (use -l)\n"},
         {{"--plugin", "nosuchhue", good}, "huecat: " + good + ": unknown plug-in 'nosuchhue': "},
         {{"--format", "pdf", good}, "huecat: unknown format 'pdf' (ansi, html or tokens)\n"},
         {{"--color", "sometimes", good}, "huecat: unknown --color value 'sometimes' (auto, always or never)\n"},
