@@ -1,5 +1,6 @@
 # hue_add_plugin(NAME <name> [LANGUAGE <folder> EXTENSIONS <.ext>... DESCRIPTION <text>
-#                 [KEYWORDS <capacity> <longest>] [FIRST_LINE <start>] [INTERPRETER <name>]]
+#                 [KEYWORDS <capacity> <longest>] [ALIASES <name>...] [FIRST_LINES <start>...]
+#                 [INTERPRETERS <program>...]]
 #                SOURCES <...> [OLD_LAYOUT] [NO_FUZZ])
 #
 # Builds one scanner plug-in from the framework and the given sources. Its
@@ -15,9 +16,11 @@
 # and the release list are generated from these entries (hue_write_registry).
 # KEYWORDS: how many custom keywords the plug-in's keyword table takes and
 # the longest one its lookups can match, so that huecat can say which of a
-# user's words are not used. FIRST_LINE and INTERPRETER: how a file whose
+# user's words are not used. ALIASES: other names a user may give the
+# language (-l delphi). FIRST_LINES and INTERPRETERS: how a file whose
 # extension says nothing shows its language on its first line (it starts
-# with <start>, or is a #! line that runs <name>).
+# with one of the <start>s, not followed by a letter or digit, or is a #!
+# line that runs one of the <program>s).
 # A language that HUE_ONLY_LANGUAGES leaves out is still declared, so that its
 # goldens and test rows are known, but nothing of it is built.
 set(HUE_FRAMEWORK_DIR ${CMAKE_SOURCE_DIR}/framework)
@@ -215,8 +218,8 @@ function(hue_export_names var)
 endfunction()
 
 function(hue_add_plugin)
-  cmake_parse_arguments(P "OLD_LAYOUT;NO_FUZZ" "NAME;LANGUAGE;DESCRIPTION;FIRST_LINE;INTERPRETER"
-                        "SOURCES;EXTENSIONS;KEYWORDS" ${ARGN})
+  cmake_parse_arguments(P "OLD_LAYOUT;NO_FUZZ" "NAME;LANGUAGE;DESCRIPTION"
+                        "SOURCES;EXTENSIONS;KEYWORDS;ALIASES;FIRST_LINES;INTERPRETERS" ${ARGN})
   if(P_UNPARSED_ARGUMENTS OR P_KEYWORDS_MISSING_VALUES)
     message(FATAL_ERROR "hue_add_plugin: unexpected arguments ${P_UNPARSED_ARGUMENTS} "
                         "or no value after ${P_KEYWORDS_MISSING_VALUES}")
@@ -236,15 +239,16 @@ function(hue_add_plugin)
   if(DEFINED P_LANGUAGE)
     set(description "${P_DESCRIPTION}")
     hue_declare_plugin(${P_NAME} ${P_LANGUAGE} ${def} "${exports}" "${description}" "${P_KEYWORDS}" ${P_EXTENSIONS})
-    set_property(GLOBAL PROPERTY HUE_PLUGIN_${P_NAME}_FIRST_LINE "${P_FIRST_LINE}")
-    set_property(GLOBAL PROPERTY HUE_PLUGIN_${P_NAME}_INTERPRETER "${P_INTERPRETER}")
+    set_property(GLOBAL PROPERTY HUE_PLUGIN_${P_NAME}_FIRST_LINES "${P_FIRST_LINES}")
+    set_property(GLOBAL PROPERTY HUE_PLUGIN_${P_NAME}_INTERPRETERS "${P_INTERPRETERS}")
+    set_property(GLOBAL PROPERTY HUE_PLUGIN_${P_NAME}_ALIASES "${P_ALIASES}")
     if(NOT P_LANGUAGE IN_LIST HUE_LANGUAGES)
       return()
     endif()
     set_property(GLOBAL APPEND PROPERTY HUE_DELIVERABLES ${P_NAME}${CMAKE_SHARED_LIBRARY_SUFFIX})
-  elseif(P_EXTENSIONS OR DEFINED P_DESCRIPTION OR P_KEYWORDS OR DEFINED P_FIRST_LINE OR DEFINED P_INTERPRETER)
-    message(FATAL_ERROR "${P_NAME}: EXTENSIONS, DESCRIPTION, KEYWORDS, FIRST_LINE and INTERPRETER belong to a "
-                        "LANGUAGE entry")
+  elseif(P_EXTENSIONS OR DEFINED P_DESCRIPTION OR P_KEYWORDS OR P_FIRST_LINES OR P_INTERPRETERS OR P_ALIASES)
+    message(FATAL_ERROR "${P_NAME}: EXTENSIONS, DESCRIPTION, KEYWORDS, ALIASES, FIRST_LINES and INTERPRETERS "
+                        "belong to a LANGUAGE entry")
   endif()
   set(sources ${P_SOURCES} ${HUE_FRAMEWORK_SOURCES})
 
@@ -334,8 +338,13 @@ function(hue_write_registry)
     get_property(exports GLOBAL PROPERTY HUE_PLUGIN_${name}_EXPORTS)
     list(JOIN exports " " exports)
     list(GET extensions 0 first)
-    get_property(first_line GLOBAL PROPERTY HUE_PLUGIN_${name}_FIRST_LINE)
-    get_property(interpreter GLOBAL PROPERTY HUE_PLUGIN_${name}_INTERPRETER)
+    # Lists as one text, a blank between two words (none of them holds one).
+    get_property(first_lines GLOBAL PROPERTY HUE_PLUGIN_${name}_FIRST_LINES)
+    get_property(interpreters GLOBAL PROPERTY HUE_PLUGIN_${name}_INTERPRETERS)
+    get_property(aliases GLOBAL PROPERTY HUE_PLUGIN_${name}_ALIASES)
+    list(JOIN first_lines " " first_lines)
+    list(JOIN interpreters " " interpreters)
+    list(JOIN aliases " " aliases)
     get_property(description GLOBAL PROPERTY HUE_PLUGIN_${name}_DESCRIPTION)
     # The language's own name: its description up to " syntax".
     string(REGEX REPLACE " syntax.*" "" title "${description}")
@@ -347,7 +356,7 @@ function(hue_write_registry)
     endif()
     string(APPEND plugin_rows
            "    {\"${name}\", \"${language}\", \"${title}\", \"${first}\", ${flag}, ${capacity}, ${longest}, "
-           "\"${first_line}\", \"${interpreter}\",\n     \"${exports}\"},\n")
+           "\"${first_lines}\", \"${interpreters}\", \"${aliases}\",\n     \"${exports}\"},\n")
     foreach(extension IN LISTS extensions)
       string(APPEND extension_rows "    {\"${extension}\", \"${name}\"},\n")
     endforeach()
@@ -367,8 +376,9 @@ struct Plugin {
     bool built;             // false when this build leaves the language out
     int keywordCapacity;    // custom keywords its table takes (0: none)
     int longestKeyword;     // the longest custom keyword a lookup matches
-    const char* firstLine;    // a first line that starts so is this language's (\"\": none)
-    const char* interpreter;  // a #! first line that runs it is this language's (\"\": none)
+    const char* firstLines;    // first lines that start so are this language's, a blank between two
+    const char* interpreters;  // programs a #! first line runs for this language, a blank between two
+    const char* aliases;       // other names of the language (\"delphi\"), a blank between two
     const char* exports;    // its Parse exports, one space between two: the HUE_EXPORT definitions
 };
 

@@ -70,7 +70,6 @@ public:
         style_ = style;
         byClass_ = escapes_[style]->byClass.data();
         classes_ = escapes_[style]->byClass.size();
-        number_ = 0;
         if (presentation_.headers) {
             if (files_ > 0) out_.put('\n');
             if (presentation_.colour) out_.put("\x1b[1m");
@@ -82,11 +81,13 @@ public:
         }
         ++files_;
     }
-    Coloured colour(Input& input, LineDriver& driver) override { return colourLines(*this, input, driver, out_); }
+    Coloured colour(Input& input, LineDriver& driver) override {
+        return colourLines(*this, input, driver, out_, presentation_.ranges);
+    }
     void endFile() override {}
     void endRun() override {}
 
-    void beginLine(const char* line, std::size_t length) {
+    void beginLine(const char* line, std::size_t length, long number) {
         text_.begin(line, length);
         line_ = line;
         asIs_ = text_.asIs();
@@ -95,7 +96,7 @@ public:
         class_ = -1;
         if (presentation_.numbers) {
             if (presentation_.colour) out_.put(gutters_[style_]);
-            out_.putNumber(++number_, 4);
+            out_.putNumber(number, 4);
             out_.put(" \xe2\x94\x82 ");  // a box-drawing bar
             if (presentation_.colour) out_.put(reset);
         }
@@ -164,7 +165,6 @@ private:
     int32_t class_ = -1;                      // with asIs_: the class of the token before, -1 at a line's start
     const Escape* const* byClass_ = nullptr;  // the file's plug-in's escapes, by class
     std::size_t classes_ = 0;
-    int64_t number_ = 0;  // the line's number
     std::size_t files_ = 0;
     const Escape* current_ = nullptr;
 };

@@ -120,20 +120,18 @@ HUE_CALLBACK char* HUE_CDECL skipBlanks(char* position) {
 }
 
 const ClassSettings* SettingsStore::find(std::string_view name) const {
-    for (const ClassSettings& c : classes)
-        if (c.name == name) return &c;
-    return nullptr;
+    const auto found = index_.find(std::string(name));
+    return found == index_.end() ? nullptr : &classes[found->second];
 }
 
 void SettingsStore::put(std::string_view name, const uint32_t settings[2]) {
-    for (ClassSettings& c : classes) {
-        if (c.name == name) {
-            c.settings[0] = settings[0];
-            c.settings[1] = settings[1];
-            return;
-        }
+    const auto [at, added] = index_.try_emplace(std::string(name), classes.size());
+    if (added) {
+        classes.push_back(ClassSettings{std::string(name), {settings[0], settings[1]}});
+        return;
     }
-    classes.push_back(ClassSettings{std::string(name), {settings[0], settings[1]}});
+    classes[at->second].settings[0] = settings[0];
+    classes[at->second].settings[1] = settings[1];
 }
 
 void setClassSettings(const SettingsStore* loadFrom, SettingsStore* saveTo) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "context.h"
@@ -93,9 +94,12 @@ struct ClassSettings {
 };
 class SettingsStore {
 public:
-    std::vector<ClassSettings> classes;
+    std::vector<ClassSettings> classes;  // in the order they were first put
     const ClassSettings* find(std::string_view name) const;
     void put(std::string_view name, const uint32_t settings[2]);
+
+private:
+    std::unordered_map<std::string, std::size_t> index_;  // name -> its entry in classes
 };
 // The stores this thread's loadClass reads and saveClass writes (the editor
 // calls a plug-in from one thread at a time; each of the host's threads has

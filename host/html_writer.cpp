@@ -9,6 +9,11 @@ namespace hue::host {
 
 namespace {
 
+// What a page says in its head beyond its character set: that it suits a
+// narrow screen, and that huecat wrote it.
+const std::string pageMeta =
+    "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n" + std::string(generatorMark) + "\n";
+
 // The CSS declarations of a look: "color:#rrggbb;font-weight:bold".
 std::string declarations(const ClassLook& look) {
     char colour[8];
@@ -49,13 +54,14 @@ public:
             }
             return;
         }
-        out_.put("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">\n<title>");
+        out_.put("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">\n" + pageMeta + "<title>");
         writeText(out_, TextForm::Html, title);
+        // A long line scrolls inside its block; the page keeps the window's width.
         out_.put("</title>\n<style>\nbody{background:" + background + ";color:" + foreground +
                  ";font-family:sans-serif;margin:1.5em}\n"
-                 "h1{font-size:1.3em}\n"
+                 "h1{font-size:1.3em;overflow-wrap:anywhere}\nnav a{color:" + foreground + "}\n"
                  "pre{font-family:monospace;line-height:1.35;padding:.8em 0;border-top:1px solid " +
-                 gutter + "}\n.legend span{display:inline-block;margin:0 1em .3em 0;font-family:monospace}\n" +
+                 gutter + ";overflow-x:auto}\n.legend span{display:inline-block;margin:0 1em .3em 0;font-family:monospace}\n" +
                  // Line numbers are drawn, not written: a copy of the text leaves them out.
                  ".ln{user-select:none;color:" + gutter +
                  "}\n.ln::before{content:attr(data-n);display:inline-block;min-width:4ch;text-align:right;"
@@ -72,11 +78,15 @@ public:
             }
         }
         out_.put("</style></head><body>\n");
+        if (!presentation_.indexLink.empty()) {
+            out_.put("<nav><a href=\"");
+            writeText(out_, TextForm::Html, presentation_.indexLink);
+            out_.put("\">\xe2\x86\x90 index</a></nav>\n");
+        }
     }
 
     void beginFile(std::string_view name, std::size_t styleIndex) override {
         style_ = styleIndex;
-        line_ = 0;
         if (presentation_.fragment) {
             out_.put(block_);
             return;
@@ -85,43 +95,49 @@ public:
         out_.put("<section class=\"p");
         out_.putNumber(static_cast<int64_t>(styleIndex));
         out_.put("\">\n");
+        ++files_;
         if (presentation_.headers) {
             out_.put("<h1>");
             writeText(out_, TextForm::Html, name);
-            out_.put("</h1>\n<div class=\"legend\">");
+            out_.put("</h1>\n");
+        }
+        if (presentation_.headers && presentation_.legend) {
+            out_.put("<div class=\"legend\">");
             for (int32_t c = 0; c < style.classLimit(); ++c) {
                 if (c < FirstPluginClass && !hostClassUsed(c)) continue;
                 out_.put("<span class=\"c");
                 out_.putNumber(c);
                 out_.put("\">");
-                out_.putNumber(c);
-                out_.put(' ');
                 writeText(out_, TextForm::Html, className(c, style.classNames));
                 out_.put("</span>");
             }
             out_.put("</div>\n");
         }
+        // Each line has an anchor (#L12; #F2-L12 for the second file of a page).
+        anchor_ = files_ == 1 ? "\" id=\"L" : "\" id=\"F" + std::to_string(files_) + "-L";
         // A browser drops a line feed right after <pre>: this one, so that
         // a file's own leading blank lines stay.
         out_.put("<pre>\n");
     }
 
-    Coloured colour(Input& input, LineDriver& driver) override { return colourLines(*this, input, driver, out_); }
+    Coloured colour(Input& input, LineDriver& driver) override {
+        return colourLines(*this, input, driver, out_, presentation_.ranges);
+    }
 
-    void beginLine(const char* line, std::size_t length) {
+    void beginLine(const char* line, std::size_t length, long number) {
         text_.begin(line, length);
         open_ = false;
-        if (!presentation_.numbers) return;
-        ++line_;
         if (presentation_.fragment) {
+            if (!presentation_.numbers) return;
             out_.put(gutter_);
-            out_.putNumber(line_, 4);
+            out_.putNumber(number, 4);
             out_.put("  </span>");
             return;
         }
-        char* p = out_.reserve(48);
-        p = append(p, "<span class=\"ln\" data-n=\"");
-        p = formatNumber(p, line_);
+        char* p = out_.reserve(64 + anchor_.size());
+        p = append(p, presentation_.numbers ? "<span class=\"ln\"" : "<span");
+        p = formatNumber(append(p, anchor_), number);
+        if (presentation_.numbers) p = formatNumber(append(p, "\" data-n=\""), number);
         out_.commit(append(p, "\"></span>"));
     }
 
@@ -170,7 +186,9 @@ private:
     std::string block_;                             // fragments: the opening <pre>
     std::string gutter_;                            // fragments: the opening of a line number
     std::size_t style_ = 0;
-    int64_t line_ = 0;
+    std::size_t files_ = 0;
+    std::string anchor_;  // the start of a line's anchor: '" id="L'
+
     bool open_ = false;
     int32_t openClass_ = 0;
 };

@@ -33,40 +33,78 @@ std::string pluginForFile(const std::string& path) {
     return pluginForExtension(lowerAscii(path.substr(dot)));
 }
 
+// The words of a registry list: "a b c".
+std::vector<std::string_view> words(std::string_view list) {
+    std::vector<std::string_view> all;
+    while (!list.empty()) {
+        const std::size_t blank = list.find(' ');
+        all.push_back(list.substr(0, blank));
+        list = blank == std::string_view::npos ? std::string_view() : list.substr(blank + 1);
+    }
+    return all;
+}
+
+namespace {
+
+bool isWordByte(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// The program a #! line runs: its first word, or for env the first word
+// after env's own options and settings (env -S php -d x=1, env A=1 php).
+std::string interpreterOf(std::string_view line) {
+    if (line.substr(0, 2) != "#!") return "";
+    line.remove_prefix(2);
+    const auto nextWord = [&line] {
+        while (!line.empty() && isBlank(line[0])) line.remove_prefix(1);
+        std::size_t end = 0;
+        while (end < line.size() && !isBlank(line[end])) ++end;
+        const std::string_view word = line.substr(0, end);
+        line.remove_prefix(end);
+        return word;
+    };
+    const auto name = [](std::string_view path) {
+        const std::size_t slash = path.rfind('/');
+        return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+    };
+    std::string program = name(nextWord());
+    if (program != "env") return program;
+    for (std::string_view word = nextWord(); !word.empty(); word = nextWord())
+        if (word[0] != '-' && word.find('=') == std::string_view::npos) return name(word);
+    return "";
+}
+
+}  // namespace
+
 std::string pluginForFirstLine(std::string_view line) {
     if (line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
-    // The program a #! line runs: the first word, or the word after env.
-    std::string program;
-    if (line.substr(0, 2) == "#!") {
-        std::size_t at = 2;
-        for (int word = 0; word < 2; ++word) {
-            while (at < line.size() && isBlank(line[at])) ++at;
-            const std::size_t end = line.find_first_of(" \t", at);
-            const std::string_view path = line.substr(at, end == std::string_view::npos ? line.size() - at : end - at);
-            const std::size_t slash = path.rfind('/');
-            program = std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
-            if (program != "env" || end == std::string_view::npos) break;
-            at = end;
-        }
-    }
+    const std::string program = interpreterOf(line);
     for (const registry::Plugin& entry : registry::plugins) {
         if (!entry.built) continue;
-        const std::string_view start = entry.firstLine;
-        if (!start.empty() && lowerAscii(line.substr(0, start.size())) == lowerAscii(start)) return entry.name;
+        // A start that a letter or digit goes on from is another word:
+        // "<?xml" is not "<?".
+        for (const std::string_view start : words(entry.firstLines)) {
+            if (line.size() < start.size() || lowerAscii(line.substr(0, start.size())) != lowerAscii(start)) continue;
+            if (line.size() == start.size() || !isWordByte(line[start.size()])) return entry.name;
+        }
         // The interpreter, also with a version after it (php8.2).
-        const std::string_view interpreter = entry.interpreter;
-        if (!interpreter.empty() && program.compare(0, interpreter.size(), interpreter) == 0 &&
-            program.find_first_not_of("0123456789.", interpreter.size()) == std::string::npos)
-            return entry.name;
+        for (const std::string_view interpreter : words(entry.interpreters)) {
+            if (program.compare(0, interpreter.size(), interpreter) == 0 &&
+                program.find_first_not_of("0123456789.", interpreter.size()) == std::string::npos)
+                return entry.name;
+        }
     }
     return "";
 }
 
 std::string pluginForLanguage(const std::string& name) {
     const std::string wanted = lowerAscii(name);
-    for (const registry::Plugin& entry : registry::plugins)
-        if (entry.built && (wanted == entry.language || wanted == entry.name || wanted == lowerAscii(entry.title)))
-            return entry.name;
+    for (const registry::Plugin& entry : registry::plugins) {
+        if (!entry.built) continue;
+        if (wanted == entry.language || wanted == entry.name || wanted == lowerAscii(entry.title)) return entry.name;
+        for (const std::string_view alias : words(entry.aliases))
+            if (wanted == alias) return entry.name;
+    }
     const std::string extension = !wanted.empty() && wanted[0] == '.' ? wanted : "." + wanted;
     return pluginForExtension(extension);
 }
@@ -75,7 +113,8 @@ std::vector<Language> languages() {
     std::vector<Language> all;
     for (const registry::Plugin& entry : registry::plugins) {
         if (!entry.built) continue;
-        Language language{entry.language, entry.title, entry.name, {}};
+        Language language{entry.language, entry.title, entry.name, {}, {}};
+        for (const std::string_view alias : words(entry.aliases)) language.aliases.emplace_back(alias);
         for (const registry::Extension& extension : registry::extensions)
             if (language.plugin == extension.plugin) language.extensions.emplace_back(extension.extension);
         all.push_back(language);

@@ -22,12 +22,16 @@ std::string pluginForFirstLine(std::string_view line);
 // ("gatehue"), without regard to ASCII case. "" when none.
 std::string pluginForLanguage(const std::string& name);
 
+// The words of one of the registry's lists ("<?php <?= <?").
+std::vector<std::string_view> words(std::string_view list);
+
 // Every language this build colours, in the registry's order.
 struct Language {
     std::string name;   // vhdl
     std::string title;  // VHDL
     std::string plugin;
     std::vector<std::string> extensions;
+    std::vector<std::string> aliases;  // other names -l takes (delphi)
 };
 std::vector<Language> languages();
 

@@ -10,6 +10,13 @@
 namespace hue::host {
 
 enum class ColourMode { Auto, Always, Never };
+enum class Paging { Auto, Always, Never };
+
+// --map-syntax: files whose name matches `glob` are in `language`.
+struct SyntaxMap {
+    std::string glob;
+    std::string language;
+};
 
 struct Options {
     std::string language;          // -l: a language, extension or plug-in name
@@ -31,8 +38,14 @@ struct Options {
     bool plain = false;     // --plain: no headers, no line numbers
     bool fragment = false;  // --fragment: HTML without its page
     bool resume = true;
+    bool legend = true;      // --no-legend: pages without the legend of classes
+    bool verbose = false;    // --verbose: name the files a tree leaves out
+    Paging paging = Paging::Auto;
+    std::vector<LineRange> ranges;   // -r: only these lines are written (all are scanned)
+    std::vector<SyntaxMap> maps;     // --map-syntax, later ones first
     bool info = false;
     bool listLanguages = false;
+    bool showConfigFile = false;     // --config-file
     std::vector<std::string> files;
 };
 
@@ -41,8 +54,23 @@ struct CommandLine {
     enum class Request { Run, Help, Version, Error } request = Request::Run;
     Options options;
     std::string error;  // with Request::Error
+    bool usageError = true;  // the error is in how huecat was called (else in its configuration file)
 };
-CommandLine parseCommandLine(int argc, char** argv);
+// The command line, after the options of the configuration file (unless
+// --no-config); `standardInputIsTerminal` decides what no FILE means.
+CommandLine parseCommandLine(int argc, char** argv, bool standardInputIsTerminal);
+
+// Where the configuration file is looked for: $HUECAT_CONFIG_PATH, else
+// $XDG_CONFIG_HOME/huecat/config, else ~/.config/huecat/config.
+std::string configFilePath();
+// The options of a configuration file's text, one a line ('#' starts a
+// comment line), onto `options`; false with `error` naming the line.
+bool parseConfig(std::string_view text, Options& options, std::string& error);
+
+// Whether a path matches a glob of '*', '?' and '[...]': a glob without a
+// '/' is matched against the file's name alone, one with a '/' against the
+// whole path (where '*' does not cross a '/').
+bool globMatches(std::string_view glob, std::string_view path);
 
 // The text of --help.
 extern const char* const usage;

@@ -46,6 +46,12 @@ bool Session::begin() {
                      shownText(options_.language).c_str(), known.c_str());
         return false;
     }
+    for (const SyntaxMap& map : options_.maps) {
+        if (!pluginForLanguage(map.language).empty()) continue;
+        std::fprintf(stderr, "huecat: --map-syntax %s: unknown language '%s' (see --list-languages)\n",
+                     shownText(map.glob).c_str(), shownText(map.language).c_str());
+        return false;
+    }
     if (!options_.keywordsFile.empty() && !loadKeywords()) return false;
     if (!options_.themeFile.empty() && !loadTheme()) return false;
     return true;
@@ -102,14 +108,20 @@ Status Session::saveTheme() {
 }
 
 // A theme line that names no class of the plug-ins used is most likely a
-// typing error: say so rather than ignore it.
+// typing error: say so rather than ignore it. A file full of them gets the
+// first few and a count, each name cut short.
 void Session::warnUnknownClasses() {
     if (knownClasses_.empty()) return;
+    constexpr std::size_t shown = 20;
+    std::size_t unknown = 0;
     for (const ThemeName& entry : themeNames_) {
         if (hostClassNumber(entry.name) >= 0 || knownClasses_.count(entry.name) != 0) continue;
-        report(options_.themeFile,
-               "line " + std::to_string(entry.line) + ": warning: no class is named '" + entry.name + "'");
+        if (++unknown > shown) continue;
+        report(options_.themeFile, "line " + std::to_string(entry.line) + ": warning: no class is named '" +
+                                       shownText(entry.name.substr(0, 40)) + (entry.name.size() > 40 ? "...'" : "'"));
     }
+    if (unknown > shown)
+        report(options_.themeFile, "warning: " + std::to_string(unknown - shown) + " more lines name no class");
 }
 
 // The custom keywords a plug-in cannot take, said once in one warning.
@@ -170,6 +182,8 @@ ClassStyle Session::classStyle(Context& context) const {
 std::string Session::pluginFor(const std::string& path, std::string& why) const {
     if (!options_.plugin.empty()) return options_.plugin;
     if (!options_.language.empty()) return pluginForLanguage(options_.language);
+    for (const SyntaxMap& map : options_.maps)
+        if (path != "-" && globMatches(map.glob, path)) return pluginForLanguage(map.language);
     if (path != "-") {
         if (std::string name = pluginForFile(path); !name.empty()) return name;
         const sys::FileKind kind = sys::kindOfTarget(path);
@@ -219,6 +233,15 @@ const UsedPlugin& Session::plugin(const std::string& name) {
     if (!options_.saveThemeFile.empty() && used.plugin->saveCustomTokens != nullptr) {
         setClassSettings(nullptr, &saved_);
         used.plugin->saveCustomTokens(context.raw());
+        // A class no theme gave a colour is saved in the colour it is shown in.
+        const ClassStyle& style = *styles_.back();
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const ClassSettings* saved = saved_.find(names[i]);
+            uint32_t rgb;
+            if (saved == nullptr || settingsColour(saved->settings, rgb)) continue;
+            const uint32_t shown[2] = {style.look(static_cast<int32_t>(FirstPluginClass + i)).rgb, ColourSet};
+            saved_.put(names[i], shown);
+        }
     }
     setClassSettings(nullptr, nullptr);
     warnUnusedKeywords(*used.plugin);
@@ -242,8 +265,10 @@ Presentation Session::presentation(bool colour, bool headers) const {
         options_.depthGiven ? options_.depth : colourDepthFromEnvironment(sys::environment("COLORTERM"));
     presentation.numbers = options_.number && !options_.plain;
     presentation.headers = headers && !options_.plain;
+    presentation.legend = options_.legend;
     presentation.tabs = options_.tabs;
     presentation.fragment = options_.fragment;
+    presentation.ranges = options_.ranges;
     return presentation;
 }
 

@@ -45,19 +45,55 @@ bool makeFolder(const std::string& path, int& error);
 // One entry of a folder, links not followed.
 struct FolderEntry {
     std::string name;
-    FileKind kind;  // Other for a link
+    FileKind kind;  // Other for a link; Missing when it could not be looked at
+    int error = 0;  // then, why (a path too long for the system)
 };
 // The entries of a folder (not "." and ".."), in no particular order.
 bool listFolder(const std::string& path, std::vector<FolderEntry>& entries, int& error);
 // An identity of what a path names (links followed), the same for two
 // paths that name one file or folder; empty when nothing is there.
 std::string identity(const std::string& path);
+// The identity of what an open descriptor is.
+std::string identityOf(int fd);
+// The path of a folder with links and "." and ".." resolved; "" when it
+// cannot be found.
+std::string realPath(const std::string& path);
 
-// Replaces a regular file with `content`: written to a new file beside it,
-// which then takes its place, so that a failure leaves the old file whole.
-// A path that names something else (a device, a pipe) is written in place.
-// False with `error` set.
+// A file that takes a path's place only once it has been written whole:
+// a new file beside the one the path names, renamed over it at the end, so
+// that a failure, a full disk or a stopped run leaves the old file as it
+// was. The new file gets the old one's mode, or the mode a new file gets.
+// A path that names a device or a pipe is written in place.
+struct Replacement {
+    int fd = -1;
+    std::string temporary;  // the new file; "" when written in place
+    std::string target;     // the file it replaces (a link followed)
+};
+// Opens the replacement of `path`. With `noLink`, a link standing at `path`
+// is refused (ELOOP) rather than followed. False with `error` set.
+bool beginReplacement(const std::string& path, Replacement& replacement, int& error, bool noLink = false);
+// With `keep`, the new file, flushed to the disk, takes its path's place;
+// else it is removed and the old file stays. False with `error` set when
+// keeping failed (the old file then stays too).
+bool finishReplacement(Replacement& replacement, bool keep, int& error);
+// Replaces a file with `content`, as above. False with `error` set.
 bool replaceFile(const std::string& path, const std::string& content, int& error);
+
+// The local date and time now, as "2026-12-15 17:45".
+std::string localTime();
+
+// Starts the program `words[0]` with the arguments after it and its
+// standard input a pipe, and points descriptor `fd` at that pipe: what is
+// written to `fd` goes to the program. False, with nothing changed, when it
+// cannot be started (not installed).
+bool pipeThrough(const std::vector<std::string>& words, int fd);
+// Closes `fd` (the pipe of pipeThrough) and waits for the command to end.
+void awaitPipe(int fd);
+
+// How many columns a terminal gives a character: 2 for East Asian wide and
+// full-width ones, 0 for combining marks, else 1 (from the system's own
+// Unicode tables).
+int characterWidth(char32_t codePoint);
 
 // Whether descriptor `fd` is a terminal.
 bool isTerminal(int fd);

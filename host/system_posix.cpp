@@ -3,12 +3,19 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <cwchar>
+#include <locale.h>
+#include <mutex>
 
 #include "system.h"
 
@@ -119,9 +126,12 @@ bool listFolder(const std::string& path, std::vector<FolderEntry>& entries, int&
         const std::string name = entry->d_name;
         if (name == "." || name == "..") continue;
         struct stat info;
-        if (lstat((prefix + name).c_str(), &info) != 0) continue;
+        if (lstat((prefix + name).c_str(), &info) != 0) {
+            entries.push_back({name, FileKind::Missing, errno});
+            continue;
+        }
         const FileKind kind = S_ISLNK(info.st_mode) ? FileKind::Other : kindOfMode(info.st_mode);
-        entries.push_back({name, kind});
+        entries.push_back({name, kind, 0});
     }
     closedir(folder);
     return true;
@@ -133,53 +143,221 @@ std::string identity(const std::string& path) {
     return std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
 }
 
-bool replaceFile(const std::string& path, const std::string& content, int& error) {
+std::string identityOf(int fd) {
     struct stat info;
+    if (fstat(fd, &info) != 0) return "";
+    return std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
+}
+
+std::string realPath(const std::string& path) {
+    char* resolved = realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) return "";
+    std::string text = resolved;
+    std::free(resolved);
+    return text;
+}
+
+namespace {
+
+// The mode bits a new file is created without; read once, before any
+// thread could create a file while it is changed and set back.
+mode_t creationMask() {
+    static const mode_t mask = [] {
+        const mode_t old = umask(022);
+        umask(old);
+        return old;
+    }();
+    return mask;
+}
+
+// The new files of replacements not yet finished: a run stopped by a
+// signal removes them, so that it leaves nothing half-written behind.
+constexpr int TemporarySlots = 256;
+char temporaryPaths[TemporarySlots][4096];
+std::atomic<bool> temporaryUsed[TemporarySlots];
+
+extern "C" void removeTemporaries(int signal) {
+    for (int i = 0; i < TemporarySlots; ++i)
+        if (temporaryUsed[i].load()) ::unlink(temporaryPaths[i]);
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+void catchStops() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        for (const int stop : {SIGINT, SIGTERM, SIGHUP}) {
+            struct sigaction now {};
+            // A signal the caller chose to ignore stays ignored.
+            if (sigaction(stop, nullptr, &now) == 0 && now.sa_handler == SIG_IGN) continue;
+            struct sigaction action {};
+            action.sa_handler = removeTemporaries;
+            sigemptyset(&action.sa_mask);
+            sigaction(stop, &action, nullptr);
+        }
+    });
+}
+
+// Keeps `path` for removal on a stop; -1 when every slot is taken (the
+// file is then only removed by a run that ends normally).
+int holdTemporary(const std::string& path) {
+    if (path.size() >= sizeof temporaryPaths[0]) return -1;
+    for (int i = 0; i < TemporarySlots; ++i) {
+        bool expected = false;
+        if (temporaryUsed[i].load() || !temporaryUsed[i].compare_exchange_strong(expected, true)) continue;
+        std::memcpy(temporaryPaths[i], path.c_str(), path.size() + 1);
+        return i;
+    }
+    return -1;
+}
+
+void releaseTemporary(const std::string& path) {
+    for (int i = 0; i < TemporarySlots; ++i)
+        if (temporaryUsed[i].load() && path == temporaryPaths[i]) temporaryUsed[i].store(false);
+}
+
+}  // namespace
+
+bool beginReplacement(const std::string& path, Replacement& replacement, int& error, bool noLink) {
+    replacement = Replacement{};
+    struct stat info;
+    if (noLink && lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+        error = ELOOP;
+        return false;
+    }
     const bool exists = stat(path.c_str(), &info) == 0;
+    if (exists && S_ISDIR(info.st_mode)) {
+        error = EISDIR;
+        return false;
+    }
     if (exists && !S_ISREG(info.st_mode)) {
         // A device or a pipe is written to, never replaced.
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-        if (fd < 0) {
-            error = errno;
-            return false;
-        }
-        const bool ok = writeAll(fd, content.data(), content.size(), error);
-        ::close(fd);
-        return ok;
+        replacement.fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        if (replacement.fd < 0) error = errno;
+        return replacement.fd >= 0;
     }
     // A link is followed: the file it names is the one replaced.
-    std::string target = path;
-    if (char* resolved = exists ? realpath(path.c_str(), nullptr) : nullptr) {
-        target = resolved;
-        std::free(resolved);
-    }
-    const std::size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    replacement.target = exists ? realPath(path) : path;
+    if (replacement.target.empty()) replacement.target = path;
+    const std::size_t slash = replacement.target.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : replacement.target.substr(0, slash + 1);
     std::string temporary = folder + ".huecat-XXXXXX";
-    const int fd = mkstemp(temporary.data());
-    if (fd < 0) {
+    catchStops();
+    const mode_t mode = exists ? info.st_mode & 07777 : 0666 & ~creationMask();
+    replacement.fd = mkostemp(temporary.data(), O_CLOEXEC);
+    if (replacement.fd < 0) {
         error = errno;
         return false;
     }
-    bool ok = writeAll(fd, content.data(), content.size(), error);
-    if (ok && exists && fchmod(fd, info.st_mode & 07777) != 0) {
+    holdTemporary(temporary);
+    replacement.temporary = temporary;
+    if (fchmod(replacement.fd, mode) != 0) {
+        error = errno;
+        finishReplacement(replacement, false, error);
+        return false;
+    }
+    return true;
+}
+
+bool finishReplacement(Replacement& replacement, bool keep, int& error) {
+    if (replacement.fd < 0) return !keep;
+    bool ok = true;
+    if (replacement.temporary.empty()) {
+        ok = ::close(replacement.fd) == 0 || !keep;
+        if (!ok) error = errno;
+        replacement.fd = -1;
+        return ok;
+    }
+    if (keep && fsync(replacement.fd) != 0) {
         error = errno;
         ok = false;
     }
-    if (ok && fsync(fd) != 0) {
+    if (::close(replacement.fd) != 0 && keep && ok) {
         error = errno;
         ok = false;
     }
-    if (::close(fd) != 0 && ok) {
+    replacement.fd = -1;
+    if (keep && ok && std::rename(replacement.temporary.c_str(), replacement.target.c_str()) != 0) {
         error = errno;
         ok = false;
     }
-    if (ok && std::rename(temporary.c_str(), target.c_str()) != 0) {
-        error = errno;
-        ok = false;
+    if (!keep || !ok) ::unlink(replacement.temporary.c_str());
+    releaseTemporary(replacement.temporary);
+    return keep && ok;
+}
+
+bool replaceFile(const std::string& path, const std::string& content, int& error) {
+    Replacement replacement;
+    if (!beginReplacement(path, replacement, error)) return false;
+    const bool written = writeAll(replacement.fd, content.data(), content.size(), error);
+    if (!written) {
+        finishReplacement(replacement, false, error);
+        return false;
     }
-    if (!ok) ::unlink(temporary.c_str());
-    return ok;
+    return finishReplacement(replacement, true, error);
+}
+
+std::string localTime() {
+    const std::time_t now = std::time(nullptr);
+    struct tm local {};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
+    return text;
+}
+
+bool pipeThrough(const std::vector<std::string>& words, int fd) {
+    if (words.empty()) return false;
+    int data[2], status[2];
+    if (::pipe2(data, O_CLOEXEC) != 0) return false;
+    if (::pipe2(status, O_CLOEXEC) != 0) {
+        ::close(data[0]);
+        ::close(data[1]);
+        return false;
+    }
+    std::vector<char*> argv;
+    for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        ::dup2(data[0], 0);
+        execvp(argv[0], argv.data());
+        // The parent learns of the failure through the status pipe.
+        const int code = errno;
+        (void)!::write(status[1], &code, sizeof code);
+        _exit(127);
+    }
+    ::close(data[0]);
+    ::close(status[1]);
+    int code = 0;
+    const bool started = pid > 0 && ::read(status[0], &code, sizeof code) == 0;
+    ::close(status[0]);
+    if (!started) {
+        ::close(data[1]);
+        if (pid > 0) waitpid(pid, nullptr, 0);
+        return false;
+    }
+    ::dup2(data[1], fd);
+    ::close(data[1]);
+    return true;
+}
+
+void awaitPipe(int fd) {
+    ::close(fd);
+    // The pager is the one child huecat starts.
+    while (::wait(nullptr) > 0 || errno == EINTR) {
+    }
+}
+
+int characterWidth(char32_t codePoint) {
+    // The C library's width table, read through its UTF-8 locale in this
+    // thread only: the process's own locale stays "C".
+    static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+    if (utf8 == static_cast<locale_t>(nullptr)) return 1;
+    const locale_t before = uselocale(utf8);
+    const int width = wcwidth(static_cast<wchar_t>(codePoint));
+    uselocale(before);
+    return width < 0 ? 1 : width;
 }
 
 bool isTerminal(int fd) { return ::isatty(fd) != 0; }
@@ -196,6 +374,6 @@ std::string programDirectory() {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-void prepareStandardStreams() {}
+void prepareStandardStreams() { creationMask(); }
 
 }  // namespace hue::host::sys

@@ -131,7 +131,7 @@ bool listFolder(const std::string& path, std::vector<FolderEntry>& entries, int&
         } else if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
             kind = FileKind::Directory;
         }
-        entries.push_back({name, kind});
+        entries.push_back({name, kind, 0});
     } while (FindNextFileA(search, &found));
     FindClose(search);
     return true;
@@ -147,35 +147,103 @@ std::string identity(const std::string& path) {
     return text;
 }
 
-bool replaceFile(const std::string& path, const std::string& content, int& error) {
-    const FileKind kind = kindOfTarget(path);
-    if (kind != FileKind::Missing && kind != FileKind::Regular) {
-        const int fd = _open(path.c_str(), _O_WRONLY | _O_BINARY);
-        if (fd < 0) {
-            error = errno;
-            return false;
-        }
-        const bool ok = writeAll(fd, content.data(), content.size(), error);
-        _close(fd);
-        return ok;
-    }
-    const std::string temporary = path + ".huecat-new";
-    const int fd = _open(temporary.c_str(), _O_WRONLY | _O_BINARY | _O_CREAT | _O_EXCL, _S_IREAD | _S_IWRITE);
-    if (fd < 0) {
-        error = errno;
+std::string identityOf(int fd) {
+    BY_HANDLE_FILE_INFORMATION info;
+    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    if (handle == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(handle, &info)) return "";
+    return std::to_string(info.dwVolumeSerialNumber) + ":" + std::to_string(info.nFileIndexHigh) + ":" +
+           std::to_string(info.nFileIndexLow);
+}
+
+std::string realPath(const std::string& path) {
+    char full[MAX_PATH * 2];
+    const DWORD n = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
+    if (n == 0 || n >= sizeof full || kindOfTarget(path) == FileKind::Missing) return "";
+    std::string text(full, n);
+    for (char& c : text)
+        if (c == '\\') c = '/';
+    return text;
+}
+
+bool beginReplacement(const std::string& path, Replacement& replacement, int& error, bool noLink) {
+    replacement = Replacement{};
+    if (noLink && kindOfPath(path) == FileKind::Other) {
+        error = ELOOP;
         return false;
     }
-    bool ok = writeAll(fd, content.data(), content.size(), error);
-    if (_close(fd) != 0 && ok) {
-        error = errno;
-        ok = false;
+    const FileKind kind = kindOfTarget(path);
+    if (kind == FileKind::Directory) {
+        error = EISDIR;
+        return false;
     }
-    if (ok && !MoveFileExA(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (kind != FileKind::Missing && kind != FileKind::Regular) {
+        replacement.fd = _open(path.c_str(), _O_WRONLY | _O_BINARY);
+        if (replacement.fd < 0) error = errno;
+        return replacement.fd >= 0;
+    }
+    replacement.target = path;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string temporary = path + ".huecat-" + std::to_string(GetCurrentProcessId()) + "-" +
+                                      std::to_string(GetTickCount() + static_cast<DWORD>(attempt));
+        replacement.fd =
+            _open(temporary.c_str(), _O_WRONLY | _O_BINARY | _O_CREAT | _O_EXCL | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+        if (replacement.fd >= 0) {
+            replacement.temporary = temporary;
+            return true;
+        }
+        if (errno != EEXIST) break;
+    }
+    error = errno;
+    return false;
+}
+
+bool finishReplacement(Replacement& replacement, bool keep, int& error) {
+    if (replacement.fd < 0) return !keep;
+    bool ok = _close(replacement.fd) == 0;
+    if (!ok) error = errno;
+    replacement.fd = -1;
+    if (replacement.temporary.empty()) return ok || !keep;
+    if (keep && ok &&
+        !MoveFileExA(replacement.temporary.c_str(), replacement.target.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         error = EACCES;
         ok = false;
     }
-    if (!ok) _unlink(temporary.c_str());
-    return ok;
+    if (!keep || !ok) _unlink(replacement.temporary.c_str());
+    return keep && ok;
+}
+
+bool replaceFile(const std::string& path, const std::string& content, int& error) {
+    Replacement replacement;
+    if (!beginReplacement(path, replacement, error)) return false;
+    if (!writeAll(replacement.fd, content.data(), content.size(), error)) {
+        finishReplacement(replacement, false, error);
+        return false;
+    }
+    return finishReplacement(replacement, true, error);
+}
+
+std::string localTime() {
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u", now.wYear, now.wMonth, now.wDay, now.wHour,
+                  now.wMinute);
+    return text;
+}
+
+// No pager on Windows: the text goes to the console as it is.
+bool pipeThrough(const std::vector<std::string>&, int) { return false; }
+void awaitPipe(int) {}
+
+int characterWidth(char32_t codePoint) {
+    // The system's character types, for the code points of one UTF-16 unit.
+    if (codePoint > 0xFFFF) return codePoint >= 0x20000 && codePoint <= 0x3FFFD ? 2 : 1;
+    const wchar_t unit = static_cast<wchar_t>(codePoint);
+    WORD type = 0;
+    if (!GetStringTypeW(CT_CTYPE3, &unit, 1, &type)) return 1;
+    if (type & C3_NONSPACING) return 0;
+    return (type & (C3_FULLWIDTH | C3_IDEOGRAPH)) ? 2 : 1;
 }
 
 bool isTerminal(int fd) { return _isatty(fd) != 0; }

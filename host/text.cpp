@@ -1,5 +1,7 @@
 #include "text.h"
 
+#include "system.h"
+
 namespace hue::host {
 
 namespace {
@@ -144,7 +146,14 @@ std::size_t shownWidth(const char* text, std::size_t length) {
         const unsigned char byte = *p;
         const std::size_t sequence = byte >= 0x80 ? utf8Length(p, end) : 1;
         if (sequence > 1) {
-            width += byte == 0xC2 && p[1] < 0xA0 ? 4 : 1;  // M-^[ for a C1 control
+            if (byte == 0xC2 && p[1] < 0xA0) {
+                width += 4;  // M-^[ for a C1 control
+            } else {
+                // Wide characters (CJK, full-width forms) take two columns.
+                char32_t codePoint = byte & (0x7F >> sequence);
+                for (std::size_t k = 1; k < sequence; ++k) codePoint = codePoint << 6 | (p[k] & 0x3F);
+                width += static_cast<std::size_t>(sys::characterWidth(codePoint));
+            }
             p += sequence;
             continue;
         }

@@ -69,7 +69,8 @@ void writeText(Output& out, TextForm form, std::string_view text);
 std::string shownText(std::string_view text, TextForm form = TextForm::Terminal);
 
 // How many columns a text takes on the screen as it is shown: a character
-// one, a control character in caret form two, M-^[ four.
+// one (a wide one two, a combining mark none), a control character in caret
+// form two, M-^[ four.
 std::size_t shownWidth(const char* text, std::size_t length);
 
 // One line's text written piece by piece (a token at a time) through a

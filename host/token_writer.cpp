@@ -14,19 +14,9 @@ constexpr struct JsonTable {
     return table;
 }();
 
-}  // namespace
-
-void writeTokenJson(Output& out, const Token& token, const char* line) {
-    const struct {
-        std::string_view name;
-        int64_t value;
-    } fields[] = {{"{\"line\":", token.line},        {",\"start\":", token.start},     {",\"end\":", token.end},
-                  {",\"class\":", token.tokenClass}, {",\"state\":", token.lineState}, {",\"result\":", token.result}};
-    char* p = out.reserve(160);
-    for (const auto& field : fields) p = formatNumber(append(p, field.name), field.value);
-    out.commit(append(p, ",\"text\":\""));
-    const char* text = line + token.start;
-    const char* const end = line + token.end;
+// Bytes as the text of a JSON string: quote and backslash escaped, the
+// rest outside printable ASCII as \u00XX.
+void writeJsonText(Output& out, const char* text, const char* const end) {
     while (text < end) {
         const char* run = text;
         while (run < end && jsonTable.plain[static_cast<unsigned char>(*run)]) ++run;
@@ -43,6 +33,20 @@ void writeTokenJson(Output& out, const Token& token, const char* line) {
         }
         text = run + 1;
     }
+}
+
+}  // namespace
+
+void writeTokenJson(Output& out, const Token& token, const char* line) {
+    const struct {
+        std::string_view name;
+        int64_t value;
+    } fields[] = {{"{\"line\":", token.line},        {",\"start\":", token.start},     {",\"end\":", token.end},
+                  {",\"class\":", token.tokenClass}, {",\"state\":", token.lineState}, {",\"result\":", token.result}};
+    char* p = out.reserve(160);
+    for (const auto& field : fields) p = formatNumber(append(p, field.name), field.value);
+    out.commit(append(p, ",\"text\":\""));
+    writeJsonText(out, line + token.start, line + token.end);
     out.put("\"}\n", 3);
 }
 
@@ -50,11 +54,19 @@ namespace {
 
 class TokenWriter final : public Writer {
 public:
-    explicit TokenWriter(Output& out) : out_(out) {}
+    TokenWriter(Output& out, const Presentation& presentation) : out_(out), presentation_(presentation) {}
     void beginRun(std::string_view, const std::vector<const ClassStyle*>&) override {}
-    void beginFile(std::string_view, std::size_t) override {}
-    Coloured colour(Input& input, LineDriver& driver) override { return colourLines(*this, input, driver, out_); }
-    void beginLine(const char* line, std::size_t) { line_ = line; }
+    // With several files, a record that names the file before its tokens.
+    void beginFile(std::string_view name, std::size_t) override {
+        if (!presentation_.headers) return;
+        out_.put("{\"file\":\"");
+        writeJsonText(out_, name.data(), name.data() + name.size());
+        out_.put("\"}\n");
+    }
+    Coloured colour(Input& input, LineDriver& driver) override {
+        return colourLines(*this, input, driver, out_, presentation_.ranges);
+    }
+    void beginLine(const char* line, std::size_t, long) { line_ = line; }
     void token(const Token& token) { writeTokenJson(out_, token, line_); }
     void endLine() {}
     void endFile() override {}
@@ -62,12 +74,15 @@ public:
 
 private:
     Output& out_;
+    Presentation presentation_;
     const char* line_ = nullptr;
 };
 
 }  // namespace
 
-std::unique_ptr<Writer> makeTokenWriter(Output& out) { return std::make_unique<TokenWriter>(out); }
+std::unique_ptr<Writer> makeTokenWriter(Output& out, const Presentation& presentation) {
+    return std::make_unique<TokenWriter>(out, presentation);
+}
 
 std::string tokenJson(const Token& token, std::string_view line) {
     std::string json;

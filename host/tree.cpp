@@ -5,9 +5,12 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <thread>
 
+#include "input.h"
 #include "languages.h"
+#include "line_driver.h"
 #include "system.h"
 #include "text.h"
 
@@ -57,27 +60,142 @@ std::string megabytes(long long bytes) {
     return text;
 }
 
+// Names as people sort them: a run of digits by its number, so that
+// "10_" comes before "100_" and "file2" before "file10".
+bool naturalLess(std::string_view a, std::string_view b) {
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    std::size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (digit(a[i]) && digit(b[j])) {
+            std::size_t endA = i, endB = j;
+            while (endA < a.size() && digit(a[endA])) ++endA;
+            while (endB < b.size() && digit(b[endB])) ++endB;
+            std::string_view numberA = a.substr(i, endA - i), numberB = b.substr(j, endB - j);
+            while (numberA.size() > 1 && numberA[0] == '0') numberA.remove_prefix(1);
+            while (numberB.size() > 1 && numberB[0] == '0') numberB.remove_prefix(1);
+            if (numberA.size() != numberB.size()) return numberA.size() < numberB.size();
+            if (numberA != numberB) return numberA < numberB;
+            i = endA;
+            j = endB;
+            continue;
+        }
+        if (a[i] != b[j]) return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[j]);
+        ++i;
+        ++j;
+    }
+    return a.size() - i < b.size() - j;
+}
+
+struct NaturalOrder {
+    bool operator()(const std::string& a, const std::string& b) const { return naturalLess(a, b); }
+};
+
+// "1 file", "2 files".
+std::string counted(std::size_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// The list of what the last run in OUT wrote, one path under OUT a line
+// (percent-encoded as in a link), so that the next run knows which files
+// are its own to replace or remove.
+constexpr const char* manifestName = ".huecat-manifest";
+constexpr std::string_view manifestHead = "# huecat: the pages of the last run in this folder\n";
+
+std::string unescapeLink(std::string_view link) {
+    std::string path;
+    for (std::size_t i = 0; i < link.size(); ++i) {
+        const auto hex = [](char c) { return c >= 'a' ? c - 'a' + 10 : c >= 'A' ? c - 'A' + 10 : c - '0'; };
+        if (link[i] == '%' && i + 2 < link.size()) {
+            path += static_cast<char>(hex(link[i + 1]) * 16 + hex(link[i + 2]));
+            i += 2;
+        } else {
+            path += link[i];
+        }
+    }
+    return path;
+}
+
+// An absolute path with links resolved, also for a path whose end does not
+// exist yet (an OUT to be made): its nearest existing folder is resolved.
+std::string resolvedPath(std::string path) {
+    if (path.empty()) return "";
+    if (path[0] != '/') path = "./" + path;
+    std::string tail;
+    for (;;) {
+        if (const std::string real = sys::realPath(path); !real.empty()) return real + tail;
+        while (path.size() > 1 && path.back() == '/') path.pop_back();
+        const std::size_t slash = path.rfind('/');
+        if (slash == std::string::npos) return "";
+        tail = path.substr(slash) + tail;
+        path = slash == 0 ? "/" : path.substr(0, slash);
+    }
+}
+
+// Whether the file at `path` starts like a page huecat wrote.
+bool carriesMark(const std::string& path) {
+    int code = 0;
+    const int fd = sys::openRead(path, code);
+    if (fd < 0) return false;
+    char head[1024];
+    const long n = sys::readSome(fd, head, sizeof head, code);
+    sys::closeFile(fd);
+    return n > 0 && std::string_view(head, static_cast<std::size_t>(n)).find(generatorMark) != std::string_view::npos;
+}
+
 class Tree {
 public:
     explicit Tree(Session& session) : session_(session), options_(session.options()) {}
 
     Status run() {
         const auto start = std::chrono::steady_clock::now();
+        if (!outsideTheTrees()) return Status::BadInput;
         if (!prepareOutput()) return Status::WriteFailed;
+        readManifest();
+        // A file in OUT's index place that huecat did not write stops the run
+        // before anything is written.
+        if (!mayReplace("index.html")) {
+            report(out_ + "index.html", "a file huecat did not write is there: not replaced (choose another OUT)");
+            return Status::BadInput;
+        }
         for (const std::string& path : options_.files) walk(path);
         checkPages();
+        // The list covers every page this run may write before it writes
+        // any: a run that is stopped leaves no page it could not claim.
+        if (!writeManifest(true)) return Status::WriteFailed;
         colourAll();
-        const Status written = writeIndex();
+        Status written = writeIndex();
+        const std::size_t removed = removeOldPages();
+        if (!writeManifest(false)) written = worse(written, Status::WriteFailed);
         for (const Job& job : jobs_) {
             if (job.outcome.status == Status::Done) continue;
             report(job.source, job.outcome.message);
             status_ = worse(status_, job.outcome.status);
         }
-        summarise(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        if (options_.verbose)
+            for (const auto& [path, why] : skipped_) report(path, "skipped: " + why);
+        summarise(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), removed);
         return worse(status_, written);
     }
 
 private:
+    // OUT may be neither a PATH nor inside one: the run would colour its
+    // own pages and write where the user's files are.
+    bool outsideTheTrees() {
+        const std::string out = resolvedPath(options_.outputDir);
+        for (const std::string& path : options_.files) {
+            if (path == "-" || sys::kindOfTarget(path) != sys::FileKind::Directory) continue;
+            const std::string tree = sys::realPath(path);
+            if (out.empty() || tree.empty()) continue;
+            if (out == tree || (out.compare(0, tree.size(), tree) == 0 &&
+                                (tree == "/" || (out.size() > tree.size() && out[tree.size()] == '/')))) {
+                report(options_.outputDir, out == tree ? "is the folder " + path + " to colour: choose an OUT outside it"
+                                                       : "lies inside " + path + ", which is coloured: choose an OUT outside it");
+                return false;
+            }
+        }
+        return true;
+    }
+
     // OUT and the folders above it, made where missing.
     bool prepareOutput() {
         out_ = options_.outputDir;
@@ -95,10 +213,48 @@ private:
         return true;
     }
 
+    void readManifest() {
+        std::string text, error;
+        if (sys::kindOfPath(out_ + manifestName) != sys::FileKind::Regular ||
+            !readWhole(out_ + manifestName, text, error) || text.compare(0, manifestHead.size(), manifestHead) != 0)
+            return;
+        for (std::string_view line : splitLines(std::string_view(text).substr(manifestHead.size())))
+            if (!line.empty()) previous_.insert(unescapeLink(line));
+    }
+
+    // The pages of this run (and, before it, of the last one too).
+    bool writeManifest(bool withPrevious) {
+        std::string text(manifestHead);
+        std::set<std::string> pages = current_;
+        if (withPrevious) pages.insert(previous_.begin(), previous_.end());
+        for (const std::string& page : pages) text += linkTo(page) + "\n";
+        int code = 0;
+        if (sys::kindOfPath(out_ + manifestName) == sys::FileKind::Other || !sys::replaceFile(out_ + manifestName, text, code)) {
+            report(out_ + manifestName, "cannot write: " + sys::errorText(code != 0 ? code : ELOOP));
+            return false;
+        }
+        return true;
+    }
+
+    // Whether the run may write its page `page` (a path under OUT): nothing
+    // is there, or a page huecat wrote: a page that carries its mark, or
+    // (.ansi and .jsonl pages, which cannot carry one) that the last run
+    // listed. A link or a folder is never replaced.
+    bool mayReplace(const std::string& page) const {
+        switch (sys::kindOfPath(out_ + page)) {
+        case sys::FileKind::Missing: return true;
+        case sys::FileKind::Regular: return isHtml(page) ? carriesMark(out_ + page) : previous_.count(page) != 0;
+        default: return false;
+        }
+    }
+
+    static bool isHtml(const std::string& page) {
+        return page.size() > 5 && page.compare(page.size() - 5, 5, ".html") == 0;
+    }
+
     void walk(const std::string& path) {
         if (path == "-") {
-            report(path, "-d colours files and folders, not standard input");
-            status_ = worse(status_, Status::BadInput);
+            fail(path, "-d colours files and folders, not standard input", Status::BadInput);
             return;
         }
         std::string trimmed = path;
@@ -116,11 +272,10 @@ private:
             int code = 0;
             const int fd = sys::openRead(trimmed, code);
             if (fd >= 0) sys::closeFile(fd);
-            report(path, sys::errorText(code != 0 ? code : ENOENT));
-            status_ = worse(status_, Status::BadInput);
+            fail(path, sys::errorText(code != 0 ? code : ENOENT), Status::BadInput);
             break;
         }
-        case sys::FileKind::Other: ++skipped_; break;
+        case sys::FileKind::Other: skip(path, "not a file or folder"); break;
         }
     }
 
@@ -130,20 +285,18 @@ private:
         std::vector<sys::FolderEntry> entries;
         int code = 0;
         if (!sys::listFolder(folder, entries, code)) {
-            report(folder, sys::errorText(code));
-            status_ = worse(status_, Status::BadInput);
+            fail(folder, sys::errorText(code), Status::BadInput);
             return;
         }
         std::sort(entries.begin(), entries.end(),
-                  [](const sys::FolderEntry& a, const sys::FolderEntry& b) { return a.name < b.name; });
+                  [](const sys::FolderEntry& a, const sys::FolderEntry& b) { return naturalLess(a.name, b.name); });
         for (const sys::FolderEntry& entry : entries) {
             const std::string path = folder + "/" + entry.name;
-            if (entry.kind == sys::FileKind::Directory) {
-                walkFolder(path, relative + entry.name + "/");
-            } else if (entry.kind == sys::FileKind::Regular) {
-                add(path, relative + entry.name);
-            } else {
-                ++skipped_;  // a link, a device, a pipe
+            switch (entry.kind) {
+            case sys::FileKind::Directory: walkFolder(path, relative + entry.name + "/"); break;
+            case sys::FileKind::Regular: add(path, relative + entry.name); break;
+            case sys::FileKind::Missing: fail(path, sys::errorText(entry.error), Status::BadInput); break;
+            case sys::FileKind::Other: skip(path, "a link, a device or a pipe"); break;
             }
         }
     }
@@ -152,7 +305,7 @@ private:
         std::string why;
         const std::string plugin = session_.pluginFor(source, why);
         if (plugin.empty()) {
-            ++skipped_;
+            skip(source, why);
             return;
         }
         Job job;
@@ -165,18 +318,39 @@ private:
         jobs_.push_back(job);
     }
 
-    // Two files of the trees cannot share a page, nor take the index's place.
+    void skip(const std::string& path, const std::string& why) { skipped_.emplace_back(path, why); }
+
+    // What failed before it could be coloured (a folder that cannot be read,
+    // a name too long for the system) counts as a failed file.
+    void fail(const std::string& path, const std::string& why, Status status) {
+        Job job;
+        job.source = path;
+        job.outcome = {status, why};
+        jobs_.push_back(job);
+    }
+
+    // Two files of the trees cannot share a page, nor take the index's place,
+    // nor replace a file huecat did not write.
     void checkPages() {
         std::map<std::string, const Job*> pages;
         pages["index.html"] = nullptr;
+        pages[manifestName] = nullptr;
         for (Job& job : jobs_) {
+            if (job.outcome.status != Status::Done) continue;
             const std::string page = job.relative + pageSuffix(options_.format);
             const auto [at, added] = pages.try_emplace(page, &job);
-            if (added || job.outcome.status != Status::Done) continue;
-            job.outcome = {Status::BadInput,
-                           "its page " + page + " would be " +
-                               (at->second != nullptr ? "that of " + at->second->source : "the index")};
+            if (!added) {
+                job.outcome = {Status::BadInput, "its page " + page + " would be " +
+                                                     (at->second != nullptr ? "that of " + at->second->source
+                                                                            : "huecat's own " + page)};
+            } else if (!mayReplace(page)) {
+                job.outcome = {Status::BadInput,
+                               "its page " + out_ + page + " is a file huecat did not write: not replaced"};
+            } else {
+                current_.insert(page);
+            }
         }
+        current_.insert("index.html");
     }
 
     void colourAll() {
@@ -187,7 +361,7 @@ private:
         for (std::size_t i = 0; i < workers; ++i)
             threads.emplace_back([this] {
                 for (std::size_t k; (k = next_++) < jobs_.size();) {
-                    current_ = k;
+                    current_job_ = k;
                     colourOne(jobs_[k]);
                     bytes_ += jobs_[k].outcome.bytes;
                     ++done_;
@@ -205,11 +379,19 @@ private:
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             const long long bytes = bytes_;
-            const std::string name = shownText(jobs_[current_].relative);
+            const std::string name = shownText(jobs_[current_job_].relative);
             std::fprintf(stderr, "\r\x1b[K%zu/%zu files, %s, %.1f MB/s, %.60s", static_cast<std::size_t>(done_),
                          jobs_.size(), megabytes(bytes).c_str(), static_cast<double>(bytes) / 1e6 / seconds,
                          name.c_str());
         }
+    }
+
+    // The way from a page back to the index: "../../index.html".
+    static std::string indexLinkFrom(const std::string& relative) {
+        std::string link;
+        for (const char c : relative)
+            if (c == '/') link += "../";
+        return link + "index.html";
     }
 
     void colourOne(Job& job) {
@@ -226,66 +408,132 @@ private:
                 return;
             }
         }
-        const int fd = sys::openWrite(page, code, true);
-        if (fd < 0) {
+        // Written beside its place and renamed into it: a run that fails or
+        // is stopped leaves no page cut short.
+        sys::Replacement replacement;
+        if (!sys::beginReplacement(page, replacement, code, true)) {
             job.outcome = {Status::WriteFailed, "cannot write " + page + ": " + sys::errorText(code)};
             return;
         }
-        Output out(fd);
-        const std::unique_ptr<Writer> writer =
-            makeWriter(options_.format, out,
-                       session_.presentation(options_.colour != ColourMode::Never, options_.format == Format::Html));
+        Output out(replacement.fd);
+        Presentation presentation =
+            session_.presentation(options_.colour != ColourMode::Never, options_.format == Format::Html);
+        presentation.indexLink = indexLinkFrom(job.relative);
+        const std::unique_ptr<Writer> writer = makeWriter(options_.format, out, presentation);
         writer->beginRun(job.relative, {session_.styles()[used.style]});
         job.outcome = session_.colour(job.source, job.relative, used, 0, *writer, {});
         writer->endRun();
         const bool flushed = out.flush();
-        sys::closeFile(fd);
-        job.written = true;
-        if (job.outcome.status == Status::BadInput && job.outcome.lines == 0) {
-            // Refused as a whole: no page.
-            sys::removeFile(page);
-            job.written = false;
-        } else if (!flushed) {
+        // Refused as a whole: no page.
+        const bool keep = !(job.outcome.status == Status::BadInput && job.outcome.lines == 0);
+        if (!flushed) {
+            sys::finishReplacement(replacement, false, code);
             job.outcome = {Status::WriteFailed, "cannot write " + page + ": " + sys::errorText(out.error())};
+        } else if (!sys::finishReplacement(replacement, keep, code) && keep) {
+            job.outcome = {Status::WriteFailed, "cannot write " + page + ": " + sys::errorText(code)};
+        } else {
+            job.written = keep;
         }
     }
 
-    // OUT/index.html: every page, by folder, with its language, lines and size.
+    // The pages the last run listed that this one did not write (their
+    // source is gone, or they were made in another format): removed, as
+    // long as they are still files huecat wrote.
+    std::size_t removeOldPages() {
+        std::size_t removed = 0;
+        for (const std::string& page : previous_) {
+            if (current_.count(page) != 0 || page == "index.html") continue;
+            if (sys::kindOfPath(out_ + page) != sys::FileKind::Regular) continue;
+            if (isHtml(page) && !carriesMark(out_ + page)) continue;
+            sys::removeFile(out_ + page);
+            ++removed;
+        }
+        return removed;
+    }
+
+    // OUT/index.html: every page, by folder, with its language, lines and
+    // size; the paths coloured, the totals per language, and the files
+    // skipped or failed.
     Status writeIndex() {
         std::map<std::string, std::string> titles;
         for (const Language& language : languages()) titles[language.plugin] = language.title;
-        std::map<std::string, std::vector<const Job*>> folders;
+        const auto titleOf = [&titles](const std::string& plugin) {
+            const auto title = titles.find(plugin);
+            return title != titles.end() ? title->second : plugin;
+        };
+        std::map<std::string, std::vector<const Job*>, NaturalOrder> folders;
+        struct Total {
+            std::size_t files = 0;
+            long long lines = 0, bytes = 0;
+        };
+        std::map<std::string, Total> totals;
+        std::vector<const Job*> failed;
         for (const Job& job : jobs_) {
-            if (!job.written) continue;
+            if (!job.written) {
+                if (job.outcome.status != Status::Done) failed.push_back(&job);
+                continue;
+            }
             const std::size_t slash = job.relative.rfind('/');
             folders[slash == std::string::npos ? "" : job.relative.substr(0, slash + 1)].push_back(&job);
+            Total& total = totals[titleOf(job.plugin)];
+            ++total.files;
+            total.lines += job.outcome.lines;
+            total.bytes += job.outcome.bytes;
         }
         const std::string path = out_ + "index.html";
         int code = 0;
-        const int fd = sys::openWrite(path, code, true);
-        if (fd < 0) {
+        sys::Replacement replacement;
+        if (!sys::beginReplacement(path, replacement, code, true)) {
             report(path, "cannot write: " + sys::errorText(code));
             return Status::WriteFailed;
         }
-        Output out(fd);
+        Output out(replacement.fd);
         const BuiltinTheme& theme = session_.theme();
-        char background[8], foreground[8], links[8];
+        char background[8], foreground[8], links[8], quiet[8];
         const std::string_view back(background, formatColour(background, theme.background));
         const std::string_view fore(foreground, formatColour(foreground, hostClassColour(theme, Plain).rgb));
         const std::string_view link(links, formatColour(links, hostClassColour(theme, Keyword).rgb));
-        out.put("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">\n<title>Coloured sources</title>\n<style>\n");
-        out.put(
-            "body{background:" + std::string(back) + ";color:" + std::string(fore) +
-            ";font-family:sans-serif;margin:1.5em}\na{color:" + std::string(link) +
-            "}\ntable{border-collapse:collapse;margin-bottom:1.5em}\n"
-            "td,th{padding:.15em 1.2em .15em 0;text-align:left}\n"
-            "td.n{text-align:right;font-variant-numeric:tabular-nums}\nh2{font-size:1.1em;font-family:monospace}\n");
-        out.put("</style></head><body>\n<h1>Coloured sources</h1>\n<p>");
+        const std::string_view muted(quiet, formatColour(quiet, hostClassColour(theme, Comment).rgb));
+        out.put("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">\n"
+                "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n");
+        out.put(generatorMark);
+        out.put("\n<title>Coloured sources</title>\n<style>\n");
+        out.put("body{background:" + std::string(back) + ";color:" + std::string(fore) +
+                ";font-family:sans-serif;margin:1.5em}\na{color:" + std::string(link) +
+                "}\ntable{border-collapse:collapse;margin-bottom:1.5em}\n"
+                "td,th{padding:.15em 1.2em .15em 0;text-align:left;vertical-align:top}\n"
+                "td.n{text-align:right;font-variant-numeric:tabular-nums}\n"
+                "h2{font-size:1.1em;font-family:monospace;overflow-wrap:anywhere}\n"
+                "td:first-child{overflow-wrap:anywhere}\n.about{color:" + std::string(muted) + "}\n");
+        out.put("</style></head><body>\n<h1>Coloured sources</h1>\n<p class=\"about\">");
+        for (std::size_t i = 0; i < options_.files.size(); ++i) {
+            out.put(i == 0 ? "From " : ", ");
+            out.put("<code>");
+            writeText(out, TextForm::Html, options_.files[i]);
+            out.put("</code>");
+        }
+        out.put(", " + sys::localTime() + ": ");
         std::size_t pages = 0;
         for (const auto& entry : folders) pages += entry.second.size();
-        out.putNumber(static_cast<int64_t>(pages));
-        out.put(pages == 1 ? " page" : " pages");
-        out.put("</p>\n");
+        out.put(counted(pages, "page", "pages"));
+        if (!skipped_.empty()) out.put(", " + std::to_string(skipped_.size()) + " skipped");
+        if (!failed.empty()) out.put(", " + std::to_string(failed.size()) + " failed");
+        out.put(".</p>\n");
+        if (!totals.empty()) {
+            out.put("<table>\n<tr><th>language</th><th>files</th><th>lines</th><th>bytes</th></tr>\n");
+            for (const auto& [title, total] : totals) {
+                out.put("<tr><td>");
+                writeText(out, TextForm::Html, title);
+                out.put("</td><td class=\"n\">");
+                out.putNumber(static_cast<int64_t>(total.files));
+                out.put("</td><td class=\"n\">");
+                out.putNumber(total.lines);
+                out.put("</td><td class=\"n\">");
+                out.putNumber(total.bytes);
+                out.put("</td></tr>\n");
+            }
+            out.put("</table>\n");
+        }
         for (const auto& [folder, jobs] : folders) {
             out.put("<h2>");
             writeText(out, TextForm::Html, folder.empty() ? "./" : folder);
@@ -296,8 +544,7 @@ private:
                 out.put("\">");
                 writeText(out, TextForm::Html, std::string_view(job->relative).substr(folder.size()));
                 out.put("</a></td><td>");
-                const auto title = titles.find(job->plugin);
-                writeText(out, TextForm::Html, title != titles.end() ? title->second : job->plugin);
+                writeText(out, TextForm::Html, titleOf(job->plugin));
                 if (job->outcome.status != Status::Done) out.put(" (cut short)");
                 out.put("</td><td class=\"n\">");
                 out.putNumber(job->outcome.lines);
@@ -307,15 +554,33 @@ private:
             }
             out.put("</table>\n");
         }
+        const auto listed = [&out](const char* heading, const auto& rows) {
+            if (rows.empty()) return;
+            out.put("<h2>");
+            out.put(heading);
+            out.put("</h2>\n<table>\n<tr><th>file</th><th>why</th></tr>\n");
+            for (const auto& [path, why] : rows) {
+                out.put("<tr><td>");
+                writeText(out, TextForm::Html, path);
+                out.put("</td><td>");
+                writeText(out, TextForm::Html, why);
+                out.put("</td></tr>\n");
+            }
+            out.put("</table>\n");
+        };
+        std::vector<std::pair<std::string, std::string>> failures;
+        for (const Job* job : failed) failures.emplace_back(job->source, job->outcome.message);
+        listed("Failed", failures);
+        listed("Skipped", skipped_);
         out.put("</body></html>\n");
         const bool flushed = out.flush();
-        sys::closeFile(fd);
-        if (flushed) return Status::Done;
-        report(path, "cannot write: " + sys::errorText(out.error()));
+        if (flushed && sys::finishReplacement(replacement, true, code)) return Status::Done;
+        if (!flushed) sys::finishReplacement(replacement, false, code);
+        report(path, "cannot write: " + sys::errorText(flushed ? code : out.error()));
         return Status::WriteFailed;
     }
 
-    void summarise(double seconds) {
+    void summarise(double seconds, std::size_t removed) {
         std::size_t coloured = 0, failed = 0;
         long long bytes = 0;
         for (const Job& job : jobs_) {
@@ -326,8 +591,10 @@ private:
                 ++failed;
             }
         }
-        std::fprintf(stderr, "huecat: %zu files coloured (%s), %ld skipped, %zu failed, in %.2f s\n", coloured,
-                     megabytes(bytes).c_str(), skipped_, failed, seconds);
+        std::string line = counted(coloured, "file", "files") + " coloured (" + megabytes(bytes) + "), " +
+                           std::to_string(skipped_.size()) + " skipped, " + std::to_string(failed) + " failed";
+        if (removed > 0) line += ", " + counted(removed, "old page", "old pages") + " removed";
+        std::fprintf(stderr, "huecat: %s, in %.2f s\n", line.c_str(), seconds);
     }
 
     Session& session_;
@@ -335,11 +602,13 @@ private:
     std::string out_;  // the output folder, with a '/'
     std::string outIdentity_;
     std::vector<Job> jobs_;
-    long skipped_ = 0;
+    std::vector<std::pair<std::string, std::string>> skipped_;  // (path, why)
+    std::set<std::string> previous_;  // the pages the last run listed, under OUT
+    std::set<std::string> current_;   // the pages this run writes
     Status status_ = Status::Done;
     std::atomic<std::size_t> next_{0};
     std::atomic<std::size_t> done_{0};
-    std::atomic<std::size_t> current_{0};
+    std::atomic<std::size_t> current_job_{0};
     std::atomic<long long> bytes_{0};
 };
 

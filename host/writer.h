@@ -39,26 +39,54 @@ public:
     virtual void endRun() = 0;
 };
 
+// The line in the head of every page huecat writes (and of a tree's
+// index): a tree run replaces only files that carry it.
+constexpr std::string_view generatorMark = "<meta name=\"generator\" content=\"huecat\">";
+
+// Lines from `first` to `last` (both counted from 1, both included).
+struct LineRange {
+    long first;
+    long last;
+};
+
 // How the text is presented, beyond its colours.
 struct Presentation {
     bool colour = false;  // ANSI: colour escapes (else the plain text)
     ColourDepth depth = ColourDepth::Indexed256;
     bool numbers = false;   // line numbers (ANSI, HTML)
-    bool headers = false;   // a header naming each file (ANSI), or its heading and legend (HTML)
+    bool headers = false;   // a header naming each file (ANSI, tokens), or its heading (HTML)
+    bool legend = true;     // HTML: the legend of the plug-in's classes under the heading
     int tabs = 0;           // tab stops every N columns (0: tabs as they are)
     bool fragment = false;  // HTML: the coloured blocks only, with inline styles
+    std::string indexLink;  // HTML: a link back to a tree's index ("" for none)
+    std::vector<LineRange> ranges;  // only these lines are written (none: all)
 };
+
+// Whether line `number` is one `ranges` asks for (all are, when there are none).
+inline bool lineWanted(const std::vector<LineRange>& ranges, long number) {
+    if (ranges.empty()) return true;
+    for (const LineRange& range : ranges)
+        if (number >= range.first && number <= range.last) return true;
+    return false;
+}
+// The last line `ranges` asks for.
+long lastWantedLine(const std::vector<LineRange>& ranges);
 
 std::unique_ptr<Writer> makeWriter(Format format, Output& out, const Presentation& presentation);
 
 // The loop every writer's colour() runs, made for that writer so that the
 // calls for each line and token are direct: a line (without its break),
 // then its tokens as the plug-in hands them over, then its end.
+// Lines outside the presentation's ranges are scanned all the same (what
+// they leave open colours the lines after them), but not written; after
+// the last line asked for, reading stops.
 template <class LineWriter>
-Coloured colourLines(LineWriter& writer, Input& input, LineDriver& driver, const Output& out) {
+Coloured colourLines(LineWriter& writer, Input& input, LineDriver& driver, const Output& out,
+                     const std::vector<LineRange>& ranges) {
     Coloured result;
     char* line = nullptr;
     std::size_t length = 0;
+    const long last = lastWantedLine(ranges);
     for (;;) {
         const Input::Next next = input.next(line, length, result.error);
         if (next == Input::Next::End) return result;
@@ -66,10 +94,18 @@ Coloured colourLines(LineWriter& writer, Input& input, LineDriver& driver, const
             result.end = Coloured::End::InputFailed;
             return result;
         }
-        writer.beginLine(line, length);
-        const bool scanned = driver.visitLine(
-            std::string_view(line, length), [&writer](const Token& token) { writer.token(token); }, result.error);
-        writer.endLine();
+        const long number = input.lineNumber();
+        bool scanned;
+        if (lineWanted(ranges, number)) {
+            writer.beginLine(line, length, number);
+            scanned = driver.visitLine(
+                std::string_view(line, length), [&writer](const Token& token) { writer.token(token); },
+                result.error);
+            writer.endLine();
+        } else {
+            if (number > last) return result;
+            scanned = driver.visitLine(std::string_view(line, length), [](const Token&) {}, result.error);
+        }
         if (!scanned) {
             result.end = Coloured::End::PluginFailed;
             return result;

@@ -97,7 +97,8 @@ TEST(Huecat, BadInputIsRefusedWithStatusTwo) {
         {{"--color", "sometimes", good}, "huecat: unknown --color value 'sometimes' (auto, always or never)\n"},
         {{"--plugin=", good}, "huecat: --plugin needs a value, not an empty one\n"},
         {{"--plugin", "", good}, "huecat: --plugin needs a value, not an empty one\n"},
-        {{}, "huecat: no input file\n"},
+        // No file: standard input, here /dev/null, which names no language.
+        {{}, "huecat: standard input: needs -l or --plugin"},
         // A directory is no file, whichever argument names it.
         {{"--plugin", "testhue", dir}, "huecat: " + dir + ": Is a directory\n"},
         {{dir}, "huecat: " + dir + ": Is a directory\n"},

@@ -1,7 +1,10 @@
 // huecat as a process, for everyday use: languages by name and by first
 // line, the short options, line numbers, headers, tab stops, the built-in
 // themes and colour depths, HTML fragments, and writing to a file.
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <functional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -48,9 +51,11 @@ TEST(HuecatUse, LanguageByNameExtensionOrPlugin) {
 TEST(HuecatUse, ListsTheLanguages) {
     const ProcessResult run = huecat({"--list-languages"});
     EXPECT_EQ(run.status, 0);
-    for (const std::string& row : {"csharp    curlyhue   .cs  (C#)\n", "pascal    beginhue   .pas .pp .dpr .lpr  (Pascal)\n",
-                                   "php       webhue     .php .php3 .php4 .php5 .phtml  (PHP)\n",
-                                   "sqr       reporthue  .sqr .sqc .sqh  (SQR)\n", "vhdl      gatehue    .vhd .vhdl  (VHDL)\n"})
+    for (const std::string& row :
+         {"csharp    curlyhue   .cs  (C#; also c-sharp, cs)\n",
+          "pascal    beginhue   .pas .pp .dpr .lpr  (Pascal; also delphi, objectpascal)\n",
+          "php       webhue     .php .php3 .php4 .php5 .phtml  (PHP)\n", "sqr       reporthue  .sqr .sqc .sqh  (SQR)\n",
+          "vhdl      gatehue    .vhd .vhdl  (VHDL; also vhd)\n"})
         EXPECT_NE(run.out.find(row), std::string::npos) << row << run.out;
 }
 
@@ -69,9 +74,17 @@ TEST(HuecatUse, FirstLineNamesTheLanguage) {
         {"tool2", "#!/usr/bin/env php", true},
         {"tool3", "#! /usr/local/bin/php8.2 -q", true},
         {"bom", "\xEF\xBB\xBF<?php", true},
+        {"short", "<?= $title ?>", true},
+        {"shortest", "<?", true},
+        {"short2", "<? echo 1;", true},
+        {"envs", "#!/usr/bin/env -S php -d display_errors=1", true},
+        {"envset", "#!/usr/bin/env LANG=C php", true},
+        {"cgi", "#!/usr/bin/php-cgi", true},
         {"shell", "#!/bin/sh", false},
         {"phpunit", "#!/usr/bin/env phpunit", false},
         {"notes", "php is a language", false},
+        {"xml", "<?xml version=\"1.0\"?>", false},
+        {"envonly", "#!/usr/bin/env -S", false},
     };
     for (const Case& c : cases) {
         const std::string file = writeTemp(c.name, c.firstLine + "\n$x = 1;\n");
@@ -112,11 +125,24 @@ TEST(HuecatUse, ShortAndLongFormsOfOptions) {
         {{"--color-depth", "16", file}, "huecat: unknown --color-depth '16' (256 or 24)\n"},
         {{"--fragment", file}, "huecat: --fragment is for --format html\n"},
         {{"-o", "x", "-d", "out", file}, "huecat: -o and -d do not go together: -d writes a file for each input\n"},
+        {{"-j", "2", file}, "huecat: -j is for -d: it sets how many files of a tree are coloured at once\n"},
+        {{"-nx", file}, "huecat: unknown option '-x'\n"},
+        {{"-r", "0:3", file},
+         "huecat: --line-range takes A:B, A:, :B or A (lines from 1, A not after B), not '0:3'\n"},
+        {{"-r", "5:2", file},
+         "huecat: --line-range takes A:B, A:, :B or A (lines from 1, A not after B), not '5:2'\n"},
+        {{"--line-range=:", file},
+         "huecat: --line-range takes A:B, A:, :B or A (lines from 1, A not after B), not ':'\n"},
+        {{"--map-syntax", "*.inc", file}, "huecat: --map-syntax takes GLOB:LANGUAGE ('*.inc:sqr'), not '*.inc'\n"},
+        {{"--paging", "sometimes", file}, "huecat: unknown --paging value 'sometimes' (auto, always or never)\n"},
+        {{"-d", "out", "-r", "1:2", file}, "huecat: --line-range is for files, not for -d\n"},
     };
+    // A usage error is one line and a pointer to --help, not the help itself.
     for (const Bad& c : bad) {
         const ProcessResult run = huecat(c.args);
         EXPECT_EQ(run.status, 2) << c.message;
-        EXPECT_EQ(run.err.substr(0, c.message.size()), c.message);
+        EXPECT_EQ(run.err, c.message + "Try 'huecat --help' for more information.\n");
+        EXPECT_EQ(run.out, "");
     }
 }
 
@@ -275,6 +301,296 @@ TEST(HuecatUse, ManualPageCoversEveryOption) {
         EXPECT_NE(manual.find(escaped), std::string::npos) << it->str() << " is not in docs/huecat.1";
     }
     EXPECT_GT(checked, 15);
+}
+
+// With no FILE, standard input is read when it is not a terminal, as in a
+// pipe; at a terminal a one-line hint instead of waiting.
+TEST(HuecatUse, StandardInputWithoutAFile) {
+    const std::string text = "begin-report\n  print 'x' (1,1)\nend-report\n";
+    const ProcessResult piped = huecat(Launch({"-l", "sqr", "-f", "tokens"}, text));
+    EXPECT_EQ(piped.status, 0) << piped.err;
+    EXPECT_FALSE(piped.out.empty());
+    EXPECT_EQ(piped.out, huecat(Launch({"-l", "sqr", "-f", "tokens", "-"}, text)).out);
+    const ProcessResult atTerminal = huecatOnTerminal(Launch({"-l", "php"}));
+    EXPECT_EQ(atTerminal.status, 2);
+    EXPECT_NE(atTerminal.out.find("huecat: no input file (give a FILE, or pipe text in: cat app.php | huecat -l php)"),
+              std::string::npos)
+        << atTerminal.out;
+    EXPECT_NE(atTerminal.out.find("Try 'huecat --help'"), std::string::npos);
+}
+
+// On a terminal the text goes through a pager: $HUECAT_PAGER, $PAGER, else
+// less; never into a file or a pipe unless asked; a pager that is missing
+// leaves the text on the terminal, without an error.
+TEST(HuecatUse, Pager) {
+    const std::string folder = scratch() + "pager/";
+    std::filesystem::create_directories(folder);
+    const std::string paged = folder + "paged.txt";
+    const std::string script = folder + "pager.sh";
+    writeFile(script, "#!/bin/sh\n{ echo \"args: $*\"; cat; } > " + paged + "\n");
+    chmod(script.c_str(), 0755);
+    // A stand-in for less, found on PATH, to see what huecat gives it.
+    writeFile(folder + "less", "#!/bin/sh\n{ echo \"args: $*\"; cat; } > " + paged + "\n");
+    chmod((folder + "less").c_str(), 0755);
+    const std::string file = writeTemp("paged.vhd", "entity paged_entity is end;\n");
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::vector<std::pair<std::string, const char*>> env;
+        bool terminal;
+        const char* pager;  // what the pager got as its arguments; null: not paged
+    };
+    const std::string path = folder + ":/usr/bin:/bin";
+    const std::string withWords = script + " -x  y";
+    const Case cases[] = {
+        {"HUECAT_PAGER", {file}, {{"HUECAT_PAGER", script.c_str()}}, true, "args: "},
+        {"HUECAT_PAGER with words", {file}, {{"HUECAT_PAGER", withWords.c_str()}}, true, "args: -x y"},
+        {"PAGER", {file}, {{"HUECAT_PAGER", nullptr}, {"PAGER", script.c_str()}}, true, "args: "},
+        {"less by default", {file}, {{"HUECAT_PAGER", nullptr}, {"PAGER", nullptr}, {"PATH", path.c_str()}}, true,
+         "args: -R -F -X"},
+        {"--paging never", {"--paging", "never", file}, {{"HUECAT_PAGER", script.c_str()}}, true, nullptr},
+        {"into a file", {"-o", folder + "out.txt", file}, {{"HUECAT_PAGER", script.c_str()}}, true, nullptr},
+        {"into a pipe", {file}, {{"HUECAT_PAGER", script.c_str()}}, false, nullptr},
+        {"into a pipe, --paging always", {"--paging=always", file}, {{"HUECAT_PAGER", script.c_str()}}, false,
+         "args: "},
+        {"missing pager", {file}, {{"HUECAT_PAGER", "/no/such/pager"}}, true, nullptr},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(paged);
+        Launch launch(c.args);
+        launch.env = c.env;
+        const ProcessResult run = c.terminal ? huecatOnTerminal(launch) : huecat(launch);
+        EXPECT_EQ(run.status, 0) << c.name << ": " << run.out << run.err;
+        EXPECT_EQ(run.err, "") << c.name;
+        if (c.pager == nullptr) {
+            EXPECT_FALSE(std::filesystem::exists(paged)) << c.name;
+            if (c.args.size() == 1) EXPECT_NE(run.out.find("paged_entity"), std::string::npos) << c.name << run.out;
+            continue;
+        }
+        const std::string got = slurp(paged);
+        EXPECT_EQ(got.substr(0, got.find('\n')), c.pager) << c.name;
+        EXPECT_NE(got.find("paged_entity"), std::string::npos) << c.name;
+        EXPECT_EQ(run.out.find("paged_entity"), std::string::npos) << c.name << ": also on the terminal";
+        // Colours as for the terminal the pager shows them on.
+        if (c.terminal) EXPECT_NE(got.find("\x1b["), std::string::npos) << c.name;
+    }
+}
+
+// Token records of the lines of `dump` whose line number `wanted` takes.
+std::string linesOf(const std::string& dump, const std::function<bool(long)>& wanted) {
+    std::string kept;
+    std::size_t at = 0;
+    while (at < dump.size()) {
+        const std::size_t end = dump.find('\n', at) + 1;
+        const std::string record = dump.substr(at, end - at);
+        if (wanted(std::stol(record.substr(record.find(':') + 1)))) kept += record;
+        at = end;
+    }
+    return kept;
+}
+
+// -r writes some lines only, each coloured as in the whole file (the
+// comment opened on line 1 still colours lines 2 and 3), numbered as there.
+TEST(HuecatUse, LineRanges) {
+    const std::string file =
+        writeTemp("ranges.pas", "{ a comment\n  over three\n  lines } begin\nx := 1;\ny := 'two';\nend.\n");
+    const std::string whole = huecat({"-f", "tokens", file}).out;
+    ASSERT_FALSE(whole.empty());
+    struct Case {
+        std::vector<std::string> ranges;
+        std::function<bool(long)> wanted;
+    };
+    const Case cases[] = {
+        {{"-r", "2:3"}, [](long n) { return n >= 2 && n <= 3; }},
+        {{"-r", "4:"}, [](long n) { return n >= 4; }},
+        {{"-r", ":2"}, [](long n) { return n <= 2; }},
+        {{"-r5"}, [](long n) { return n == 5; }},
+        {{"--line-range", "1:1", "--line-range=3:3"}, [](long n) { return n == 1 || n == 3; }},
+        {{"-r", "7:9"}, [](long) { return false; }},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"-f", "tokens"};
+        args.insert(args.end(), c.ranges.begin(), c.ranges.end());
+        args.push_back(file);
+        const ProcessResult run = huecat(args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, linesOf(whole, c.wanted)) << c.ranges[0];
+    }
+    const ProcessResult numbered = huecat({"-n", "-r", "3:4", "--color", "never", file});
+    EXPECT_EQ(numbered.out, "   3 \xe2\x94\x82   lines } begin\n   4 \xe2\x94\x82 x := 1;\n");
+    // From standard input too.
+    const ProcessResult piped = huecat(Launch({"-l", "pascal", "-r", "6", "--color", "never"}, slurp(file)));
+    EXPECT_EQ(piped.out, "end.\n");
+}
+
+// Other names of the languages, and --map-syntax for names and paths the
+// extensions do not cover.
+TEST(HuecatUse, AliasesAndMappedNames) {
+    const std::string pas = writeTemp("alias.pas", "begin x := 1 end.\n");
+    const std::string cs = writeTemp("alias.cs", "class C { int x; }\n");
+    const std::string vhd = writeTemp("alias.vhd", "entity e is end;\n");
+    const struct {
+        const char* alias;
+        const char* language;
+        const std::string& file;
+    } aliases[] = {{"delphi", "pascal", pas}, {"ObjectPascal", "pascal", pas}, {"c-sharp", "csharp", cs},
+                   {"cs", "csharp", cs},      {"C#", "csharp", cs},            {"vhd", "vhdl", vhd}};
+    for (const auto& a : aliases) {
+        const ProcessResult run = huecat({"-l", a.alias, "-f", "tokens", a.file});
+        EXPECT_EQ(run.status, 0) << a.alias << ": " << run.err;
+        EXPECT_EQ(run.out, huecat({"-l", a.language, "-f", "tokens", a.file}).out) << a.alias;
+    }
+    const std::string folder = scratch() + "mapped/legacy/";
+    std::filesystem::create_directories(folder);
+    const std::string inc = folder + "totals.inc";
+    writeFile(inc, "begin-procedure totals\nend-procedure\n");
+    const std::string sqr = huecat({"-l", "sqr", "-f", "tokens", inc}).out;
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string out;
+    } maps[] = {
+        {{"--map-syntax", "*.inc:sqr", inc}, 0, sqr},
+        {{"--map-syntax=*.in[ck]:SQR", inc}, 0, sqr},
+        {{"--map-syntax", "legacy/*.inc:sqr", inc}, 2, ""},  // a glob with '/' is matched against the whole path
+        {{"--map-syntax", "*/legacy/*.inc:sqr", inc}, 0, sqr},
+        {{"--map-syntax", "*.inc:pascal", "--map-syntax", "totals.*:sqr", inc}, 0, sqr},  // the last one counts
+        {{"--map-syntax", "*.txt:sqr", inc}, 2, ""},
+        {{"--map-syntax", "*.inc:cobol", inc}, 2, ""},
+    };
+    for (const auto& m : maps) {
+        std::vector<std::string> args = {"-f", "tokens"};
+        args.insert(args.end(), m.args.begin(), m.args.end());
+        const ProcessResult run = huecat(args);
+        EXPECT_EQ(run.status, m.status) << m.args[1] << ": " << run.err;
+        EXPECT_EQ(run.out, m.out) << m.args[1];
+    }
+}
+
+// A configuration file of options, read before the command line, which wins.
+TEST(HuecatUse, ConfigurationFile) {
+    const std::string file = writeTemp("configured.vhd", "entity e is end;\n");
+    const std::string config = writeTemp("config", "# huecat's settings\n\n--color always\n  -n\n--theme=light\n");
+    const auto run = [&](std::vector<std::string> args, const std::string& path) {
+        args.push_back(file);
+        Launch launch(args);
+        launch.env = {{"HUECAT_CONFIG_PATH", path.c_str()}};
+        return huecat(launch);
+    };
+    const ProcessResult configured = run({}, config);
+    EXPECT_EQ(configured.status, 0) << configured.err;
+    EXPECT_EQ(configured.out, huecat({"--color", "always", "-n", "--theme", "light", file}).out);
+    EXPECT_EQ(run({"--color", "never"}, config).out, huecat({"--color", "never", "-n", file}).out)
+        << "the command line wins";
+    EXPECT_EQ(run({"--no-config"}, config).out, huecat({file}).out);
+    struct Bad {
+        std::string text;
+        std::string message;
+    };
+    const Bad bad[] = {
+        {"-n\n--colour-me pink\n", "line 2: unknown option '--colour-me'"},
+        {"--tabs 99\n", "line 1: --tabs takes a width from 1 to 64, not '99'"},
+        {"theme light\n", "line 1: expected an option ('--theme light'), not 'theme'"},
+        {"-n extra.vhd\n", "line 1: one option a line, and no files"},
+    };
+    for (const Bad& b : bad) {
+        const std::string path = writeTemp("bad_config", b.text);
+        const ProcessResult failed = run({}, path);
+        EXPECT_EQ(failed.status, 2) << b.text;
+        EXPECT_EQ(failed.err, "huecat: " + path + ": " + b.message + "\n");
+        EXPECT_EQ(run({"--no-config"}, path).status, 0) << "--no-config ignores it";
+    }
+    // Where it is looked for.
+    const struct {
+        std::vector<std::pair<std::string, const char*>> env;
+        std::string path;
+    } places[] = {
+        {{{"HUECAT_CONFIG_PATH", "/etc/my-huecat"}}, "/etc/my-huecat\n"},
+        {{{"HUECAT_CONFIG_PATH", nullptr}, {"XDG_CONFIG_HOME", "/x/conf"}}, "/x/conf/huecat/config\n"},
+        {{{"HUECAT_CONFIG_PATH", nullptr}, {"XDG_CONFIG_HOME", nullptr}, {"HOME", "/home/u"}},
+         "/home/u/.config/huecat/config\n"},
+    };
+    for (const auto& place : places) {
+        Launch launch({"--config-file"});
+        launch.env = place.env;
+        const ProcessResult where = huecat(launch);
+        EXPECT_EQ(where.status, 0);
+        EXPECT_EQ(where.out, place.path);
+    }
+}
+
+// Flags may share one dash; a value may follow the last of them.
+TEST(HuecatUse, CombinedShortFlags) {
+    const std::string file = writeTemp("combined.txt", "begin x := 1 end.\n");
+    const std::string reference = huecat({"-n", "-l", "pascal", "--color", "never", file}).out;
+    ASSERT_FALSE(reference.empty());
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"-nl", "pascal", "--color", "never", file}, {"-nlpascal", "--color", "never", file}}) {
+        const ProcessResult run = huecat(args);
+        EXPECT_EQ(run.status, 0) << args[0] << ": " << run.err;
+        EXPECT_EQ(run.out, reference) << args[0];
+    }
+}
+
+// Tab stops count a wide character as two columns, a combining mark as none.
+TEST(HuecatUse, TabsCountWideCharacters) {
+    const std::string file = writeTemp("wide.pas",
+                                       "a\t|\n\xe4\xb8\xad\t|\n\xef\xbc\xa1\xef\xbc\xa2\t|\nx\xcc\x81\t|\n"
+                                       "\xe4\xb8\xad\xe4\xb8\xad\t|\n");
+    const ProcessResult run = huecat({"--tabs", "4", "--color", "never", file});
+    EXPECT_EQ(run.out, "a   |\n\xe4\xb8\xad  |\n\xef\xbc\xa1\xef\xbc\xa2    |\nx\xcc\x81   |\n"
+                       "\xe4\xb8\xad\xe4\xb8\xad    |\n");
+}
+
+// With several files the token dump names each before its tokens.
+TEST(HuecatUse, TokenDumpOfSeveralFilesNamesEach) {
+    const std::string a = writeTemp("first.pas", "begin end.\n");
+    const std::string b = writeTemp("second.vhd", "entity e is end;\n");
+    const std::string dumpA = huecat({"-f", "tokens", a}).out, dumpB = huecat({"-f", "tokens", b}).out;
+    EXPECT_EQ(dumpA.find("\"file\""), std::string::npos) << "one file: tokens only";
+    const ProcessResult both = huecat({"-f", "tokens", a, b});
+    EXPECT_EQ(both.out, "{\"file\":\"" + a + "\"}\n" + dumpA + "{\"file\":\"" + b + "\"}\n" + dumpB);
+}
+
+// Pages: back to the index, an anchor per line, a viewport, long lines that
+// scroll in their block, a legend of names (or none); the index with where
+// the files came from, when, totals per language, names in people's order.
+TEST(HuecatUse, PagesAndIndex) {
+    const std::string root = scratch() + "pages/";
+    std::filesystem::remove_all(root);
+    for (const char* name : {"src/100_c.pas", "src/9_a.pas", "src/10_b.pas", "src/deeper/d.vhd"})
+        writeFile(root + name, "begin x := 1 end.\n{ a line } begin end.\n");
+    writeFile(root + "src/notes.txt", "notes\n");
+    const ProcessResult run = huecat({"-d", root + "out", root + "src"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("4 files coloured"), std::string::npos) << run.err;
+    const std::string page = slurp(root + "out/deeper/d.vhd.html");
+    for (const char* part : {"<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">",
+                             "<meta name=\"generator\" content=\"huecat\">", "<nav><a href=\"../index.html\">",
+                             "<span id=\"L1\"></span>", "<span id=\"L2\"></span>", "overflow-x:auto",
+                             "<div class=\"legend\"><span class=\"c0\">Plain</span>"})
+        EXPECT_NE(page.find(part), std::string::npos) << part;
+    EXPECT_EQ(htmlProblems(page), "");
+    const std::string index = slurp(root + "out/index.html");
+    EXPECT_EQ(htmlProblems(index), "");
+    EXPECT_NE(index.find("From <code>" + root + "src</code>, 20"), std::string::npos) << index;
+    EXPECT_NE(index.find("4 pages, 1 skipped."), std::string::npos);
+    EXPECT_NE(index.find("<tr><td>Pascal</td><td class=\"n\">3</td><td class=\"n\">6</td>"), std::string::npos);
+    EXPECT_NE(index.find("<tr><td>VHDL</td><td class=\"n\">1</td>"), std::string::npos);
+    EXPECT_LT(index.find(">9_a.pas<"), index.find(">10_b.pas<"));
+    EXPECT_LT(index.find(">10_b.pas<"), index.find(">100_c.pas<"));
+    EXPECT_NE(index.find("notes.txt"), std::string::npos) << "the skipped file is listed";
+    // Numbers and anchors together; no legend when asked.
+    const ProcessResult plain = huecat({"-f", "html", "-n", "--no-legend", root + "src/9_a.pas"});
+    EXPECT_NE(plain.out.find("<span class=\"ln\" id=\"L2\" data-n=\"2\"></span>"), std::string::npos);
+    EXPECT_EQ(plain.out.find("legend\">"), std::string::npos);
+    EXPECT_EQ(plain.out.find("<nav>"), std::string::npos) << "no index to go back to";
+    // The second file of a page has anchors of its own.
+    const ProcessResult two = huecat({"-f", "html", root + "src/9_a.pas", root + "src/10_b.pas"});
+    EXPECT_NE(two.out.find("id=\"F2-L1\""), std::string::npos);
+    // One file: the summary says so in the singular.
+    const ProcessResult one = huecat({"-d", root + "one", root + "src/9_a.pas"});
+    EXPECT_NE(one.err.find("huecat: 1 file coloured ("), std::string::npos) << one.err;
 }
 
 }  // namespace

@@ -57,6 +57,10 @@ std::string huecatPath() { return host::programDirectory() + "huecat"; }
 // unless the run sets it), then huecat. Does not return.
 [[noreturn]] void execRun(const Launch& run) {
     unsetenv("NO_COLOR");
+    // The machine's own configuration file and pager stay out of the tests,
+    // unless a run sets them.
+    setenv("HUECAT_CONFIG_PATH", "/nonexistent/huecat-test-config", 1);
+    setenv("HUECAT_PAGER", "", 1);
     for (const auto& [name, value] : run.env) {
         if (value != nullptr) {
             setenv(name.c_str(), value, 1);
@@ -141,7 +145,9 @@ ProcessResult huecat(const Launch& run) {
     const std::string dir = scratch();
     const std::string outPath = run.out.empty() ? dir + "huecat.out" : run.out;
     const std::string errPath = dir + "huecat.err";
-    const std::string inPath = run.input.empty() ? "/dev/null" : writeTemp("huecat.in", run.input);
+    const std::string inPath = !run.inputFile.empty() ? run.inputFile
+                               : run.input.empty()    ? "/dev/null"
+                                                      : writeTemp("huecat.in", run.input);
     const pid_t pid = fork();
     if (pid == 0) {
         if (!freopen(inPath.c_str(), "rb", stdin) || !freopen(outPath.c_str(), "wb", stdout) ||

@@ -31,6 +31,7 @@ struct Launch {
         : args(std::move(arguments)), input(std::move(standardInput)) {}
     std::vector<std::string> args;
     std::string input;                                     // standard input (else /dev/null)
+    std::string inputFile;                                 // standard input read from this file instead
     std::vector<std::pair<std::string, const char*>> env;  // null value: removed
     std::string out;                                       // standard output path (else captured)
     std::string cwd;
@@ -40,7 +41,8 @@ struct Launch {
 };
 
 // In the child: the run's environment, folder and user (NO_COLOR is left
-// out unless the run sets it), then huecat. Does not return.
+// out, and no configuration file or pager is used, unless the run sets
+// them), then huecat. Does not return.
 [[noreturn]] void execRun(const Launch& run);
 ProcessResult finish(pid_t pid);
 ProcessResult huecat(const Launch& run);

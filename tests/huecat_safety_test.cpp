@@ -1,0 +1,325 @@
+// huecat never destroys what it did not write: an output that is an input,
+// a tree's output folder over the user's files, runs that fail or are
+// stopped half-way, pages of earlier runs; and trees that cannot be read
+// whole are reported, never dropped in silence.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "corpus.h"
+#include "process.h"
+#include "test_support.h"
+
+namespace hue::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string userText = "{ the user's own file }\nbegin end.\n";
+
+// Every regular file under `folder` with its bytes (links left out).
+std::map<std::string, std::string> filesUnder(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    if (!fs::exists(folder)) return files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.is_symlink() || !entry.is_regular_file()) continue;
+        files[fs::relative(entry.path(), folder).string()] = slurp(entry.path().string());
+    }
+    return files;
+}
+
+// Removes a tree, also one deeper than a path may be long.
+void removeTree(const std::string& path) {
+    const std::string command = "rm -rf '" + path + "'";
+    if (std::system(command.c_str()) != 0) ADD_FAILURE() << command;
+}
+
+// A folder of its own for each case, emptied first.
+std::string freshFolder(const std::string& name) {
+    const std::string folder = scratch() + name + "/";
+    removeTree(folder);
+    fs::create_directories(folder);
+    return folder;
+}
+
+// Each row: a command that would have written over a file of the user's;
+// the files there before, which must be there after, byte for byte.
+TEST(HuecatSafety, NothingOfTheUsersIsOverwritten) {
+    struct Case {
+        const char* name;
+        std::map<std::string, std::string> files;  // under the case's folder; a value "->X" makes a link to X
+        std::vector<std::string> args;             // run in the case's folder
+        int status;
+        const char* message;  // in standard error
+        std::string input = "";
+    };
+    const std::vector<Case> cases = {
+        {"output is the input", {{"same.pas", userText}}, {"-o", "same.pas", "same.pas"}, 2, "is also an input"},
+        {"output is the input by a link",
+         {{"same.pas", userText}, {"link.pas", "->same.pas"}},
+         {"-o", "link.pas", "same.pas"},
+         2,
+         "is also an input"},
+        {"output is the input spelt another way",
+         {{"same.pas", userText}, {"d/x", ""}},
+         {"-o", "d/../same.pas", "./same.pas"},
+         2,
+         "is also an input"},
+        {"output is standard input", {{"same.pas", userText}}, {"-l", "pascal", "-o", "same.pas"}, 2,
+         "is also an input", "same.pas"},
+        {"output is the keyword file", {{"a.pas", userText}, {"words", "alpha\n"}},
+         {"--keywords", "words", "-o", "words", "a.pas"}, 2, "is also an input"},
+        {"no input could be read", {{"out.html", "<p>old page</p>\n"}}, {"-f", "html", "-o", "out.html", "gone.pas"},
+         2, "No such file or directory"},
+        {"-d . . over the user's index",
+         {{"index.html", "<h1>my site</h1>\n"}, {"a.pas", userText}},
+         {"-d", ".", "."},
+         2,
+         "is the folder . to colour"},
+        {"-d with OUT inside the tree", {{"src/a.pas", userText}, {"src/site/index.html", "mine\n"}},
+         {"-d", "src/site", "src"}, 2, "lies inside src"},
+        {"-d over a page the user wrote",
+         {{"w/src/src/x.pas", userText}, {"w/src/x.pas.html", "<p>my notes</p>\n"}},
+         {"-d", "w", "w/src"},
+         2,
+         "is a file huecat did not write"},
+        {"-d over the user's index.html", {{"src/a.pas", userText}, {"out/index.html", "<p>mine</p>\n"}},
+         {"-d", "out", "src"}, 2, "a file huecat did not write is there"},
+        {"-d over a link in OUT", {{"src/a.pas", userText}, {"target.txt", "kept\n"}, {"out/a.pas.html", "->../target.txt"}},
+         {"-d", "out", "src"}, 2, "a.pas.html"},
+    };
+    for (const Case& c : cases) {
+        const std::string folder = freshFolder("safety");
+        for (const auto& [path, content] : c.files) {
+            fs::create_directories(fs::path(folder + path).parent_path());
+            if (content.rfind("->", 0) == 0) {
+                fs::create_symlink(content.substr(2), folder + path);
+            } else {
+                writeFile(folder + path, content);
+            }
+        }
+        const std::map<std::string, std::string> before = filesUnder(folder);
+        Launch launch(c.args);
+        if (!c.input.empty()) launch.inputFile = folder + c.input;
+        launch.cwd = folder;
+        const ProcessResult run = huecat(launch);
+        EXPECT_EQ(run.status, c.status) << c.name << ": " << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << c.name << ": " << run.err;
+        const std::map<std::string, std::string> after = filesUnder(folder);
+        for (const auto& [path, content] : before) {
+            const auto found = after.find(path);
+            ASSERT_NE(found, after.end()) << c.name << ": " << path << " is gone";
+            EXPECT_EQ(found->second, content) << c.name << ": " << path << " changed";
+        }
+        for (const auto& [path, content] : after)
+            EXPECT_EQ(path.find(".huecat-"), std::string::npos) << c.name << ": left " << path;
+    }
+}
+
+// -o writes beside the file and renames: a run that cannot write, or is
+// stopped, leaves the old file whole and nothing else behind.
+TEST(HuecatSafety, OutputFileIsReplacedWholeOrNotAtAll) {
+    const std::string folder = freshFolder("replace");
+    const std::string source = folder + "a.pas";
+    writeFile(source, exampleText(HUE_SOURCE_DIR, ".pas"));
+    const std::string output = folder + "out.txt";
+    writeFile(output, "old\n");
+    chmod(output.c_str(), 0640);
+
+    const ProcessResult done = huecat({"--color", "never", "-o", output, source});
+    EXPECT_EQ(done.status, 0) << done.err;
+    EXPECT_EQ(slurp(output), slurp(source));
+    struct stat info;
+    ASSERT_EQ(stat(output.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u) << "the file keeps its mode";
+
+    // A folder the user may not write to: refused, the file stays.
+    writeFile(output, "old\n");
+    chmod(folder.c_str(), 0755);
+    chmod(output.c_str(), 0666);
+    Launch locked({"-o", output, source});
+    locked.unprivileged = true;
+    const ProcessResult refused = huecat(locked);
+    EXPECT_EQ(refused.status, 1) << refused.err;
+    EXPECT_NE(refused.err.find("Permission denied"), std::string::npos) << refused.err;
+    EXPECT_EQ(slurp(output), "old\n");
+
+    // Stopped while writing a large output.
+    std::string big;
+    const std::string text = exampleText(HUE_SOURCE_DIR, ".pas");
+    while (big.size() < (64u << 20)) big += text;
+    const std::string bigSource = writeTemp("big.pas", big);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        Launch run({"-f", "html", "-o", output, bigSource});
+        execRun(run);
+    }
+    // Until the new file beside it has begun.
+    for (int i = 0; i < 500; ++i) {
+        bool begun = false;
+        for (const auto& entry : fs::directory_iterator(folder)) begun |= entry.path().filename().string().rfind(".huecat-", 0) == 0;
+        if (begun) break;
+        usleep(10000);
+    }
+    kill(pid, SIGTERM);
+    const ProcessResult stopped = finish(pid);
+    EXPECT_EQ(stopped.signal, SIGTERM);
+    EXPECT_EQ(slurp(output), "old\n");
+    for (const auto& entry : fs::directory_iterator(folder))
+        EXPECT_EQ(entry.path().filename().string().rfind(".huecat-", 0), std::string::npos) << entry.path();
+}
+
+// A tree run stopped half-way leaves whole pages only, and no stray file.
+TEST(HuecatSafety, StoppedTreeRunLeavesNoCutPage) {
+    const std::string folder = freshFolder("stopped");
+    std::string big;
+    const std::string text = exampleText(HUE_SOURCE_DIR, ".pas");
+    while (big.size() < (24u << 20)) big += text;
+    for (const char* name : {"a.pas", "b.pas", "c.pas", "d.pas"}) writeFile(folder + "src/" + name, big);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        Launch run({"-d", folder + "out", "-j", "1", folder + "src"});
+        execRun(run);
+    }
+    for (int i = 0; i < 500 && !fs::exists(folder + "out/a.pas.html"); ++i) usleep(10000);
+    kill(pid, SIGTERM);
+    finish(pid);
+    for (const auto& [path, content] : filesUnder(folder + "out")) {
+        EXPECT_EQ(path.find(".huecat-"), std::string::npos) << "left " << path;
+        if (path.size() > 9 && path.compare(path.size() - 9, 9, ".pas.html") == 0)
+            EXPECT_EQ(content.substr(content.size() - 15), "</body></html>\n") << path << " is cut short";
+    }
+}
+
+// Pages of an earlier run whose source is gone, or made in another format,
+// are removed and counted; a file of the user's with such a name is not.
+TEST(HuecatSafety, OldPagesAreRemoved) {
+    const std::string folder = freshFolder("old");
+    const std::string src = folder + "src/", out = folder + "out/";
+    writeFile(src + "a.pas", userText);
+    writeFile(src + "gone.pas", userText);
+    writeFile(src + "sub/b.pas", userText);
+    ProcessResult run = huecat({"-d", out, src});
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_TRUE(fs::exists(out + "gone.pas.html"));
+    fs::remove(src + "gone.pas");
+    writeFile(out + "notes.html", "<p>the user's</p>\n");
+    run = huecat({"-d", out, src});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("1 old page removed"), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(out + "gone.pas.html"));
+    EXPECT_TRUE(fs::exists(out + "a.pas.html"));
+    EXPECT_EQ(slurp(out + "notes.html"), "<p>the user's</p>\n");
+    // Another format: the pages of the last one go, the index stays.
+    run = huecat({"-d", out, "-f", "tokens", src});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("2 old pages removed"), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(out + "a.pas.html"));
+    EXPECT_FALSE(fs::exists(out + "sub/b.pas.html"));
+    EXPECT_TRUE(fs::exists(out + "sub/b.pas.jsonl"));
+    // A token page is huecat's by the list of the last run: replaced again.
+    run = huecat({"-d", out, "-f", "tokens", src});
+    EXPECT_EQ(run.status, 0) << run.err;
+    // The same name, written by the user, is not huecat's.
+    fs::remove(out + ".huecat-manifest");
+    run = huecat({"-d", out, "-f", "tokens", src});
+    EXPECT_EQ(run.status, 2) << run.err;
+    EXPECT_NE(run.err.find("a.pas.jsonl is a file huecat did not write"), std::string::npos) << run.err;
+}
+
+// What cannot be read in a tree is a failure with its cause, counted and
+// listed; skipped files are counted, and named with --verbose.
+TEST(HuecatSafety, TreeFailuresAreReportedNeverDropped) {
+    const std::string folder = freshFolder("failures");
+    const std::string src = folder + "src/";
+    writeFile(src + "a.pas", userText);
+    writeFile(src + "notes.txt", "notes\n");
+    fs::create_directories(src + "locked");
+    writeFile(src + "locked/b.pas", userText);
+    chmod((src + "locked").c_str(), 0);
+    chmod(folder.c_str(), 0777);
+    chmod(src.c_str(), 0777);
+    // A chain of folders longer than a path may be: made step by step.
+    const std::string part(200, 'd');
+    std::string deep = src + "deep";
+    fs::create_directories(deep);
+    const int back = open(".", O_RDONLY);
+    ASSERT_EQ(chdir(deep.c_str()), 0);
+    for (int i = 0; i < 25; ++i) {
+        ASSERT_EQ(mkdir(part.c_str(), 0777), 0);
+        ASSERT_EQ(chdir(part.c_str()), 0);
+    }
+    writeFile("far.pas", userText);
+    ASSERT_EQ(fchdir(back), 0);
+    close(back);
+
+    Launch launch({"-d", folder + "out", "--verbose", src});
+    launch.unprivileged = true;
+    chmod((folder).c_str(), 0777);
+    fs::create_directories(folder + "out");
+    chmod((folder + "out").c_str(), 0777);
+    const ProcessResult run = huecat(launch);
+    EXPECT_EQ(run.status, 2) << run.err;
+    EXPECT_NE(run.err.find("locked: Permission denied"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("File name too long"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("notes.txt: skipped: no plug-in"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("huecat: 1 file coloured"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("1 skipped, 2 failed"), std::string::npos) << run.err;
+    const std::string index = slurp(folder + "out/index.html");
+    EXPECT_NE(index.find("<h2>Failed</h2>"), std::string::npos);
+    EXPECT_NE(index.find("Permission denied"), std::string::npos);
+    EXPECT_NE(index.find("<h2>Skipped</h2>"), std::string::npos);
+    EXPECT_NE(index.find("notes.txt"), std::string::npos);
+    chmod((src + "locked").c_str(), 0755);
+    // Without --verbose the skipped file is counted, not named.
+    const ProcessResult quiet = huecat({"-d", folder + "out2", src + "a.pas", src + "notes.txt"});
+    EXPECT_EQ(quiet.err.find("notes.txt"), std::string::npos) << quiet.err;
+    EXPECT_NE(quiet.err.find("1 file coloured (0.0 MB), 1 skipped, 0 failed"), std::string::npos) << quiet.err;
+    removeTree(src + "deep");
+}
+
+// A theme full of names no class has is read in time linear in its size,
+// and warned of briefly; a huge name is cut short in the message.
+TEST(HuecatSafety, ThemeWithManyUnknownNames) {
+    std::string theme;
+    for (int i = 0; i < 200000; ++i) theme += "no class " + std::to_string(i) + " = #123456\n";
+    theme += std::string(10 << 20, 'x') + " = #654321\n";
+    const std::string file = writeTemp("many.theme", theme);
+    const std::string source = writeTemp("t.pas", userText);
+    const ProcessResult run = huecat({"--theme", file, source});
+    EXPECT_EQ(run.status, 0) << run.err.substr(0, 300);
+    EXPECT_LT(run.err.size(), 4000u) << "warnings are few and short";
+    EXPECT_NE(run.err.find("line 1: warning: no class is named 'no class 0'"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("warning: 199981 more lines name no class"), std::string::npos) << run.err;
+}
+
+// --save-theme into a new file: the plug-in's classes, in the colours they
+// are shown in, with the mode a new file gets.
+TEST(HuecatSafety, SaveThemeIntoANewFile) {
+    const std::string folder = freshFolder("newtheme");
+    const std::string theme = folder + "new.theme";
+    const ProcessResult run = huecat({"--save-theme", theme, writeTemp("s.pas", userText)});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::string saved = slurp(theme);
+    EXPECT_NE(saved.find("Block Delimiters = #"), std::string::npos) << saved;
+    struct stat info;
+    ASSERT_EQ(stat(theme.c_str(), &info), 0);
+    const mode_t mask = umask(022);
+    umask(mask);
+    EXPECT_EQ(info.st_mode & 0777, 0666u & ~mask);
+    // Loaded and saved again, it stays as it is.
+    const ProcessResult again = huecat({"--theme", theme, "--save-theme", theme, writeTemp("s.pas", userText)});
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(slurp(theme), saved);
+}
+
+}  // namespace
+}  // namespace hue::test
