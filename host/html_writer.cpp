@@ -61,7 +61,7 @@ public:
                  ";font-family:sans-serif;margin:1.5em}\n"
                  "h1{font-size:1.3em;overflow-wrap:anywhere}\nnav a{color:" + foreground + "}\n"
                  "pre{font-family:monospace;line-height:1.35;padding:.8em 0;border-top:1px solid " +
-                 gutter + ";overflow-x:auto}\n.legend span{display:inline-block;margin:0 1em .3em 0;font-family:monospace}\n" +
+                 gutter + ";overflow-x:auto;overflow-y:hidden}\n.legend span{display:inline-block;margin:0 1em .3em 0;font-family:monospace}\n" +
                  // Line numbers are drawn, not written: a copy of the text leaves them out.
                  ".ln{user-select:none;color:" + gutter +
                  "}\n.ln::before{content:attr(data-n);display:inline-block;min-width:4ch;text-align:right;"

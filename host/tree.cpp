@@ -504,7 +504,7 @@ private:
                 "td,th{padding:.15em 1.2em .15em 0;text-align:left;vertical-align:top}\n"
                 "td.n{text-align:right;font-variant-numeric:tabular-nums}\n"
                 "h2{font-size:1.1em;font-family:monospace;overflow-wrap:anywhere}\n"
-                "td:first-child{overflow-wrap:anywhere}\n.about{color:" + std::string(muted) + "}\n");
+                "td:first-child{overflow-wrap:anywhere}\nh2.list{font-family:sans-serif}\n.about{color:" + std::string(muted) + "}\n");
         out.put("</style></head><body>\n<h1>Coloured sources</h1>\n<p class=\"about\">");
         for (std::size_t i = 0; i < options_.files.size(); ++i) {
             out.put(i == 0 ? "From " : ", ");
@@ -556,7 +556,7 @@ private:
         }
         const auto listed = [&out](const char* heading, const auto& rows) {
             if (rows.empty()) return;
-            out.put("<h2>");
+            out.put("<h2 class=\"list\">");
             out.put(heading);
             out.put("</h2>\n<table>\n<tr><th>file</th><th>why</th></tr>\n");
             for (const auto& [path, why] : rows) {
