@@ -25,17 +25,6 @@ namespace fs = std::filesystem;
 
 const std::string userText = "{ the user's own file }\nbegin end.\n";
 
-// Every regular file under `folder` with its bytes (links left out).
-std::map<std::string, std::string> filesUnder(const std::string& folder) {
-    std::map<std::string, std::string> files;
-    if (!fs::exists(folder)) return files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        if (entry.is_symlink() || !entry.is_regular_file()) continue;
-        files[fs::relative(entry.path(), folder).string()] = slurp(entry.path().string());
-    }
-    return files;
-}
-
 // Writes a file, making the folders it lies in.
 void put(const std::string& path, const std::string& content) {
     const fs::path parent = fs::path(path).parent_path();

@@ -20,17 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Every file under `folder`, by its path there, with its bytes.
-std::map<std::string, std::string> filesUnder(const std::string& folder) {
-    std::map<std::string, std::string> files;
-    if (!fs::exists(folder)) return files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        if (entry.is_symlink() || !entry.is_regular_file()) continue;
-        files[fs::relative(entry.path(), folder).string()] = slurp(entry.path().string());
-    }
-    return files;
-}
-
 // src/ with files of every language in nested folders, a script known by its
 // first line, an unknown file, a binary one, and links to a file and a
 // folder outside the tree.

@@ -45,6 +45,17 @@ std::string slurp(const std::string& path) {
     return content;
 }
 
+std::map<std::string, std::string> filesUnder(const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::map<std::string, std::string> files;
+    if (!fs::exists(folder)) return files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.is_symlink() || !entry.is_regular_file()) continue;
+        files[fs::relative(entry.path(), folder).string()] = slurp(entry.path().string());
+    }
+    return files;
+}
+
 std::string writeTemp(const std::string& name, const std::string& content) {
     const std::string path = scratch() + name;
     std::ofstream(path, std::ios::binary) << content;

@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +15,9 @@ namespace hue::test {
 // checkouts, other builds) never share a file.
 const std::string& scratch();
 std::string slurp(const std::string& path);
+// Every regular file under `folder` (links left out), by its path there,
+// with its bytes; empty when the folder is missing.
+std::map<std::string, std::string> filesUnder(const std::string& folder);
 // Writes `content` to scratch() + name; returns that path.
 std::string writeTemp(const std::string& name, const std::string& content);
 std::string huecatPath();
