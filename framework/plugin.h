@@ -136,7 +136,6 @@ inline bool lineEndsInBackslash(const char* line) {  // 2+ characters, last a ba
     const std::size_t length = std::strlen(line);
     return length >= 2 && line[length - 1] == '\\';
 }
-bool lineContainsPair(const char* line, char first, char second);  // `first` right before `second`
 inline bool lineContainsChar(const char* line, char c) { return std::strchr(line, c) != nullptr; }
 bool lineHasBlockCommentMark(const char* line);  // "/*" or "*/"
 

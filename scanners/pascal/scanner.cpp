@@ -111,10 +111,18 @@ int16_t parseToken(ParseContext* ctx) {
 }
 
 // A line with "(*" anywhere, or with "{" and no "}", is a place to stop.
+// One pass over the line finds both openers; only a "{" sends a second look
+// for a "}", once.
 int16_t backscan(ParseContext* ctx) {
     const char* line = ctx->cursor;
-    if (lineContainsPair(line, '(', '*') || (lineContainsChar(line, '{') && !lineContainsChar(line, '}')))
-        ctx->backscanStop = 1;
+    bool braceSeen = false;
+    for (const char* p = std::strpbrk(line, "({"); p != nullptr; p = std::strpbrk(p + 1, "({")) {
+        if (*p == '(' ? p[1] == '*' : !braceSeen && std::strchr(line, '}') == nullptr) {
+            ctx->backscanStop = 1;
+            break;
+        }
+        braceSeen = braceSeen || *p == '{';
+    }
     return 0;
 }
 
