@@ -1,6 +1,6 @@
 #include "scanner.h"
 
-#include <iterator>
+#include <cstring>
 #include <optional>
 
 #include "chars.h"
@@ -71,14 +71,12 @@ Token string(const Cursor& cur, char* p) {
 
 // A block comment body; only a "/" after a "*" of the body closes it, so
 // "/*/" stays open.
-Token blockComment(const Cursor& cur, char* p) {
-    char* const body = p;
-    for (;;) {
-        while (*p != '/' && *p != '\0') ++p;
-        if (*p == '\0') return cur.at(p, Comment, LineEffect::InComment);
-        if (p != body && p[-1] == '*') return cur.at(p + 1, Comment);
-        ++p;
-    }
+// strchr finds each "/" at the C library's speed; only its neighbour needs
+// a look.
+Token blockComment(const Cursor& cur, char* body) {
+    for (char* slash = std::strchr(body, '/'); slash != nullptr; slash = std::strchr(slash + 1, '/'))
+        if (slash != body && slash[-1] == '*') return cur.at(slash + 1, Comment);
+    return cur.toLineEnd(body, Comment, LineEffect::InComment);
 }
 
 // From just after the opening quote.

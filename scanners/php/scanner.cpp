@@ -55,11 +55,11 @@ constexpr auto leads = byteTable<Lead>([](char c) {
 
 // Searches for a "*/" whose "*" is at or after q, so that neither the "*" of
 // the opener nor a "*" ending the previous line closes the comment.
+// The C library's search passes a documentation comment's lines many bytes
+// at a time.
 Token blockComment(const Cursor& cur, char* q) {
-    for (; *q != '\0'; ++q) {
-        if (q[0] == '*' && q[1] == '/') return cur.at(q + 2, Comment);
-    }
-    return cur.at(q, Comment, LineEffect::InComment);
+    if (char* close = std::strstr(q, "*/")) return cur.at(close + 2, Comment);
+    return cur.toLineEnd(q, Comment, LineEffect::InComment);
 }
 
 // The longest run of letters, digits and "_" from p, looked up even when
