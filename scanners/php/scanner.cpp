@@ -136,8 +136,23 @@ Token stringPart(Cursor& cur, char* p) {
     if (*p != '\0') ++p;  // the opening quote, or the first character of a resumed part
 
     const char quote = state.quoteChar;
+    // The quote, a backslash and a "$" need a look of their own; the C
+    // library's search passes the other bytes many at a time. Of the bytes it
+    // passes, only the one right before a "$" can end the part.
+    const char stops[] = {quote != '\0' ? quote : '$', '\\', '$', '\0'};
     char* q = p;
     for (;;) {
+        char* stop = std::strpbrk(q, stops);
+        if (stop == nullptr) {
+            q = endOfLine(q);
+            break;
+        }
+        if (*stop == '$' && stop > q) {
+            q = stop - 1;
+            break;
+        }
+        q = stop;
+        // One step at the byte that needs a look.
         if (*q == quote || *q == '\0') break;
         // An escaped quote does not end the string (a quote never is the NUL,
         // else this would step onto it and look past the line).
