@@ -123,7 +123,10 @@ std::optional<Token> resume(const Cursor& cur, char* p) {
 // byte. Lone punctuation goes one character from where the cursor stood, so
 // blanks before it go one per call.
 Token dispatch(const Cursor& cur, char* p) {
-    switch (byteClass(leads, *p)) {
+    const Lead lead = byteClass(leads, *p);
+    // Most tokens are words: one predictable test before the jump table.
+    if (lead == Lead::Word) return word(cur, p);
+    switch (lead) {
     case Lead::Hash:
         // Only the first token of a line can be a directive; a "#" later in a
         // line is punctuation.

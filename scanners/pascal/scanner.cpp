@@ -80,7 +80,10 @@ std::optional<Token> resume(const Cursor& cur, char* p) {
 // byte. Lone punctuation goes one character from where the cursor stood, so
 // blanks before it go one per call.
 Token dispatch(Cursor& cur, char* p) {
-    switch (byteClass(leads, *p)) {
+    const Lead lead = byteClass(leads, *p);
+    // Most tokens are words: one predictable test before the jump table.
+    if (lead == Lead::Word) return word(cur, p);
+    switch (lead) {
     case Lead::Brace: return openComment(cur, p + 1, BraceComment);
     case Lead::Parenthesis: return p[1] == '*' ? openComment(cur, p + 2, ParenStarComment) : cur.oneChar(Plain);
     case Lead::Quote: return cur.withBlanks(string(cur, p + 1));

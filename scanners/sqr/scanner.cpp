@@ -90,7 +90,10 @@ constexpr auto leads = byteTable<Lead>([](char c) {
 // byte. Lone punctuation goes one character from where the cursor stood, so
 // blanks before it go one per call.
 Token dispatch(const Cursor& cur, char* p) {
-    switch (byteClass(leads, *p)) {
+    const Lead lead = byteClass(leads, *p);
+    // Most tokens are words: one predictable test before the jump table.
+    if (lead == Lead::Word) return word(cur, p);
+    switch (lead) {
     case Lead::Bang: return cur.toLineEnd(p, Comment);  // on any call for the line
     case Lead::Hash:
         // A directive only on the line's first call; later "#" is punctuation.

@@ -155,7 +155,10 @@ constexpr auto leads = byteTable<Lead>([](char c) {
 // byte. Lone punctuation goes one character from where the cursor stood, so
 // blanks before it go one per call.
 Token dispatch(const Cursor& cur, char* p) {
-    switch (byteClass(leads, *p)) {
+    const Lead lead = byteClass(leads, *p);
+    // Most tokens are words: one predictable test before the jump table.
+    if (lead == Lead::Word) return word(cur, p);
+    switch (lead) {
     case Lead::Hyphen: return p[1] == '-' ? comment(cur, p) : cur.oneChar(ClassPunctuation);
     case Lead::Hash: return isDirective(p) ? cur.toLineEnd(p, Preprocessor) : cur.oneChar(ClassPunctuation);
     case Lead::Point:
