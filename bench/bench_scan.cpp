@@ -1,23 +1,54 @@
-// Scanning speed of each plug-in over a few MB of generated but realistic
-// source, driven the way the editor drives it: one context, every line
-// scanned token by token, state carried from line to line.
+// Scanning speed of each plug-in, driven the way the editor drives it: one
+// context, every line scanned token by token, state carried from line to
+// line. Two texts per language, each a row of its own:
 //
-// Beside each plug-in's row stands its floor: the same token stream,
-// recorded once from the plug-in and replayed by replayhue (bench/replay/)
-// through the very same path (host driver, exports, the skipBlanks calls the
-// contract requires, `emit`) with no scanning logic. A scanner cannot cost
-// less than its floor; the table at the end sets the two side by side.
+//   real      published source files (`--corpus DIR`, prepared by
+//             bench/prepare_corpus.sh): all files of the plug-in's
+//             extensions below DIR/<plug-in>/, one after another through one
+//             context, as one long text; SQR has none, so no real row
+//   repeated  the bundled example repeated with variation to 4 MiB, which a
+//             branch predictor learns far better than real code
+//
+// Beside each scanner row stands its floor: the plug-in's own token stream,
+// recorded from it while it scans the same text and replayed by replayhue
+// (bench/replay/) through the very same path. The floor includes, per
+// token: the host driver's call of ParseToken and its checks, the export,
+// every skipBlanks call the scanner made for that token, at the same places
+// (so it walks the same blanks), and `emit` storing cursor, class and
+// lineState; per line: the line copy, ParseBackscan's call (an empty
+// function) and the driver's per-line work. It excludes everything a scanner
+// decides: looking at bytes to find where a token ends, keyword lookups,
+// dispatch on the first byte, the backscan's look at the line, and the
+// scanner's own state. A scanner cannot cost less than its floor.
+//
+// The floor row is checked before it is timed: the replay, recorded the
+// same way, must give back the scanner's records and skipBlanks calls byte
+// for byte; a replay that drops or moves a call fails its row.
+// `--drop-call` hands the replay a stream with one call removed, to show
+// that check failing.
+//
+// Every row warms up for the same time before it is timed, and unless told
+// otherwise the rows run as five repetitions in random interleaved order,
+// so that a slow phase of a shared machine hits scanner and floor alike.
+// `--before DIR` adds the same rows for the plug-ins in DIR (another build),
+// interleaved with these, for a before/after comparison in one run.
+// `--pass ROW` scans one row's text once and prints what it scanned, for a
+// profiler: the pass is the function `measuredPass`.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "corpus.h"
+#include "hue_registry.h"
 #include "line_driver.h"
 #include "replay/replay.h"
 
@@ -25,108 +56,210 @@ namespace {
 
 using namespace hue;
 
-constexpr std::size_t textBytes = 4 << 20;
+constexpr std::size_t repeatedBytes = 4 << 20;
+
+struct Text {
+    std::string kind;  // "real" or "repeated"
+    std::string bytes;
+    std::vector<std::string_view> lines;
+    std::size_t files = 1;
+};
+
+// The recorder of skipBlanks calls. While a stream is recorded, the context's
+// skipBlanks is `recordingSkipBlanks`: it notes where each call starts, in
+// bytes from the cursor the ParseToken call began at (plug-ins store the
+// cursor only when the token ends, so the field still holds that start),
+// then skips as the host does.
+char** recordedCursor = nullptr;
+std::vector<int32_t>* recordedCalls = nullptr;
+
+HUE_CALLBACK char* HUE_CDECL recordingSkipBlanks(char* position) {
+    recordedCalls->push_back(static_cast<int32_t>(position - *recordedCursor));
+    return host::skipBlanks(position);
+}
 
 // Scans every line of `lines` through one new context of `plugin`, handing
-// each line and its tokens to `visit`; false with `error` set when the
-// plug-in failed.
+// each token to `visit` as it is taken; false with `error` set when the
+// plug-in failed. With `calls`, the context's skipBlanks calls are recorded
+// into it.
 template <class Visit>
-bool scanAll(host::Plugin& plugin, const std::vector<std::string_view>& lines, Visit&& visit, std::string& error) {
+bool scanAll(host::Plugin& plugin, const std::vector<std::string_view>& lines, Visit&& visit, std::string& error,
+             std::vector<int32_t>* calls = nullptr) {
     host::Context context(plugin, {});
     if (context.construct() != 0) {
         error = "construction failed";
         return false;
     }
+    if (calls != nullptr) {
+        recordedCursor = &context.cursor();
+        recordedCalls = calls;
+        context.skipBlanksFn() = &recordingSkipBlanks;
+    }
     if (plugin.initParser != nullptr) plugin.initParser(context.raw());
     host::LineDriver driver(context, host::DriveOptions{});
-    std::vector<host::Token> out;
-    out.reserve(64);
-    for (std::string_view line : lines) {
-        out.clear();
-        if (!driver.scanLine(line, out, error)) return false;
-        visit(line, out);
-    }
+    for (std::string_view line : lines)
+        if (!driver.visitLine(line, visit, error)) return false;
     return true;
 }
 
-void scanText(benchmark::State& state, host::Plugin& plugin, const std::string& text) {
-    const std::vector<std::string_view> lines = host::splitLines(text);
+// One pass over the text, counting tokens; kept out of line so that a
+// profiler can collect exactly this.
+[[gnu::noinline]] bool measuredPass(host::Plugin& plugin, const Text& text, std::size_t& tokens, std::string& error) {
+    const bool scanned = scanAll(plugin, text.lines, [&tokens](const host::Token&) { ++tokens; }, error);
+    benchmark::DoNotOptimize(tokens);  // and no tail call, which a profiler would take for the pass's end
+    return scanned;
+}
+
+void scanText(benchmark::State& state, host::Plugin& plugin, const Text& text) {
     std::string error;
     std::size_t tokens = 0;
     for (auto _ : state) {
-        const auto count = [&tokens](std::string_view, const std::vector<host::Token>& out) { tokens += out.size(); };
-        if (!scanAll(plugin, lines, count, error)) {
+        if (!measuredPass(plugin, text, tokens, error)) {
             state.SkipWithError(error.c_str());
             return;
         }
         benchmark::DoNotOptimize(tokens);
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
-    state.counters["tokens/s"] = benchmark::Counter(static_cast<double>(tokens), benchmark::Counter::kIsRate);
-    state.counters["MB"] = static_cast<double>(text.size()) / 1e6;
+    const auto passes = static_cast<double>(state.iterations());
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.bytes.size()));
+    state.counters["MiB"] = static_cast<double>(text.bytes.size()) / (1024.0 * 1024.0);
+    state.counters["files"] = static_cast<double>(text.files);
+    state.counters["tokens"] = static_cast<double>(tokens) / passes;
 }
 
-std::unique_ptr<host::Plugin> load(benchmark::State& state, const std::string& name) {
-    std::string error;
-    std::unique_ptr<host::Plugin> plugin = host::Plugin::load(name, error);
-    if (!plugin) state.SkipWithError(error.c_str());
-    return plugin;
-}
-
-void scanRow(benchmark::State& state, const std::string& pluginName, const std::string& text) {
-    if (std::unique_ptr<host::Plugin> plugin = load(state, pluginName)) scanText(state, *plugin, text);
-}
-
-// The plug-in's token stream over `lines`, as replay records.
-bool record(host::Plugin& plugin, const std::vector<std::string_view>& lines, std::vector<replay::Record>& records,
-            std::string& error) {
-    records.clear();
-    return scanAll(
-        plugin, lines,
-        [&records](std::string_view line, const std::vector<host::Token>& out) {
-            for (const host::Token& token : out) {
-                const auto end = static_cast<std::size_t>(token.end);
-                const bool blanks = end < line.size() && line[end] != ' ' && line[end] != '\t';
-                records.push_back(replay::Record{token.end - token.start, static_cast<uint8_t>(token.tokenClass),
-                                                 static_cast<uint8_t>(token.lineState), static_cast<uint8_t>(blanks),
-                                                 static_cast<int8_t>(token.result)});
-            }
-        },
-        error);
-}
-
-void floorRow(benchmark::State& state, const std::string& pluginName, const std::string& text) {
-    std::unique_ptr<host::Plugin> plugin = load(state, pluginName);
-    if (!plugin) return;
-    // The replay plug-in of the same context layout.
-    std::unique_ptr<host::Plugin> replay =
-        load(state, plugin->layout() == host::Layout::Older ? "replayhue_old" : "replayhue");
-    if (!replay) return;
-    const std::vector<std::string_view> lines = host::splitLines(text);
+// A plug-in's token stream as replay records, and where each of its
+// skipBlanks calls started, record after record.
+struct Stream {
     std::vector<replay::Record> records;
-    std::string error;
-    if (!record(*plugin, lines, records, error)) {
-        state.SkipWithError(error.c_str());
-        return;
+    std::vector<int32_t> calls;
+    bool operator==(const Stream& other) const {
+        return records.size() == other.records.size() && calls == other.calls &&
+               std::memcmp(records.data(), other.records.data(), records.size() * sizeof(replay::Record)) == 0;
     }
-    auto hand = reinterpret_cast<replay::SetRecordsFn>(replay->symbol("ReplaySetRecords"));
-    if (hand == nullptr) {
-        state.SkipWithError("replayhue has no ReplaySetRecords");
-        return;
-    }
-    hand(records.data(), static_cast<int64_t>(records.size()));
-    // The replay must give back the stream it was handed, token for token.
-    std::vector<replay::Record> replayed;
-    if (!record(*replay, lines, replayed, error) || replayed.size() != records.size() ||
-        std::memcmp(replayed.data(), records.data(), records.size() * sizeof(replay::Record)) != 0) {
-        state.SkipWithError(("the replay differs from " + pluginName + "'s tokens " + error).c_str());
-        return;
-    }
-    scanText(state, *replay, text);
+};
+
+// The driver visits each token right after its ParseToken call, so the calls
+// noted since the previous token are this token's.
+bool record(host::Plugin& plugin, const Text& text, Stream& stream, std::string& error) {
+    stream.records.clear();
+    stream.calls.clear();
+    std::size_t callsBefore = 0;
+    bool fits = true;
+    const bool scanned = scanAll(
+        plugin, text.lines,
+        [&](const host::Token& token) {
+            const std::size_t count = stream.calls.size() - callsBefore;
+            callsBefore = stream.calls.size();
+            fits = fits && count <= 255;
+            stream.records.push_back(replay::Record{token.end - token.start, static_cast<uint8_t>(token.tokenClass),
+                                                    static_cast<uint8_t>(token.lineState),
+                                                    static_cast<uint8_t>(count), static_cast<int8_t>(token.result)});
+        },
+        error, &stream.calls);
+    if (!fits) error = "a token made more than 255 skipBlanks calls";
+    return scanned && fits;
 }
 
-// The console output, then one line per plug-in: its scanner and its floor
-// (the median when repeated), and floor speed / scanner speed.
+// Options of this run.
+struct Options {
+    std::string corpus;  // --corpus DIR
+    std::string before;  // --before DIR
+    std::string pass;    // --pass ROW
+    bool dropCall = false;
+};
+Options options;
+
+// One build's plug-in: the name (this build) or its path in the --before folder.
+std::string pluginPath(const std::string& plugin, bool before) {
+    return before ? options.before + "/" + plugin + ".so" : plugin;
+}
+
+// Plug-ins stay loaded for the whole run, each loaded once.
+host::Plugin* loaded(const std::string& nameOrPath, std::string& error) {
+    static std::map<std::string, std::unique_ptr<host::Plugin>> plugins;
+    std::unique_ptr<host::Plugin>& plugin = plugins[nameOrPath];
+    if (!plugin) plugin = host::Plugin::load(nameOrPath, error);
+    return plugin.get();
+}
+
+void scanRow(benchmark::State& state, const std::string& plugin, const Text& text) {
+    std::string error;
+    host::Plugin* scanner = loaded(plugin, error);
+    if (scanner == nullptr) return state.SkipWithError(error.c_str());
+    scanText(state, *scanner, text);
+}
+
+// A floor row's replay and the stream it replays, recorded and checked once.
+struct Floor {
+    host::Plugin* replay = nullptr;
+    Stream stream;
+    std::string error;  // empty: checked
+};
+
+void handOver(const Floor& floor);
+
+// Records `plugin`'s stream over `text` and checks that the replay gives it
+// back, calls included.
+Floor prepareFloor(const std::string& plugin, const Text& text) {
+    Floor floor;
+    std::string& error = floor.error;
+    host::Plugin* scanner = loaded(plugin, error);
+    if (scanner == nullptr) return floor;
+    // The replay plug-in of the same context layout.
+    floor.replay = loaded(scanner->layout() == host::Layout::Older ? "replayhue_old" : "replayhue", error);
+    if (floor.replay == nullptr) return floor;
+    if (floor.replay->symbol("ReplaySetRecords") == nullptr) {
+        error = "replayhue has no ReplaySetRecords";
+        return floor;
+    }
+    Stream& recorded = floor.stream;
+    if (!record(*scanner, text, recorded, error)) return floor;
+    if (options.dropCall) {
+        // The last token that made a call makes one fewer.
+        for (std::size_t i = recorded.records.size(); i-- > 0;) {
+            if (recorded.records[i].calls == 0) continue;
+            std::size_t at = 0;
+            for (std::size_t j = 0; j < i; ++j) at += recorded.records[j].calls;
+            --recorded.records[i].calls;
+            recorded.calls.erase(recorded.calls.begin() + static_cast<std::ptrdiff_t>(at));
+            break;
+        }
+    }
+    handOver(floor);
+    Stream replayed;
+    if (!record(*floor.replay, text, replayed, error)) return floor;
+    if (options.dropCall) record(*scanner, text, recorded, error);  // compared with what the scanner really did
+    if (!(replayed == recorded)) {
+        char why[200];
+        std::snprintf(why, sizeof why, "the replay differs from %s: %zu/%zu tokens, %zu/%zu skipBlanks calls",
+                      plugin.c_str(), replayed.records.size(), recorded.records.size(), replayed.calls.size(),
+                      recorded.calls.size());
+        error = why;
+    }
+    return floor;
+}
+
+// Every floor row replays its own stream: handed over before each pass.
+void handOver(const Floor& floor) {
+    reinterpret_cast<replay::SetRecordsFn>(floor.replay->symbol("ReplaySetRecords"))(
+        floor.stream.records.data(), static_cast<int64_t>(floor.stream.records.size()), floor.stream.calls.data(),
+        static_cast<int64_t>(floor.stream.calls.size()));
+}
+
+void floorRow(benchmark::State& state, const std::string& plugin, const Text& text) {
+    static std::map<std::pair<std::string, const Text*>, Floor> floors;
+    const auto key = std::make_pair(plugin, &text);
+    auto found = floors.find(key);
+    if (found == floors.end()) found = floors.emplace(key, prepareFloor(plugin, text)).first;
+    const Floor& floor = found->second;
+    if (!floor.error.empty()) return state.SkipWithError(floor.error.c_str());
+    handOver(floor);
+    scanText(state, *floor.replay, text);
+}
+
+// The console output, then one line per plug-in, text and build: its
+// scanner and its floor (the median when repeated), and floor speed /
+// scanner speed.
 class SideBySide : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -137,24 +270,115 @@ public:
             const auto slash = name.find('/');
             const auto rate = run.counters.find("bytes_per_second");
             if (slash == std::string::npos || rate == run.counters.end()) continue;
-            speeds_[name.substr(slash + 1)][name.substr(0, slash)] = rate->second.value / (1024.0 * 1024.0);
+            Row& row = rows_[name.substr(slash + 1)];
+            (name.compare(0, slash, "floor") == 0 ? row.floor : row.scan) = rate->second.value / (1024.0 * 1024.0);
+            const auto counter = [&run](const char* key) {
+                const auto found = run.counters.find(key);
+                return found == run.counters.end() ? 0.0 : found->second.value;
+            };
+            row.mib = counter("MiB");
+            row.files = counter("files");
+            row.tokens = counter("tokens");
         }
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        std::printf("\n%-12s %14s %14s %13s\n", "plug-in", "scan MiB/s", "floor MiB/s", "floor/scan");
-        for (const auto& [plugin, rows] : speeds_) {
-            const auto scan = rows.find("scan");
-            const auto floor = rows.find("floor");
-            if (scan == rows.end() || floor == rows.end()) continue;
-            std::printf("%-12s %14.1f %14.1f %13.2f\n", plugin.c_str(), scan->second, floor->second,
-                        floor->second / scan->second);
+        std::printf("\n%-28s %9s %6s %10s %11s %11s %10s\n", "text/plug-in", "MiB", "files", "tokens",
+                    "scan MiB/s", "floor MiB/s", "floor/scan");
+        for (const auto& [name, row] : rows_) {
+            if (row.scan == 0 || row.floor == 0) continue;
+            std::printf("%-28s %9.2f %6.0f %10.0f %11.1f %11.1f %10.2f\n", name.c_str(), row.mib, row.files,
+                        row.tokens, row.scan, row.floor, row.floor / row.scan);
         }
     }
 
 private:
-    std::map<std::string, std::map<std::string, double>> speeds_;
+    struct Row {
+        double scan = 0, floor = 0, mib = 0, files = 0, tokens = 0;
+    };
+    std::map<std::string, Row> rows_;
 };
+
+// The plug-in's real text: every file below DIR/<plug-in>/ with one of its
+// extensions, in path order, one after another. A file with a NUL byte is
+// left out, as huecat refuses such a file.
+bool realText(const std::string& plugin, Text& text) {
+    const std::filesystem::path folder = std::filesystem::path(options.corpus) / plugin;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec)) return false;
+    std::vector<std::filesystem::path> paths;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, ec)) {
+        if (!entry.is_regular_file()) continue;
+        std::string extension = entry.path().extension().string();
+        std::transform(extension.begin(), extension.end(), extension.begin(),
+                       [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
+        for (const registry::Extension& known : registry::extensions)
+            if (extension == known.extension && plugin == known.plugin) paths.push_back(entry.path());
+    }
+    std::sort(paths.begin(), paths.end());
+    text.kind = "real";
+    text.files = 0;
+    for (const auto& path : paths) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        const std::string file = bytes.str();
+        if (file.find('\0') != std::string::npos) continue;
+        text.bytes += file;
+        if (!file.empty() && file.back() != '\n') text.bytes += '\n';
+        ++text.files;
+    }
+    text.lines = host::splitLines(text.bytes);
+    return text.files != 0;
+}
+
+std::vector<std::unique_ptr<Text>> texts(const test::LanguageSample& sample) {
+    std::vector<std::unique_ptr<Text>> found;
+    auto real = std::make_unique<Text>();
+    if (!options.corpus.empty() && realText(sample.plugin, *real)) found.push_back(std::move(real));
+    const std::string example = test::exampleText(HUE_SOURCE_DIR, sample.extension);
+    if (!example.empty()) {
+        auto repeated = std::make_unique<Text>();
+        repeated->kind = "repeated";
+        repeated->bytes = test::generatedText(example, repeatedBytes);
+        repeated->lines = host::splitLines(repeated->bytes);
+        found.push_back(std::move(repeated));
+    }
+    return found;
+}
+
+// --pass ROW: "scan/TEXT/PLUG-IN" or "floor/TEXT/PLUG-IN" scanned once.
+int onePass(const std::vector<std::unique_ptr<Text>>& all, const std::vector<std::string>& names) {
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const auto kindEnd = options.pass.find('/');
+        if (kindEnd == std::string::npos || options.pass.substr(kindEnd + 1) != names[i]) continue;
+        const std::string kind = options.pass.substr(0, kindEnd);
+        const std::string plugin = names[i].substr(names[i].find('/') + 1);
+        const Text& text = *all[i];
+        std::string error;
+        host::Plugin* measured = nullptr;
+        static Floor floor;
+        if (kind == "floor") {
+            floor = prepareFloor(plugin, text);
+            if (!floor.error.empty()) {
+                std::fprintf(stderr, "hue_bench: %s\n", floor.error.c_str());
+                return 1;
+            }
+            handOver(floor);
+            measured = floor.replay;
+        } else if (kind == "scan") {
+            measured = loaded(plugin, error);
+        }
+        if (measured == nullptr) break;
+        std::size_t tokens = 0;
+        if (!measuredPass(*measured, text, tokens, error)) break;
+        std::printf("%s: %zu bytes, %zu files, %zu tokens\n", options.pass.c_str(), text.bytes.size(), text.files,
+                    tokens);
+        return 0;
+    }
+    std::fprintf(stderr, "hue_bench: no row %s\n", options.pass.c_str());
+    return 1;
+}
 
 }  // namespace
 
@@ -166,7 +390,7 @@ bool writeCorpus(const char* dir) {
         const std::string example = test::exampleText(HUE_SOURCE_DIR, sample.extension);
         if (example.empty()) continue;
         std::ofstream out(std::string(dir) + "/" + sample.plugin + sample.extension, std::ios::binary);
-        out << test::generatedText(example, textBytes);
+        out << test::generatedText(example, repeatedBytes);
         if (!out) return false;
     }
     return true;
@@ -176,23 +400,65 @@ int main(int argc, char** argv) {
     const char* option = "--write-corpus=";
     if (argc == 2 && std::strncmp(argv[1], option, std::strlen(option)) == 0)
         return writeCorpus(argv[1] + std::strlen(option)) ? 0 : 1;
-    // The side-by-side table goes with the console format only.
-    bool console = true;
-    for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], "--benchmark_format=", 19) == 0) console = std::strcmp(argv[i] + 19, "console") == 0;
-    benchmark::Initialize(&argc, argv);
+    // Our own options out, the benchmark library's defaults for this
+    // benchmark in, unless given.
+    std::vector<char*> args{argv[0]};
+    bool console = true, repetitions = false, interleaving = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const auto value = [&](const char* name, std::string& into) {
+            if (arg != name || i + 1 >= argc) return false;
+            into = argv[++i];
+            return true;
+        };
+        if (value("--corpus", options.corpus) || value("--before", options.before) || value("--pass", options.pass))
+            continue;
+        if (arg == "--drop-call") {
+            options.dropCall = true;
+            continue;
+        }
+        if (arg.rfind("--benchmark_format=", 0) == 0) console = arg == "--benchmark_format=console";
+        repetitions = repetitions || arg.rfind("--benchmark_repetitions=", 0) == 0;
+        interleaving = interleaving || arg.rfind("--benchmark_enable_random_interleaving", 0) == 0;
+        args.push_back(argv[i]);
+    }
+    std::string fiveRepetitions = "--benchmark_repetitions=5", interleaved = "--benchmark_enable_random_interleaving=true";
+    std::string aggregatesOnly = "--benchmark_report_aggregates_only=true";
+    if (!repetitions) {
+        args.push_back(fiveRepetitions.data());
+        args.push_back(aggregatesOnly.data());
+    }
+    if (!interleaving) args.push_back(interleaved.data());
+    int count = static_cast<int>(args.size());
+    args.push_back(nullptr);
+
+    std::vector<std::unique_ptr<Text>> all;
+    std::vector<std::string> names;  // TEXT/PLUG-IN, beside all
     for (const test::LanguageSample& sample : test::languageSamples()) {
-        const std::string example = test::exampleText(HUE_SOURCE_DIR, sample.extension);
-        if (example.empty()) continue;
-        auto text = std::make_shared<std::string>(test::generatedText(example, textBytes));
-        benchmark::RegisterBenchmark(("scan/" + sample.plugin).c_str(), [plugin = sample.plugin,
-                                                                         text](benchmark::State& state) {
-            scanRow(state, plugin, *text);
-        })->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("floor/" + sample.plugin).c_str(), [plugin = sample.plugin,
-                                                                          text](benchmark::State& state) {
-            floorRow(state, plugin, *text);
-        })->Unit(benchmark::kMillisecond);
+        for (std::unique_ptr<Text>& text : texts(sample)) {
+            names.push_back(text->kind + "/" + sample.plugin);
+            all.push_back(std::move(text));
+        }
+    }
+    if (!options.pass.empty()) return onePass(all, names);
+
+    benchmark::Initialize(&count, args.data());
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const Text* text = all[i].get();
+        const std::string plugin = names[i].substr(names[i].find('/') + 1);
+        for (const bool before : {false, true}) {
+            if (before && options.before.empty()) continue;
+            const std::string path = pluginPath(plugin, before);
+            const std::string row = names[i] + (before ? "@before" : "");
+            benchmark::RegisterBenchmark(("scan/" + row).c_str(),
+                                         [path, text](benchmark::State& state) { scanRow(state, path, *text); })
+                ->Unit(benchmark::kMillisecond)
+                ->MinWarmUpTime(0.2);
+            benchmark::RegisterBenchmark(("floor/" + row).c_str(),
+                                         [path, text](benchmark::State& state) { floorRow(state, path, *text); })
+                ->Unit(benchmark::kMillisecond)
+                ->MinWarmUpTime(0.2);
+        }
     }
     if (console) {
         SideBySide reporter;

@@ -285,6 +285,8 @@ function(hue_add_plugin)
     add_library(${P_NAME}_fuzz SHARED ${sources})
     hue_plugin_flags(${P_NAME}_fuzz ${P_OLD_LAYOUT})
     target_compile_options(${P_NAME}_fuzz PRIVATE -fsanitize=fuzzer-no-link)
+    # The rules' preconditions (HUE_EXPECT) are checked while fuzzing.
+    target_compile_definitions(${P_NAME}_fuzz PRIVATE HUE_CHECKS=1)
     set_target_properties(${P_NAME}_fuzz PROPERTIES PREFIX "" OUTPUT_NAME ${P_NAME}
         LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin/fuzz)
     target_link_options(${P_NAME}_fuzz PRIVATE -Wl,--version-script=${map})

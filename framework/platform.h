@@ -19,3 +19,12 @@
 // from dispatch and from a rejected number), so that every call site keeps
 // it inline.
 #define HUE_ALWAYS_INLINE [[gnu::always_inline]] inline
+
+// A rule's precondition (where it is called from, what stands before its
+// position). Checked in the fuzz build's copies of the plug-ins, where a
+// broken one stops the run at once; free everywhere else.
+#if defined(HUE_CHECKS)
+#define HUE_EXPECT(condition) ((condition) ? static_cast<void>(0) : __builtin_trap())
+#else
+#define HUE_EXPECT(condition) static_cast<void>(0)
+#endif

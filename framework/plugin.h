@@ -30,7 +30,16 @@ struct PluginSpec {
     int32_t customValue;
     KeywordCompare compare;
     std::size_t stateSize;  // sizeof the plug-in's ScannerState, zero-filled
+    std::size_t wordBuffer = 0;  // words this long or longer are never looked up
 };
+
+// The spec of a keyword-table scanner whose private block is `State`.
+template <class State, std::size_t Classes, std::size_t Builtins>
+constexpr PluginSpec keywordPluginSpec(const char* const (&classNames)[Classes], const KeywordEntry (&builtins)[Builtins],
+                                       int32_t customValue, KeywordCompare compare, std::size_t wordBuffer) {
+    return {classNames,  static_cast<int32_t>(Classes), builtins,     static_cast<int32_t>(Builtins),
+            customValue, compare,                       sizeof(State), wordBuffer};
+}
 
 template <class Ctx>
 int16_t loadCustomTokens(Ctx* ctx) {
@@ -94,6 +103,25 @@ int16_t construct(Ctx* ctx, const PluginSpec& spec) {
     return 0;
 }
 
+// construct(), then the keyword index of `State`'s table (its `base.table`
+// and `index`), built once the table is sorted.
+template <class State, class Ctx>
+int16_t constructIndexed(Ctx* ctx, const PluginSpec& spec) {
+    const int16_t result = construct(ctx, spec);
+    if (result == 0) {
+        State& state = *static_cast<State*>(ctx->scanner);
+        state.index.build(state.base.table, spec.compare, spec.wordBuffer);
+    }
+    return result;
+}
+
+// The keyword value of the text [begin, end) in `State`'s index; 0 when not
+// listed or `WordBuffer` characters or longer.
+template <std::size_t WordBuffer, class State>
+HUE_ALWAYS_INLINE int32_t lookupWord(const State& state, const char* begin, const char* end) {
+    return state.index.find(state.base.table, begin, end, WordBuffer);
+}
+
 template <class Ctx>
 int16_t destruct(Ctx* ctx) {
     releaseClassTable(ctx);
@@ -108,7 +136,6 @@ inline bool lineEndsInBackslash(const char* line) {  // 2+ characters, last a ba
     const std::size_t length = std::strlen(line);
     return length >= 2 && line[length - 1] == '\\';
 }
-bool lineContainsPair(const char* line, char first, char second);  // `first` right before `second`
 inline bool lineContainsChar(const char* line, char c) { return std::strchr(line, c) != nullptr; }
 bool lineHasBlockCommentMark(const char* line);  // "/*" or "*/"
 

@@ -126,6 +126,12 @@ constexpr Kind byteClass(const std::array<Kind, 256>& table, char c) {
 // value the table holds: without it the compiler checks the range first.
 [[noreturn]] inline void noOtherValue() { __builtin_unreachable(); }
 
+// Letters, digits and "_", by table: the inner loop of every word rule. A
+// language whose words hold more (SQR's hyphen) has a table of its own under
+// the same name.
+inline constexpr auto wordBytes = byteTable<bool>(isWordChar);
+constexpr bool isWordByte(char c) { return byteClass(wordBytes, c); }
+
 // Passes over the characters that satisfy `pred`.
 template <class Pred>
 constexpr char* eatWhile(char* p, Pred pred) {

@@ -531,11 +531,10 @@ TEST_F(WebhueStatic, LookupAgreesWithTheWholeTable) {
     ASSERT_EQ(table.count, MaxKeywords);
     std::vector<std::string> probes = {"Echo", "$thi", "$thisx", "dupe", "k", "k1099", std::string(62, 'w')};
     for (int32_t i = 0; i < table.count; ++i) probes.emplace_back(table.entries[i].word);
-    const php::Cursor cur(&ctx, &state());
     for (const std::string& probe : probes) {
         const char* begin = probe.data();
         const char* end = begin + probe.size();
-        EXPECT_EQ(php::lookup(cur, begin, end),
+        EXPECT_EQ(lookupWord<php::WordBuffer>(state(), begin, end),
                   keywordLookupRange(table, begin, end, php::WordBuffer, KeywordCompare::CaseSensitive))
             << "\"" << probe << "\"";
     }

@@ -1,7 +1,7 @@
 // replayhue: the contract's floor (see replay.h). ParseToken does what every
-// call must do and nothing a scanner decides: ask skipBlanks for the token's
-// start, take the next record, ask skipBlanks again where the recorded token
-// took its blanks, and store the token through the framework's `emit`.
+// call must do and nothing a scanner decides: it takes the next record, asks
+// skipBlanks exactly where the recorded plug-in asked it, and stores the
+// recorded token through the framework's `emit`.
 #include <cstdint>
 
 #include "context.h"
@@ -17,10 +17,12 @@ namespace {
 // afterwards. A benchmark plug-in, so a process-wide stream is fine.
 const Record* records = nullptr;
 const Record* recordsEnd = nullptr;
+const int32_t* callsAt = nullptr;
 
 struct ScannerState {
     const Record* next;
     const Record* end;
+    const int32_t* at;  // the next record's first skipBlanks call
 };
 
 using Cursor = hue::Cursor<ScannerState>;
@@ -29,10 +31,9 @@ Token replayed(Cursor& cur) {
     ScannerState& state = cur.state();
     if (state.next == state.end) return cur.toLineEnd(cur.start, Plain);  // the stream ran out: end the line
     const Record& record = *state.next++;
-    char* end = cur.start + record.advance;
-    const auto line = static_cast<LineEffect>(record.lineState);
-    if (record.blanks != 0) return cur.withBlanks(end, record.tokenClass, line).reporting(record.result);
-    return cur.at(end, record.tokenClass, line).reporting(record.result);
+    for (uint8_t i = 0; i < record.calls; ++i) cur.skipBlanks(cur.start + *state.at++);
+    return cur.at(cur.start + record.advance, record.tokenClass, static_cast<LineEffect>(record.lineState))
+        .reporting(record.result);
 }
 
 }  // namespace
@@ -41,9 +42,10 @@ Token replayed(Cursor& cur) {
 using hue::ParseContext;
 using namespace hue::replay;
 
-HUE_EXPORT void HUE_CDECL ReplaySetRecords(const Record* first, int64_t count) {
+HUE_EXPORT void HUE_CDECL ReplaySetRecords(const Record* first, int64_t count, const int32_t* at, int64_t) {
     records = first;
     recordsEnd = first + count;
+    callsAt = at;
 }
 HUE_EXPORT const char* HUE_CDECL ParseEngineName() { return "Replay"; }
 HUE_EXPORT int16_t HUE_CDECL ParseConstructor(ParseContext* ctx) {
@@ -52,7 +54,7 @@ HUE_EXPORT int16_t HUE_CDECL ParseConstructor(ParseContext* ctx) {
     ctx->classTable = nullptr;
     ctx->classCount = 0;
     if (state == nullptr) return -1;
-    *state = {records, recordsEnd};
+    *state = {records, recordsEnd, callsAt};
     return 0;
 }
 HUE_EXPORT int16_t HUE_CDECL ParseDestructor(ParseContext* ctx) {
@@ -62,7 +64,6 @@ HUE_EXPORT int16_t HUE_CDECL ParseDestructor(ParseContext* ctx) {
 }
 HUE_EXPORT int16_t HUE_CDECL ParseToken(ParseContext* ctx) {
     Cursor cur(ctx, static_cast<ScannerState*>(ctx->scanner));
-    cur.skipBlanks(cur.start);  // the frame's first step, required of every call
     return hue::emit(ctx, replayed(cur));
 }
 // Called for every line, as the editor does; a replay has nothing to look for.

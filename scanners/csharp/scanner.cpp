@@ -1,127 +1,16 @@
 #include "scanner.h"
 
-#include <iterator>
+#include <cstring>
 #include <optional>
 
 #include "chars.h"
 #include "heap.h"
-#include "keyword_index.h"
+#include "keywords.h"
 #include "number_scan.h"
 #include "plugin.h"
 
 namespace hue::csharp {
 namespace {
-
-constexpr int32_t C = LanguageC;
-constexpr int32_t Cpp = LanguageCpp;
-constexpr int32_t CSharp = LanguageCSharp;
-
-// The fixed keyword table, each word tagged with the languages it belongs to
-// (by length, then in ascending byte order). C and C++ words that C# lacks
-// stay in the table, tagged so that the language mask leaves them out.
-constexpr KeywordEntry keywords[] = {
-    {"as", CSharp},
-    {"do", C | Cpp | CSharp},
-    {"if", C | Cpp | CSharp},
-    {"in", CSharp},
-    {"is", CSharp},
-    {"asm", Cpp},
-    {"for", C | Cpp | CSharp},
-    {"int", C | Cpp | CSharp},
-    {"new", Cpp | CSharp},
-    {"out", CSharp},
-    {"ref", CSharp},
-    {"try", Cpp | CSharp},
-    {"auto", C | Cpp},
-    {"base", CSharp},
-    {"bool", Cpp | CSharp},
-    {"byte", CSharp},
-    {"case", C | Cpp | CSharp},
-    {"char", C | Cpp | CSharp},
-    {"else", C | Cpp | CSharp},
-    {"enum", C | Cpp | CSharp},
-    {"goto", C | Cpp | CSharp},
-    {"lock", CSharp},
-    {"long", C | Cpp | CSharp},
-    {"null", CSharp},
-    {"this", Cpp | CSharp},
-    {"true", CSharp},
-    {"uint", CSharp},
-    {"void", C | Cpp | CSharp},
-    {"break", C | Cpp | CSharp},
-    {"catch", Cpp | CSharp},
-    {"class", Cpp | CSharp},
-    {"const", C | Cpp | CSharp},
-    {"event", CSharp},
-    {"false", CSharp},
-    {"fixed", CSharp},
-    {"float", C | Cpp | CSharp},
-    {"sbyte", CSharp},
-    {"short", C | Cpp | CSharp},
-    {"throw", Cpp | CSharp},
-    {"ulong", CSharp},
-    {"union", C | Cpp},
-    {"using", CSharp},
-    {"while", C | Cpp | CSharp},
-    {"delete", Cpp},
-    {"double", C | Cpp | CSharp},
-    {"extern", C | Cpp | CSharp},
-    {"friend", Cpp},
-    {"inline", Cpp},
-    {"object", CSharp},
-    {"params", CSharp},
-    {"public", Cpp | CSharp},
-    {"return", C | Cpp | CSharp},
-    {"sealed", CSharp},
-    {"signed", C | Cpp},
-    {"sizeof", C | Cpp | CSharp},
-    {"static", C | Cpp | CSharp},
-    {"string", CSharp},
-    {"struct", C | Cpp | CSharp},
-    {"switch", C | Cpp | CSharp},
-    {"typeof", CSharp},
-    {"unsafe", CSharp},
-    {"ushort", CSharp},
-    {"checked", CSharp},
-    {"decimal", CSharp},
-    {"default", C | Cpp | CSharp},
-    {"finally", CSharp},
-    {"foreach", CSharp},
-    {"private", Cpp | CSharp},
-    {"typedef", C | Cpp},
-    {"virtual", Cpp | CSharp},
-    {"abstract", CSharp},
-    {"continue", C | Cpp | CSharp},
-    {"delegate", CSharp},
-    {"explicit", CSharp},
-    {"implicit", CSharp},
-    {"internal", CSharp},
-    {"operator", Cpp | CSharp},
-    {"override", CSharp},
-    {"readonly", CSharp},
-    {"register", C | Cpp},
-    {"template", Cpp},
-    {"unsigned", C | Cpp},
-    {"volatile", C | Cpp},
-    {"interface", CSharp},
-    {"namespace", CSharp},
-    {"protected", Cpp | CSharp},
-    {"unchecked", CSharp},
-    {"stackalloc", CSharp},
-};
-static_assert(std::size(keywords) == 88);
-
-// Words longer than 10 characters are never looked up.
-constexpr std::size_t WordBuffer = 11;
-
-// The table hashed at build time with the framework's keyword index, so a
-// word's test is one probe, as in the other scanners.
-using Index = KeywordIndex<WordCase::Exact, 256>;
-constexpr Index keywordIndex = Index::fromList(keywords);
-static_assert(keywordIndex.holdsEveryWordOnce(keywords));
-
-constexpr auto wordChars = byteTable<bool>(isWordChar);
-constexpr bool inWord(char c) { return byteClass(wordChars, c); }
 
 // "10L", "0x1Fu", "1.5f": the suffix letters of the C family.
 constexpr NumberSuffixes cSuffixes{"lu", "lf"};
@@ -161,8 +50,9 @@ Token directive(const Cursor& cur, char* p) {
 }
 
 // A string body, from after the opening quote or from the first non-blank of
-// a continuation line; a final backslash carries it into the next line. An
-// empty rest of the line leaves lineState as it was.
+// a continuation line, to just after the closing quote; a final backslash
+// carries it into the next line. An empty rest of the line leaves lineState
+// as it was.
 Token string(const Cursor& cur, char* p) {
     LineEffect line = LineEffect::Keep;
     while (*p != '"' && *p != '\0') {
@@ -181,17 +71,17 @@ Token string(const Cursor& cur, char* p) {
 
 // A block comment body; only a "/" after a "*" of the body closes it, so
 // "/*/" stays open.
-Token blockComment(const Cursor& cur, char* p) {
-    char* const body = p;
-    for (;;) {
-        while (*p != '/' && *p != '\0') ++p;
-        if (*p == '\0') return cur.at(p, Comment, LineEffect::InComment);
-        if (p != body && p[-1] == '*') return cur.at(p + 1, Comment);
-        ++p;
-    }
+// strchr finds each "/" at the C library's speed; only its neighbour needs
+// a look.
+Token blockComment(const Cursor& cur, char* body) {
+    for (char* slash = std::strchr(body, '/'); slash != nullptr; slash = std::strchr(slash + 1, '/'))
+        if (slash != body && slash[-1] == '*') return cur.at(slash + 1, Comment);
+    return cur.toLineEnd(body, Comment, LineEffect::InComment);
 }
 
+// From just after the opening quote.
 Token characterLiteral(const Cursor& cur, char* q) {
+    HUE_EXPECT(q[-1] == '\'');
     // A backslash takes the character after it, but never the line's end.
     while (*q != '\'' && *q != '\0') q += (q[0] == '\\' && q[1] != '\0') ? 2 : 1;
     if (*q == '\'') ++q;
@@ -206,7 +96,7 @@ Token number(const Cursor& cur, char* p) {
 }
 
 Token word(const Cursor& cur, char* p) {
-    char* end = eatWhile(p, inWord);
+    char* end = eatWhile(p, isWordByte);
     const int32_t languages = keywordIndex.find(keywords, p, end, WordBuffer);
     return cur.withBlanks(end, (languages & cur.state().languageMask) != 0 ? Keyword : Plain);
 }
@@ -233,7 +123,10 @@ std::optional<Token> resume(const Cursor& cur, char* p) {
 // byte. Lone punctuation goes one character from where the cursor stood, so
 // blanks before it go one per call.
 Token dispatch(const Cursor& cur, char* p) {
-    switch (byteClass(leads, *p)) {
+    const Lead lead = byteClass(leads, *p);
+    // Most tokens are words: one predictable test before the jump table.
+    if (lead == Lead::Word) return word(cur, p);
+    switch (lead) {
     case Lead::Hash:
         // Only the first token of a line can be a directive; a "#" later in a
         // line is punctuation.

@@ -12,106 +12,7 @@
 namespace hue::pascal {
 namespace {
 
-const char* const classNames[] = {"Block Delimiters", "Procedure Definitions", "Simple Types", "Custom Keywords"};
-static_assert(std::size(classNames) == ClassCustom + 1 - FirstPluginClass);
-
-// Copied first, in this order, then the host's custom keywords; the table is
-// sorted once after both.
-const KeywordEntry builtins[] = {
-    {"and", Keyword},
-    {"array", Keyword},
-    {"asm", Keyword},
-    {"case", Keyword},
-    {"const", Keyword},
-    {"constructor", Keyword},
-    {"destructor", Keyword},
-    {"div", Keyword},
-    {"do", Keyword},
-    {"downto", Keyword},
-    {"else", Keyword},
-    {"exports", Keyword},
-    {"for", Keyword},
-    {"goto", Keyword},
-    {"if", Keyword},
-    {"implementation", Keyword},
-    {"in", Keyword},
-    {"inherited", Keyword},
-    {"inline", Keyword},
-    {"interface", Keyword},
-    {"label", Keyword},
-    {"library", Keyword},
-    {"mod", Keyword},
-    {"nil", Keyword},
-    {"not", Keyword},
-    {"of", Keyword},
-    {"or", Keyword},
-    {"program", Keyword},
-    {"packed", Keyword},
-    {"record", Keyword},
-    {"set", Keyword},
-    {"shl", Keyword},
-    {"shr", Keyword},
-    {"then", Keyword},
-    {"to", Keyword},
-    {"type", Keyword},
-    {"unit", Keyword},
-    {"uses", Keyword},
-    {"var", Keyword},
-    {"while", Keyword},
-    {"with", Keyword},
-    {"xor", Keyword},
-    {"absolute", Keyword},
-    {"assembler", Keyword},
-    {"export", Keyword},
-    {"external", Keyword},
-    {"far", Keyword},
-    {"forward", Keyword},
-    {"index", Keyword},
-    {"interrupt", Keyword},
-    {"near", Keyword},
-    {"private", Keyword},
-    {"public", Keyword},
-    {"resident", Keyword},
-    {"virtual", Keyword},
-    {"begin", ClassBlockDelimiters},
-    {"end", ClassBlockDelimiters},
-    {"repeat", ClassBlockDelimiters},
-    {"until", ClassBlockDelimiters},
-    {"procedure", ClassProcedureDefinitions},
-    {"function", ClassProcedureDefinitions},
-    {"boolean", ClassSimpleTypes},
-    {"char", ClassSimpleTypes},
-    {"file", ClassSimpleTypes},
-    {"integer", ClassSimpleTypes},
-    {"longint", ClassSimpleTypes},
-    {"object", ClassSimpleTypes},
-    {"real", ClassSimpleTypes},
-    {"string", ClassSimpleTypes},
-};
-static_assert(std::size(builtins) == 69);
-
-const PluginSpec spec = {
-    classNames,
-    static_cast<int32_t>(std::size(classNames)),
-    builtins,
-    static_cast<int32_t>(std::size(builtins)),
-    ClassCustom,
-    Compare,
-    sizeof(ScannerState),
-};
-
 using Cursor = hue::Cursor<ScannerState>;
-
-// ---- Keyword lookup -------------------------------------------------------
-
-constexpr auto wordBytes = byteTable<bool>(isWordChar);
-constexpr bool isWordByte(char c) { return byteClass(wordBytes, c); }
-
-// The value of the word [begin, end); 0 when not listed or 32 characters
-// or longer.
-int32_t lookup(const Cursor& cur, const char* begin, const char* end) {
-    return cur.state().index.find(cur.state().base.table, begin, end, WordBuffer);
-}
 
 // ---- Rules ----------------------------------------------------------------
 
@@ -129,21 +30,24 @@ Token commentBody(const Cursor& cur, char* body, int32_t kind) {
 // `body` is the first character after the opener; the opener's own "*" can
 // therefore never close a "(*" comment.
 Token openComment(Cursor& cur, char* body, CommentKind kind) {
+    HUE_EXPECT(kind == BraceComment ? body[-1] == '{' : body[-2] == '(' && body[-1] == '*');
     cur.state().openComment(kind);
     return commentBody(cur, body, kind);
 }
 
-// A string never goes on in the next line; a doubled quote closes one string
-// token and opens the next.
+// From just after the opening quote, to just after the closing one. A string
+// never goes on in the next line; a doubled quote closes one string token and
+// opens the next.
 Token string(const Cursor& cur, char* body) {
-    if (char* close = std::strchr(body, '\'')) return cur.withBlanks(close + 1, String);
+    HUE_EXPECT(body[-1] == '\'');
+    if (char* close = std::strchr(body, '\'')) return cur.at(close + 1, String);
     return cur.toLineEnd(body, String);
 }
 
 // Letters, digits and "_", and the blanks after them.
 HUE_ALWAYS_INLINE Token word(const Cursor& cur, char* p) {
     char* end = eatWhile(p, isWordByte);
-    const int32_t value = lookup(cur, p, end);
+    const int32_t value = lookupWord<WordBuffer>(cur.state(), p, end);
     return cur.withBlanks(end, value != 0 ? value : Plain);
 }
 
@@ -176,10 +80,13 @@ std::optional<Token> resume(const Cursor& cur, char* p) {
 // byte. Lone punctuation goes one character from where the cursor stood, so
 // blanks before it go one per call.
 Token dispatch(Cursor& cur, char* p) {
-    switch (byteClass(leads, *p)) {
+    const Lead lead = byteClass(leads, *p);
+    // Most tokens are words: one predictable test before the jump table.
+    if (lead == Lead::Word) return word(cur, p);
+    switch (lead) {
     case Lead::Brace: return openComment(cur, p + 1, BraceComment);
     case Lead::Parenthesis: return p[1] == '*' ? openComment(cur, p + 2, ParenStarComment) : cur.oneChar(Plain);
-    case Lead::Quote: return string(cur, p + 1);
+    case Lead::Quote: return cur.withBlanks(string(cur, p + 1));
     case Lead::Point:
         if (!isDigit(p[1])) return cur.oneChar(Plain);
         [[fallthrough]];
@@ -195,14 +102,7 @@ Token dispatch(Cursor& cur, char* p) {
 
 }  // namespace
 
-int16_t construct(ParseContext* ctx) {
-    const int16_t result = hue::construct(ctx, spec);
-    if (result == 0) {
-        auto* state = static_cast<ScannerState*>(ctx->scanner);
-        state->index.build(state->base.table, Compare, WordBuffer);
-    }
-    return result;
-}
+int16_t construct(ParseContext* ctx) { return constructIndexed<ScannerState>(ctx, spec); }
 
 int16_t destruct(ParseContext* ctx) { return hue::destruct(ctx); }
 
@@ -214,10 +114,18 @@ int16_t parseToken(ParseContext* ctx) {
 }
 
 // A line with "(*" anywhere, or with "{" and no "}", is a place to stop.
+// One pass over the line finds both openers; only a "{" sends a second look
+// for a "}", once.
 int16_t backscan(ParseContext* ctx) {
     const char* line = ctx->cursor;
-    if (lineContainsPair(line, '(', '*') || (lineContainsChar(line, '{') && !lineContainsChar(line, '}')))
-        ctx->backscanStop = 1;
+    bool braceSeen = false;
+    for (const char* p = std::strpbrk(line, "({"); p != nullptr; p = std::strpbrk(p + 1, "({")) {
+        if (*p == '(' ? p[1] == '*' : !braceSeen && std::strchr(line, '}') == nullptr) {
+            ctx->backscanStop = 1;
+            break;
+        }
+        braceSeen = braceSeen || *p == '{';
+    }
     return 0;
 }
 

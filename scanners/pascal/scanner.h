@@ -7,6 +7,7 @@
 
 #include "context.h"
 #include "keyword_index.h"
+#include "keywords.h"
 #include "plugin.h"
 
 namespace hue::pascal {
@@ -25,8 +26,6 @@ enum CommentKind : int32_t {
     ParenStarComment = 1,  // "(*" ... "*)"
 };
 
-constexpr KeywordCompare Compare = KeywordCompare::CaseInsensitive;
-constexpr std::size_t WordBuffer = 32;  // words of 32 characters or more are not looked up
 
 struct ScannerState {
     // The keyword table, then dotSeen and exponentSeen: the layout keeps

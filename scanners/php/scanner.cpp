@@ -11,87 +11,6 @@
 namespace hue::php {
 namespace {
 
-const char* const classNames[] = {
-    "Braces {}", "PHP Keyword", "Variables", "Brackets", "Loop/Conditionals", "PHP Globals", "Custom Keyword",
-};
-static_assert(std::size(classNames) == ClassCustom + 1 - FirstPluginClass);
-
-// Globals keep their "$": the variable scan looks a variable up with it.
-const KeywordEntry builtins[] = {
-    {"class", ClassKeyword},
-    {"define", ClassKeyword},
-    {"double", ClassKeyword},
-    {"echo", ClassKeyword},
-    {"float", ClassKeyword},
-    {"func_num_args", ClassKeyword},
-    {"func_get_arg", ClassKeyword},
-    {"func_get_args", ClassKeyword},
-    {"function", ClassKeyword},
-    {"gettype", ClassKeyword},
-    {"global", ClassKeyword},
-    {"include", ClassKeyword},
-    {"include_once", ClassKeyword},
-    {"int", ClassKeyword},
-    {"integer", ClassKeyword},
-    {"is_array", ClassKeyword},
-    {"is_double", ClassKeyword},
-    {"is_long", ClassKeyword},
-    {"is_object", ClassKeyword},
-    {"is_string", ClassKeyword},
-    {"new", ClassKeyword},
-    {"object", ClassKeyword},
-    {"old_function", ClassKeyword},
-    {"real", ClassKeyword},
-    {"require", ClassKeyword},
-    {"require_once", ClassKeyword},
-    {"return", ClassKeyword},
-    {"static", ClassKeyword},
-    {"string", ClassKeyword},
-    {"unset", ClassKeyword},
-    {"var", ClassKeyword},
-    {"break", ClassLoopConditionals},
-    {"case", ClassLoopConditionals},
-    {"continue", ClassLoopConditionals},
-    {"default", ClassLoopConditionals},
-    {"do", ClassLoopConditionals},
-    {"else", ClassLoopConditionals},
-    {"elseif", ClassLoopConditionals},
-    {"endfor", ClassLoopConditionals},
-    {"endforeach", ClassLoopConditionals},
-    {"endif", ClassLoopConditionals},
-    {"endswitch", ClassLoopConditionals},
-    {"endwhile", ClassLoopConditionals},
-    {"for", ClassLoopConditionals},
-    {"foreach", ClassLoopConditionals},
-    {"if", ClassLoopConditionals},
-    {"switch", ClassLoopConditionals},
-    {"while", ClassLoopConditionals},
-    {"$argc", ClassGlobals},
-    {"$argv", ClassGlobals},
-    {"$GLOBALS", ClassGlobals},
-    {"$HTTP_COOKIE_VARS", ClassGlobals},
-    {"$HTTP_ENV_VARS", ClassGlobals},
-    {"$HTTP_GET_VARS", ClassGlobals},
-    {"$HTTP_POST_FILES", ClassGlobals},
-    {"$HTTP_POST_VARS", ClassGlobals},
-    {"$HTTP_SERVER_VARS", ClassGlobals},
-    {"$PHP_SELF", ClassGlobals},
-    {"$this", ClassGlobals},
-};
-static_assert(std::size(builtins) == 59);
-
-constexpr KeywordCompare Compare = KeywordCompare::CaseSensitive;
-
-const PluginSpec spec = {
-    classNames,
-    static_cast<int32_t>(std::size(classNames)),
-    builtins,
-    static_cast<int32_t>(std::size(builtins)),
-    ClassCustom,
-    Compare,
-    sizeof(ScannerState),
-};
-
 // ---- Comments, numbers, words and variables ----------------------------------
 
 // What the first character of a token starts.
@@ -136,19 +55,19 @@ constexpr auto leads = byteTable<Lead>([](char c) {
 
 // Searches for a "*/" whose "*" is at or after q, so that neither the "*" of
 // the opener nor a "*" ending the previous line closes the comment.
+// The C library's search passes a documentation comment's lines many bytes
+// at a time.
 Token blockComment(const Cursor& cur, char* q) {
-    for (; *q != '\0'; ++q) {
-        if (q[0] == '*' && q[1] == '/') return cur.at(q + 2, Comment);
-    }
-    return cur.at(q, Comment, LineEffect::InComment);
+    if (char* close = std::strstr(q, "*/")) return cur.at(close + 2, Comment);
+    return cur.toLineEnd(q, Comment, LineEffect::InComment);
 }
 
 // The longest run of letters, digits and "_" from p, looked up even when
 // empty. An empty run at a byte no rule takes is that one
 // character, so that every call advances; at the line's end it is nothing.
 HUE_ALWAYS_INLINE Token word(const Cursor& cur, char* p) {
-    char* end = eatWhile(p, inWord);
-    const int32_t value = lookup(cur, p, end);
+    char* end = eatWhile(p, isWordByte);
+    const int32_t value = lookupWord<WordBuffer>(cur.state(), p, end);
     if (end == p && *p != '\0') ++end;
     return cur.withBlanks(end, value != 0 ? value : Plain);
 }
@@ -166,8 +85,8 @@ HUE_ALWAYS_INLINE Token variable(const Cursor& cur, char* p) {
     } else {
         return cur.at(p + 1, previous);
     }
-    q = eatWhile(q, inWord);
-    const int32_t value = lookup(cur, p, q);
+    q = eatWhile(q, isWordByte);
+    const int32_t value = lookupWord<WordBuffer>(cur.state(), p, q);
     return cur.at(q, value != 0 ? value : ClassVariables);
 }
 
@@ -217,8 +136,23 @@ Token stringPart(Cursor& cur, char* p) {
     if (*p != '\0') ++p;  // the opening quote, or the first character of a resumed part
 
     const char quote = state.quoteChar;
+    // The quote, a backslash and a "$" need a look of their own; the C
+    // library's search passes the other bytes many at a time. Of the bytes it
+    // passes, only the one right before a "$" can end the part.
+    const char stops[] = {quote != '\0' ? quote : '$', '\\', '$', '\0'};
     char* q = p;
     for (;;) {
+        char* stop = std::strpbrk(q, stops);
+        if (stop == nullptr) {
+            q = endOfLine(q);
+            break;
+        }
+        if (*stop == '$' && stop > q) {
+            q = stop - 1;
+            break;
+        }
+        q = stop;
+        // One step at the byte that needs a look.
         if (*q == quote || *q == '\0') break;
         // An escaped quote does not end the string (a quote never is the NUL,
         // else this would step onto it and look past the line).
@@ -233,14 +167,16 @@ Token stringPart(Cursor& cur, char* p) {
     return closeString(cur, q + 1);
 }
 
-// An opener while a here-document is held replaces it.
+// From just after the "<<<". An opener while a here-document is held
+// replaces it.
 Token openHereDoc(Cursor& cur, char* p) {
+    HUE_EXPECT(p[-3] == '<' && p[-2] == '<' && p[-1] == '<');
     char* q = cur.skipBlanks(p);
     if (!startsName(*q)) {
         cur.state().closeHereDoc();
         return cur.at(q, Plain);
     }
-    char* r = eatWhile(q, inWord);
+    char* r = eatWhile(q, isWordByte);
     if (!cur.state().openHereDoc(q, r)) return cur.at(r, Plain);  // no memory: nothing opens
     return cur.at(r, String, LineEffect::Continued);
 }
@@ -336,11 +272,7 @@ bool ScannerState::openHereDoc(const char* begin, const char* end) {
     return hereDocOpen != 0;
 }
 
-int16_t construct(ParseContext* ctx) {
-    const int16_t result = hue::construct(ctx, spec);
-    if (result == 0) stateOf(ctx).index.build(stateOf(ctx).base.table, Compare, WordBuffer);
-    return result;
-}
+int16_t construct(ParseContext* ctx) { return constructIndexed<ScannerState>(ctx, spec); }
 
 int16_t destruct(ParseContext* ctx) {
     if (ctx->scanner != nullptr) stateOf(ctx).closeHereDoc();

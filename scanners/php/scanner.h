@@ -7,6 +7,7 @@
 
 #include "context.h"
 #include "keyword_index.h"
+#include "keywords.h"
 #include "plugin.h"
 #include "token.h"
 
@@ -23,7 +24,6 @@ enum PluginClass : int32_t {
     ClassCustom,
 };
 
-constexpr std::size_t WordBuffer = 64;  // words and variables of 64+ characters are not looked up
 
 // The private block: the keyword table and number flags every keyword
 // plug-in starts with, then what a string or here-document carries from one
@@ -58,10 +58,6 @@ struct ScannerState {
 // A variable's or a here-document terminator's name starts so.
 constexpr bool startsName(char c) { return isLetter(c) || c == '_'; }
 
-// Letters, digits and "_", by table: the inner loop of words and variables.
-constexpr auto wordChars = byteTable<bool>(isWordChar);
-constexpr bool inWord(char c) { return byteClass(wordChars, c); }
-
 inline ScannerState& stateOf(ParseContext* ctx) { return *static_cast<ScannerState*>(ctx->scanner); }
 
 using Cursor = hue::Cursor<ScannerState>;
@@ -77,11 +73,5 @@ int16_t destruct(ParseContext* ctx);
 int16_t initParser(ParseContext* ctx);
 int16_t parseToken(ParseContext* ctx);
 int16_t backscan(ParseContext* ctx);
-
-// Looks [begin, end) up in the context's keyword table: the value found, or
-// 0 when it is not there or is too long to be looked up.
-inline int32_t lookup(const Cursor& cur, const char* begin, const char* end) {
-    return cur.state().index.find(cur.state().base.table, begin, end, WordBuffer);
-}
 
 }  // namespace hue::php

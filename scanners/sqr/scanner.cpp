@@ -10,233 +10,6 @@
 namespace hue::sqr {
 namespace {
 
-const char* const classNames[] = {
-    "Begin sql/select", "Attributes for commands", "SQR Commands",          "SQR Sections",
-    "Custom Keyword",   "SQR Declarations",        "Placement/Function ()",
-};
-static_assert(std::size(classNames) == ClassParentheses + 1 - FirstPluginClass);
-
-// Stored group by group; the repeated attribute words are kept as they are,
-// so the table starts with 205 entries for 198 words.
-const KeywordEntry builtins[] = {
-    {"begin-select", ClassBeginSelect},
-    {"begin-sql", ClassBeginSelect},
-    {"end-select", ClassBeginSelect},
-    {"end-sql", ClassBeginSelect},
-    {"begin-execute", ClassBeginSelect},
-    {"end-execute", ClassBeginSelect},
-    {"to", ClassCommandAttribute},
-    {"by", ClassCommandAttribute},
-    {"system", ClassCommandAttribute},
-    {"point-size", ClassCommandAttribute},
-    {"font-type", ClassCommandAttribute},
-    {"symbol-set", ClassCommandAttribute},
-    {"font", ClassCommandAttribute},
-    {"pitch", ClassCommandAttribute},
-    {"into", ClassCommandAttribute},
-    {"quiet", ClassCommandAttribute},
-    {"edit", ClassCommandAttribute},
-    {"bold", ClassCommandAttribute},
-    {"box", ClassCommandAttribute},
-    {"center", ClassCommandAttribute},
-    {"code-printer", ClassCommandAttribute},
-    {"date", ClassCommandAttribute},
-    {"fill", ClassCommandAttribute},
-    {"match", ClassCommandAttribute},
-    {"money", ClassCommandAttribute},
-    {"nop", ClassCommandAttribute},
-    {"number", ClassCommandAttribute},
-    {"on-break", ClassCommandAttribute},
-    {"skiplines", ClassCommandAttribute},
-    {"procedure", ClassCommandAttribute},
-    {"after", ClassCommandAttribute},
-    {"before", ClassCommandAttribute},
-    {"save", ClassCommandAttribute},
-    {"level", ClassCommandAttribute},
-    {"set", ClassCommandAttribute},
-    {"shade", ClassCommandAttribute},
-    {"underline", ClassCommandAttribute},
-    {"wrap", ClassCommandAttribute},
-    {"keep-top", ClassCommandAttribute},
-    {"strip", ClassCommandAttribute},
-    {"line-height", ClassCommandAttribute},
-    {"times", ClassCommandAttribute},
-    {"from", ClassCommandAttribute},
-    {"for-reports", ClassCommandAttribute},
-    {"local", ClassCommandAttribute},
-    {"on-error", ClassCommandAttribute},
-    {"loops", ClassCommandAttribute},
-    {"using", ClassCommandAttribute},
-    {"name", ClassCommandAttribute},
-    {"with", ClassCommandAttribute},
-    {"size", ClassCommandAttribute},
-    {"field", ClassCommandAttribute},
-    {"type", ClassCommandAttribute},
-    {"image-size", ClassCommandAttribute},
-    {"source", ClassCommandAttribute},
-    {"paper-size", ClassCommandAttribute},
-    {"formfeed", ClassCommandAttribute},
-    {"orientation", ClassCommandAttribute},
-    {"left-margin", ClassCommandAttribute},
-    {"need", ClassCommandAttribute},
-    {"times", ClassCommandAttribute},
-    {"round", ClassCommandAttribute},
-    {"horz-line", ClassCommandAttribute},
-    {"vert-line", ClassCommandAttribute},
-    {"top-margin", ClassCommandAttribute},
-    {"right-margin", ClassCommandAttribute},
-    {"line-width", ClassCommandAttribute},
-    {"max-columns", ClassCommandAttribute},
-    {"bottom-margin", ClassCommandAttribute},
-    {"page-depth", ClassCommandAttribute},
-    {"max-lines", ClassCommandAttribute},
-    {"char-width", ClassCommandAttribute},
-    {"line-height", ClassCommandAttribute},
-    {"before-report", ClassCommandAttribute},
-    {"after-report", ClassCommandAttribute},
-    {"before-page", ClassCommandAttribute},
-    {"after-page", ClassCommandAttribute},
-    {"layout", ClassCommandAttribute},
-    {"printer-type", ClassCommandAttribute},
-    {"default-numeric", ClassCommandAttribute},
-    {"decimal", ClassCommandAttribute},
-    {"float", ClassCommandAttribute},
-    {"date", ClassCommandAttribute},
-    {"integer", ClassCommandAttribute},
-    {"noline", ClassCommandAttribute},
-    {"number", ClassCommandAttribute},
-    {"money", ClassCommandAttribute},
-    {"date", ClassCommandAttribute},
-    {"round", ClassCommandAttribute},
-    {"when", ClassCommandAttribute},
-    {"when-other", ClassCommandAttribute},
-    {"declare-chart", ClassDeclaration},
-    {"declare-image", ClassDeclaration},
-    {"declare-layout", ClassDeclaration},
-    {"declare-printer", ClassDeclaration},
-    {"declare-procedure", ClassDeclaration},
-    {"declare-report", ClassDeclaration},
-    {"declare-variable", ClassDeclaration},
-    {"declare-color-map", ClassDeclaration},
-    {"declare-connection", ClassDeclaration},
-    {"declare-toc", ClassDeclaration},
-    {"end-declare", ClassDeclaration},
-    {"begin-document", ClassDeclaration},
-    {"end-document", ClassDeclaration},
-    {"add", ClassCommand},
-    {"alter-color-map", ClassCommand},
-    {"alter-connection", ClassCommand},
-    {"alter-locale", ClassCommand},
-    {"alter-printer", ClassCommand},
-    {"array-add", ClassCommand},
-    {"array-divide", ClassCommand},
-    {"array-multiply", ClassCommand},
-    {"array-subtract", ClassCommand},
-    {"ask", ClassCommand},
-    {"break", ClassCommand},
-    {"call", ClassCommand},
-    {"clear-array", ClassCommand},
-    {"close", ClassCommand},
-    {"columns", ClassCommand},
-    {"commit", ClassCommand},
-    {"concat", ClassCommand},
-    {"connect", ClassCommand},
-    {"create-array", ClassCommand},
-    {"create-color-palette", ClassCommand},
-    {"display", ClassCommand},
-    {"divide", ClassCommand},
-    {"do", ClassCommand},
-    {"else", ClassCommand},
-    {"encode", ClassCommand},
-    {"end-evaluate", ClassCommand},
-    {"end-if", ClassCommand},
-    {"end-while", ClassCommand},
-    {"evaluate", ClassCommand},
-    {"execute", ClassCommand},
-    {"exit-select", ClassCommand},
-    {"extract", ClassCommand},
-    {"find", ClassCommand},
-    {"get", ClassCommand},
-    {"get-color", ClassCommand},
-    {"goto", ClassCommand},
-    {"graphic", ClassCommand},
-    {"if", ClassCommand},
-    {"input", ClassCommand},
-    {"last-page", ClassCommand},
-    {"let", ClassCommand},
-    {"load-lookup", ClassCommand},
-    {"lookup", ClassCommand},
-    {"lowercase", ClassCommand},
-    {"mbtosbs", ClassCommand},
-    {"move", ClassCommand},
-    {"multiply", ClassCommand},
-    {"new-page", ClassCommand},
-    {"new-report", ClassCommand},
-    {"next-column", ClassCommand},
-    {"next-listing", ClassCommand},
-    {"open", ClassCommand},
-    {"page-number", ClassCommand},
-    {"position", ClassCommand},
-    {"print", ClassCommand},
-    {"print-bar-code", ClassCommand},
-    {"print-chart", ClassCommand},
-    {"print-direct", ClassCommand},
-    {"print-image", ClassCommand},
-    {"put", ClassCommand},
-    {"read", ClassCommand},
-    {"rollback", ClassCommand},
-    {"sbtombs", ClassCommand},
-    {"security", ClassCommand},
-    {"set-color", ClassCommand},
-    {"set-generations", ClassCommand},
-    {"set-levels", ClassCommand},
-    {"set-members", ClassCommand},
-    {"show", ClassCommand},
-    {"stop", ClassCommand},
-    {"string", ClassCommand},
-    {"subtract", ClassCommand},
-    {"toc-entry", ClassCommand},
-    {"unstring", ClassCommand},
-    {"uppercase", ClassCommand},
-    {"use", ClassCommand},
-    {"use-column", ClassCommand},
-    {"use-printer-type", ClassCommand},
-    {"use-procedure", ClassCommand},
-    {"use-report", ClassCommand},
-    {"while", ClassCommand},
-    {"write", ClassCommand},
-    {"date-time", ClassCommand},
-    {"dollar-symbol", ClassCommand},
-    {"money-symbol", ClassCommand},
-    {"no-formfeed", ClassCommand},
-    {"page-size", ClassCommand},
-    {"printer-deinit", ClassCommand},
-    {"printer-init", ClassCommand},
-    {"begin-footing", ClassSection},
-    {"begin-heading", ClassSection},
-    {"begin-procedure", ClassSection},
-    {"begin-program", ClassSection},
-    {"begin-report", ClassSection},
-    {"begin-setup", ClassSection},
-    {"end-footing", ClassSection},
-    {"end-heading", ClassSection},
-    {"end-procedure", ClassSection},
-    {"end-program", ClassSection},
-    {"end-report", ClassSection},
-    {"end-setup", ClassSection},
-};
-static_assert(std::size(builtins) == 205);
-
-const PluginSpec spec = {
-    classNames,
-    static_cast<int32_t>(std::size(classNames)),
-    builtins,
-    static_cast<int32_t>(std::size(builtins)),
-    ClassCustom,
-    Compare,
-    sizeof(ScannerState),
-};
-
 using Cursor = hue::Cursor<ScannerState>;
 
 // ---- Keyword lookup -------------------------------------------------------
@@ -245,11 +18,6 @@ using Cursor = hue::Cursor<ScannerState>;
 constexpr auto wordBytes = byteTable<bool>([](char c) { return isWordChar(c) || c == '-'; });
 constexpr bool isWordByte(char c) { return byteClass(wordBytes, c); }
 
-// The value of the word [begin, end), lowered; 0 when not listed or 64
-// characters or longer.
-int32_t lookup(const Cursor& cur, const char* begin, const char* end) {
-    return cur.state().index.find(cur.state().base.table, begin, end, WordBuffer);
-}
 
 // ---- Rules ----------------------------------------------------------------
 
@@ -257,6 +25,7 @@ int32_t lookup(const Cursor& cur, const char* begin, const char* end) {
 // to the end of the line; a final "-" continues the directive. Not through
 // skipBlanks: the directive keeps the blanks before a comment that ends it.
 Token directive(const Cursor& cur, char* p) {
+    HUE_EXPECT(*p == '#' && cur.firstOfLine());
     for (;; ++p) {
         if (*p == '\0') return cur.at(p, Preprocessor);
         if (*p == '/' && (p[1] == '/' || p[1] == '*')) return cur.at(p, Preprocessor);
@@ -268,12 +37,14 @@ constexpr auto plainStringBytes =
     byteTable<bool>([](char c) { return c != '-' && c != '\\' && c != '\'' && c != '\0'; });
 constexpr bool isPlainStringByte(char c) { return byteClass(plainStringBytes, c); }
 
-// From just after the opening quote. A backslash escapes the next character;
-// an unescaped "-" standing last continues the string on the next line. An
-// empty body, or a quote that ends the line, leaves lineState alone. Never
-// passes the line's NUL, even for a backslash standing last.
+// From just after the opening quote, to just after the closing one. A
+// backslash escapes the next character; an unescaped "-" standing last
+// continues the string on the next line. An empty body, or a quote that ends
+// the line, leaves lineState alone. Never passes the line's NUL, even for a
+// backslash standing last.
 Token string(const Cursor& cur, char* p) {
-    if (*p == '\'') return cur.withBlanks(p + 1, String, LineEffect::Keep);
+    HUE_EXPECT(p[-1] == '\'');
+    if (*p == '\'') return cur.at(p + 1, String, LineEffect::Keep);
     if (*p == '\0') return cur.at(p, String, LineEffect::Keep);
     for (;;) {
         if (*p == '-' && p[1] == '\0') return cur.at(p + 1, String, LineEffect::Continued);
@@ -283,7 +54,7 @@ Token string(const Cursor& cur, char* p) {
         } else {
             p = eatWhile(p + 1, isPlainStringByte);  // the bytes that need no second look
         }
-        if (*p == '\'') return cur.withBlanks(p + 1, String);
+        if (*p == '\'') return cur.at(p + 1, String);
         if (*p == '\0') return cur.at(p, String);
     }
 }
@@ -291,7 +62,7 @@ Token string(const Cursor& cur, char* p) {
 // Letters, digits, "_" and "-", looked up lowered, and the blanks after them.
 HUE_ALWAYS_INLINE Token word(const Cursor& cur, char* p) {
     char* end = eatWhile(p, isWordByte);
-    const int32_t value = lookup(cur, p, end);
+    const int32_t value = lookupWord<WordBuffer>(cur.state(), p, end);
     return cur.withBlanks(end, value != 0 ? value : Plain);
 }
 
@@ -319,7 +90,10 @@ constexpr auto leads = byteTable<Lead>([](char c) {
 // byte. Lone punctuation goes one character from where the cursor stood, so
 // blanks before it go one per call.
 Token dispatch(const Cursor& cur, char* p) {
-    switch (byteClass(leads, *p)) {
+    const Lead lead = byteClass(leads, *p);
+    // Most tokens are words: one predictable test before the jump table.
+    if (lead == Lead::Word) return word(cur, p);
+    switch (lead) {
     case Lead::Bang: return cur.toLineEnd(p, Comment);  // on any call for the line
     case Lead::Hash:
         // A directive only on the line's first call; later "#" is punctuation.
@@ -329,7 +103,7 @@ Token dispatch(const Cursor& cur, char* p) {
         [[fallthrough]];
     case Lead::Digit: return numberOrWord<word>(cur, scanNumber(p));
     case Lead::Word: return word(cur, p);
-    case Lead::Quote: return string(cur, p + 1);
+    case Lead::Quote: return cur.withBlanks(string(cur, p + 1));
     case Lead::Parenthesis: return cur.withBlanks(p + 1, ClassParentheses, LineEffect::Keep);
     case Lead::Punct: return cur.oneChar(Plain);
     case Lead::End: return cur.nothingLeft(p);
@@ -341,14 +115,7 @@ Token dispatch(const Cursor& cur, char* p) {
 
 }  // namespace
 
-int16_t construct(ParseContext* ctx) {
-    const int16_t result = hue::construct(ctx, spec);
-    if (result == 0) {
-        auto* state = static_cast<ScannerState*>(ctx->scanner);
-        state->index.build(state->base.table, Compare, WordBuffer);
-    }
-    return result;
-}
+int16_t construct(ParseContext* ctx) { return constructIndexed<ScannerState>(ctx, spec); }
 
 int16_t destruct(ParseContext* ctx) { return hue::destruct(ctx); }
 

@@ -8,6 +8,7 @@
 
 #include "context.h"
 #include "keyword_index.h"
+#include "keywords.h"
 #include "plugin.h"
 
 namespace hue::sqr {
@@ -24,8 +25,6 @@ enum PluginClass : int32_t {
     ClassParentheses,
 };
 
-constexpr KeywordCompare Compare = KeywordCompare::CaseSensitive;
-constexpr std::size_t WordBuffer = 64;  // words of 64 characters or more are not looked up
 
 struct ScannerState {
     // The keyword table, then dotSeen and exponentSeen: the layout keeps

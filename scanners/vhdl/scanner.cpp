@@ -12,156 +12,13 @@
 namespace hue::vhdl {
 namespace {
 
-// Stored editor settings are keyed by these names, so "Puntuation" keeps its
-// spelling.
-const char* const classNames[] = {
-    "VHDL Braces {}", "VHDL Parentheses ()", "VHDL Puntuation",         "VHDL Flag",
-    "VHDL Type",      "VHDL Attribute",      "VHDL Synopsys Directive", "Custom Keyword",
-};
-static_assert(std::size(classNames) == ClassCustom + 1 - FirstPluginClass);
-
-constexpr int32_t Reserved = ReservedBit;
-constexpr int32_t ReservedAttribute = ReservedBit | AttributeBit;
-constexpr int32_t FlagReserved = FlagBit | ReservedBit;
-constexpr int32_t FlagReservedAttribute = FlagBit | ReservedBit | AttributeBit;
-constexpr int32_t FlagAttribute = FlagBit | AttributeBit;
-constexpr int32_t TypeReserved = TypeBit | ReservedBit;
-constexpr int32_t Attribute = AttributeBit;
-
-const KeywordEntry builtins[] = {
-    {"abs", Reserved},
-    {"access", Reserved},
-    {"after", Reserved},
-    {"all", Reserved},
-    {"and", Reserved},
-    {"architecture", Reserved},
-    {"array", Reserved},
-    {"attribute", Reserved},
-    {"begin", Reserved},
-    {"body", Reserved},
-    {"buffer", Reserved},
-    {"bus", Reserved},
-    {"case", Reserved},
-    {"component", Reserved},
-    {"constant", Reserved},
-    {"downto", Reserved},
-    {"else", Reserved},
-    {"elsif", Reserved},
-    {"end", Reserved},
-    {"entity", Reserved},
-    {"exit", Reserved},
-    {"for", Reserved},
-    {"function", Reserved},
-    {"generate", Reserved},
-    {"generic", Reserved},
-    {"guarded", Reserved},
-    {"if", Reserved},
-    {"in", Reserved},
-    {"inout", Reserved},
-    {"is", Reserved},
-    {"label", Reserved},
-    {"library", Reserved},
-    {"linkage", Reserved},
-    {"loop", Reserved},
-    {"map", Reserved},
-    {"mod", Reserved},
-    {"nand", Reserved},
-    {"new", Reserved},
-    {"next", Reserved},
-    {"nor", Reserved},
-    {"not", Reserved},
-    {"null", Reserved},
-    {"of", Reserved},
-    {"on", Reserved},
-    {"open", Reserved},
-    {"or", Reserved},
-    {"others", Reserved},
-    {"out", Reserved},
-    {"package", Reserved},
-    {"port", Reserved},
-    {"procedure", Reserved},
-    {"process", Reserved},
-    {"record", Reserved},
-    {"register", Reserved},
-    {"rem", Reserved},
-    {"report", Reserved},
-    {"return", Reserved},
-    {"select", Reserved},
-    {"severity", Reserved},
-    {"signal", Reserved},
-    {"subtype", Reserved},
-    {"then", Reserved},
-    {"to", Reserved},
-    {"transport", Reserved},
-    {"type", Reserved},
-    {"units", Reserved},
-    {"until", Reserved},
-    {"use", Reserved},
-    {"variable", Reserved},
-    {"wait", Reserved},
-    {"when", Reserved},
-    {"while", Reserved},
-    {"with", Reserved},
-    {"xnor", Reserved},
-    {"xor", Reserved},
-    {"range", ReservedAttribute},
-    {"alias", FlagReserved},
-    {"assert", FlagReserved},
-    {"block", FlagReserved},
-    {"file", FlagReservedAttribute},
-    {"configuration", FlagAttribute},
-    {"bit", TypeReserved},
-    {"boolean", TypeReserved},
-    {"character", TypeReserved},
-    {"integer", TypeReserved},
-    {"real", TypeReserved},
-    {"signed", TypeReserved},
-    {"std_logic", TypeReserved},
-    {"std_logic_vector", TypeReserved},
-    {"std_ulogic", TypeReserved},
-    {"std_ulogic_vector", TypeReserved},
-    {"unsigned", TypeReserved},
-    {"delayed", Attribute},
-    {"disconnect", Attribute},
-    {"event", Attribute},
-    {"high", Attribute},
-    {"last_active", Attribute},
-    {"last_event", Attribute},
-    {"last_value", Attribute},
-    {"left", Attribute},
-    {"length", Attribute},
-    {"low", Attribute},
-    {"quiet", Attribute},
-    {"reverse_range", Attribute},
-    {"right", Attribute},
-    {"stable", Attribute},
-};
-static_assert(std::size(builtins) == 106);
-
-const PluginSpec spec = {
-    classNames,
-    static_cast<int32_t>(std::size(classNames)),
-    builtins,
-    static_cast<int32_t>(std::size(builtins)),
-    CustomValue,
-    Compare,
-    sizeof(ScannerState),
-};
-
 using Cursor = hue::Cursor<ScannerState>;
 
 // ---- Keyword lookup -------------------------------------------------------
 
-constexpr auto wordBytes = byteTable<bool>(isWordChar);
 constexpr auto nameBytes = byteTable<bool>([](char c) { return isLetter(c) || c == '_'; });
-constexpr bool isWordByte(char c) { return byteClass(wordBytes, c); }
 constexpr bool isNameByte(char c) { return byteClass(nameBytes, c); }  // attribute names
 
-// The value of the run [begin, end); 0 when not listed or 64 characters
-// or longer.
-int32_t lookup(const Cursor& cur, const char* begin, const char* end) {
-    return cur.state().index.find(cur.state().base.table, begin, end, WordBuffer);
-}
 
 // ---- Rules ----------------------------------------------------------------
 
@@ -191,6 +48,7 @@ constexpr bool startsWith(const char* p, std::string_view prefix) {
 // "--" to the end of the line; tool directives ("-- synopsys ...",
 // "-- pragma ...") get a class of their own.
 Token comment(const Cursor& cur, char* t) {
+    HUE_EXPECT(t[0] == '-' && t[1] == '-');
     char* text = cur.skipBlanks(t + 2);
     if (startsWith(text, "synopsys") || startsWith(text, "pragma")) return cur.toLineEnd(text, ClassDirective);
     return cur.toLineEnd(text, Comment);
@@ -204,11 +62,13 @@ bool isDirective(const char* t) {
     return false;
 }
 
-// From just after the opening quote. A backslash escapes the next character;
-// only one standing last on the line leaves the line continued. An empty
-// string, or a quote that ends the line, leaves lineState alone.
+// From just after the opening quote, to just after the closing one. A
+// backslash escapes the next character; only one standing last on the line
+// leaves the line continued. An empty string, or a quote that ends the line,
+// leaves lineState alone.
 Token string(const Cursor& cur, char* p) {
-    if (*p == '"') return cur.withBlanks(p + 1, String, LineEffect::Keep);
+    HUE_EXPECT(p[-1] == '"');
+    if (*p == '"') return cur.at(p + 1, String, LineEffect::Keep);
     LineEffect line = LineEffect::Keep;
     while (*p != '"' && *p != '\0') {
         if (*p == '\\' && p[1] == '\0') return cur.at(p + 1, String, LineEffect::Continued);
@@ -216,15 +76,16 @@ Token string(const Cursor& cur, char* p) {
         p += *p == '\\' ? 2 : 1;
     }
     if (*p == '"') ++p;
-    return cur.withBlanks(p, String, line);
+    return cur.at(p, String, line);
 }
 
 // A tick that starts a token, `name` just after it: "'event" when a known
 // attribute name follows, else a character literal, which runs to the end of
 // the line if unclosed.
 Token tick(const Cursor& cur, char* name) {
+    HUE_EXPECT(name[-1] == '\'');
     char* end = eatWhile(name, isNameByte);
-    if (lookup(cur, name, end) & AttributeBit) return cur.withBlanks(end, ClassAttribute);
+    if (lookupWord<WordBuffer>(cur.state(), name, end) & AttributeBit) return cur.withBlanks(end, ClassAttribute);
     char* p = name;
     while (*p != '\'' && *p != '\0') p += (*p == '\\' && p[1] != '\0') ? 2 : 1;
     if (*p == '\'') ++p;
@@ -255,13 +116,13 @@ NumberScan scanVhdlNumber(char* p) {
 // call colours "'event".
 HUE_ALWAYS_INLINE bool takesTick(const Cursor& cur, int32_t value, char* name) {
     if ((value & ReservedBit) && !(value & TypeBit)) return false;
-    return !(lookup(cur, name, eatWhile(name, isNameByte)) & AttributeBit);
+    return !(lookupWord<WordBuffer>(cur.state(), name, eatWhile(name, isNameByte)) & AttributeBit);
 }
 
 // Letters, digits and "_", and the blanks after them.
 HUE_ALWAYS_INLINE Token word(const Cursor& cur, char* p) {
     char* end = eatWhile(p, isWordByte);
-    const int32_t value = lookup(cur, p, end);
+    const int32_t value = lookupWord<WordBuffer>(cur.state(), p, end);
     char* next = cur.skipBlanks(end);
     if (*next == '\'' && takesTick(cur, value, next + 1)) return cur.withBlanks(next + 1, ClassAttribute);
     return cur.at(next, classOfValue(value));
@@ -294,7 +155,10 @@ constexpr auto leads = byteTable<Lead>([](char c) {
 // byte. Lone punctuation goes one character from where the cursor stood, so
 // blanks before it go one per call.
 Token dispatch(const Cursor& cur, char* p) {
-    switch (byteClass(leads, *p)) {
+    const Lead lead = byteClass(leads, *p);
+    // Most tokens are words: one predictable test before the jump table.
+    if (lead == Lead::Word) return word(cur, p);
+    switch (lead) {
     case Lead::Hyphen: return p[1] == '-' ? comment(cur, p) : cur.oneChar(ClassPunctuation);
     case Lead::Hash: return isDirective(p) ? cur.toLineEnd(p, Preprocessor) : cur.oneChar(ClassPunctuation);
     case Lead::Point:
@@ -302,7 +166,7 @@ Token dispatch(const Cursor& cur, char* p) {
         [[fallthrough]];
     case Lead::Digit: return numberOrWord<word>(cur, scanVhdlNumber(p));
     case Lead::Word: return word(cur, p);
-    case Lead::Quote: return string(cur, p + 1);
+    case Lead::Quote: return cur.withBlanks(string(cur, p + 1));
     case Lead::Tick: return tick(cur, p + 1);
     case Lead::Parenthesis: return cur.withBlanks(p + 1, ClassParentheses, LineEffect::Keep);
     case Lead::Brace: return cur.withBlanks(p + 1, ClassBraces, LineEffect::Keep);
@@ -316,14 +180,7 @@ Token dispatch(const Cursor& cur, char* p) {
 
 }  // namespace
 
-int16_t construct(ParseContext* ctx) {
-    const int16_t result = hue::construct(ctx, spec);
-    if (result == 0) {
-        auto* state = static_cast<ScannerState*>(ctx->scanner);
-        state->index.build(state->base.table, Compare, WordBuffer);
-    }
-    return result;
-}
+int16_t construct(ParseContext* ctx) { return constructIndexed<ScannerState>(ctx, spec); }
 
 int16_t destruct(ParseContext* ctx) { return hue::destruct(ctx); }
 

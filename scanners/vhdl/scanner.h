@@ -7,6 +7,7 @@
 
 #include "context.h"
 #include "keyword_index.h"
+#include "keywords.h"
 #include "plugin.h"
 
 namespace hue::vhdl {
@@ -30,8 +31,6 @@ constexpr int32_t AttributeBit = 4;
 constexpr int32_t ReservedBit = 8;
 constexpr int32_t CustomValue = 17;
 
-constexpr KeywordCompare Compare = KeywordCompare::CaseInsensitive;
-constexpr std::size_t WordBuffer = 64;  // words of 64 characters or more are not looked up
 
 struct ScannerState {
     // The keyword table, then dotSeen and exponentSeen: the layout keeps
