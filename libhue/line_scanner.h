@@ -1,0 +1,170 @@
+// A scanner: one constructed context of a plug-in, driven over a whole text
+// or line by line from a state the caller kept. The state after a line is
+// lineState and tokenClass as the plug-in left them plus what it carries in
+// its private block (carry.h); scanning from the state kept after line N-1
+// gives line N exactly the tokens a scan from the top gives it.
+//
+// One scanner is for one thread at a time; any number of scanners may use
+// one Plugin at once.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "carry.h"
+#include "host.h"
+#include "line_driver.h"
+
+namespace hue::host {
+
+struct ScanState {
+    int32_t lineState = LineNormal;
+    int32_t tokenClass = Plain;
+    CarryValue carry;
+    bool operator==(const ScanState&) const = default;
+};
+
+// A span of the text and its class; offsets in bytes.
+struct Span {
+    std::size_t offset;
+    std::size_t length;
+    int32_t tokenClass;
+};
+
+class Scanner {
+public:
+    Scanner(const Plugin& plugin, std::vector<std::string> keywords);
+    Scanner(const Scanner&) = delete;
+    Scanner& operator=(const Scanner&) = delete;
+
+    // Constructs the context; false with `error` set when the plug-in fails.
+    bool open(std::string& error);
+    // A new context with these custom keywords; false with `error` set.
+    bool setKeywords(std::vector<std::string> keywords, std::string& error);
+    const std::vector<std::string>& keywords() const { return keywords_; }
+    // The display names of the plug-in's own classes.
+    const std::vector<std::string>& classNames() const { return classNames_; }
+    // Whether the last failure was a state the plug-in cannot be brought to
+    // (one that no scanner of this plug-in made), not the plug-in's own.
+    bool stateRefused() const { return stateRefused_; }
+
+    // Scans a whole text from the start: lines end at LF, CRLF or a lone CR,
+    // and no token covers a line break. `visit(const Span&)` returns false to
+    // stop (then scanText returns true with `stopped` set). False with `error`
+    // set when the plug-in fails.
+    template <class Visit>
+    bool scanText(std::string_view text, Visit&& visit, bool& stopped, std::string& error);
+    // Scans one line (no line break in it) from `before`, visiting its spans
+    // (offsets within the line); `after` is the state to give the next line.
+    template <class Visit>
+    bool scanLine(std::string_view line, const ScanState& before, Visit&& visit, ScanState& after, std::string& error);
+
+private:
+    bool rebuild(std::string& error);
+    // Brings the context to `state`; false with `error` set when the plug-in
+    // cannot be brought there.
+    bool restore(const ScanState& state, std::string& error);
+    // One line through the driver and the carry; `visit(start, end, class)`.
+    template <class Visit>
+    bool drive(std::string_view line, Visit&& visit, std::string& error);
+    ScanState current() const;
+
+    const Plugin& plugin_;
+    std::vector<std::string> keywords_;
+    std::vector<std::string> classNames_;
+    std::unique_ptr<Context> context_;
+    std::unique_ptr<LineDriver> driver_;
+    std::unique_ptr<Carry> carry_;
+    std::string clean_;  // a line with its NUL bytes made blanks
+    bool known_ = false;  // the context is where current() says
+    bool stateRefused_ = false;
+};
+
+template <class Visit>
+bool Scanner::drive(std::string_view line, Visit&& visit, std::string& error) {
+    // A NUL byte would end the line for the plug-in: it sees a blank there.
+    if (std::memchr(line.data(), '\0', line.size()) != nullptr) {
+        clean_.assign(line);
+        for (char& c : clean_)
+            if (c == '\0') c = ' ';
+        line = clean_;
+    }
+    if (!carry_) {
+        return driver_->visitLine(
+            line, [&visit](const Token& t) { return visit(t.start, t.end, t.tokenClass); }, error);
+    }
+    int32_t lineState = context_->lineState(), tokenClass = context_->tokenClass();
+    bool first = true;
+    const bool mayResume = driver_->options().resume;
+    Carry& carry = *carry_;
+    return driver_->visitLine(
+        line,
+        [&](const Token& t) {
+            carry.token(CarryToken{line.data(), line.size(), static_cast<std::size_t>(t.start),
+                                   static_cast<std::size_t>(t.end), t.tokenClass, lineState, tokenClass, first,
+                                   mayResume});
+            first = false;
+            lineState = t.lineState;
+            tokenClass = t.tokenClass;
+            return visit(t.start, t.end, t.tokenClass);
+        },
+        error);
+}
+
+template <class Visit>
+bool Scanner::scanText(std::string_view text, Visit&& visit, bool& stopped, std::string& error) {
+    stopped = false;
+    if (!restore(ScanState{}, error)) return false;
+    const char* const base = text.data();
+    const char* p = base;
+    const char* const end = p + text.size();
+    while (p != end) {
+        const char* const stop = lineEnd(p, end);
+        const std::size_t offset = static_cast<std::size_t>(p - base);
+        bool going = true;
+        const bool ok = drive(
+            std::string_view(p, static_cast<std::size_t>(stop - p)),
+            [&](int start, int finish, int32_t tokenClass) {
+                if (!going) return;
+                going = visit(Span{offset + static_cast<std::size_t>(start), static_cast<std::size_t>(finish - start),
+                                   tokenClass});
+            },
+            error);
+        if (!ok) {
+            known_ = false;
+            return false;
+        }
+        if (!going) {
+            stopped = true;
+            return true;
+        }
+        p = stop;
+        if (p != end && *p++ == '\r' && p != end && *p == '\n') ++p;
+    }
+    return true;
+}
+
+template <class Visit>
+bool Scanner::scanLine(std::string_view line, const ScanState& before, Visit&& visit, ScanState& after,
+                       std::string& error) {
+    if (!restore(before, error)) return false;
+    const bool ok = drive(
+        line,
+        [&](int start, int finish, int32_t tokenClass) {
+            visit(Span{static_cast<std::size_t>(start), static_cast<std::size_t>(finish - start), tokenClass});
+        },
+        error);
+    if (!ok) {
+        known_ = false;
+        return false;
+    }
+    after = current();
+    return true;
+}
+
+}  // namespace hue::host
