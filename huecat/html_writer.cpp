@@ -114,7 +114,7 @@ public:
             out_.put("</div>\n");
         }
         // Each line has an anchor (#L12; #F2-L12 for the second file of a page).
-        anchor_ = files_ == 1 ? "\" id=\"L" : "\" id=\"F" + std::to_string(files_) + "-L";
+        anchor_ = files_ == 1 ? " id=\"L" : " id=\"F" + std::to_string(files_) + "-L";
         // A browser drops a line feed right after <pre>: this one, so that
         // a file's own leading blank lines stay.
         out_.put("<pre>\n");

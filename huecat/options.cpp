@@ -425,8 +425,9 @@ bool globMatches(std::string_view glob, std::string_view path) {
         const std::size_t slash = path.find_last_of("/\\");
         if (slash != std::string_view::npos) path.remove_prefix(slash + 1);
     }
-    // On a mismatch the last '*' takes one more character, as long as that
-    // is not a '/': time at most the product of the two lengths.
+    // On a mismatch the last '*' takes one more character ('/' too, so that
+    // "*/legacy/*.inc" finds a legacy folder at any depth): time at most the
+    // product of the two lengths.
     std::size_t g = 0, p = 0, star = std::string_view::npos, starAt = 0;
     while (p < path.size()) {
         std::size_t next = 0;
@@ -436,7 +437,7 @@ bool globMatches(std::string_view glob, std::string_view path) {
         } else if (g < glob.size() && elementTakes(glob, g, path[p], next)) {
             g = next;
             ++p;
-        } else if (star != std::string_view::npos && path[starAt] != '/') {
+        } else if (star != std::string_view::npos) {
             g = star + 1;
             p = ++starAt;
         } else {

@@ -227,9 +227,11 @@ const UsedPlugin& Session::plugin(const std::string& name) {
     if (!options_.saveThemeFile.empty() && used.plugin->saveCustomTokens != nullptr) {
         setClassSettings(nullptr, &saved_);
         used.plugin->saveCustomTokens(context.raw());
-        // A class no theme gave a colour is saved in the colour it is shown in.
+        // With no theme file loaded, a class the plug-in left without a colour
+        // is saved in the colour it is shown in, so that a new theme file
+        // starts from what is on the screen.
         const ClassStyle& style = *styles_.back();
-        for (std::size_t i = 0; i < names.size(); ++i) {
+        for (std::size_t i = 0; options_.themeFile.empty() && i < names.size(); ++i) {
             const ClassSettings* saved = saved_.find(names[i]);
             uint32_t rgb;
             if (saved == nullptr || settingsColour(saved->settings, rgb)) continue;

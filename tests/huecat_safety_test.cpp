@@ -36,6 +36,13 @@ std::map<std::string, std::string> filesUnder(const std::string& folder) {
     return files;
 }
 
+// Writes a file, making the folders it lies in.
+void put(const std::string& path, const std::string& content) {
+    const fs::path parent = fs::path(path).parent_path();
+    if (!parent.empty()) fs::create_directories(parent);
+    ASSERT_TRUE(writeFile(path, content)) << path;
+}
+
 // Removes a tree, also one deeper than a path may be long.
 void removeTree(const std::string& path) {
     const std::string command = "rm -rf '" + path + "'";
@@ -103,7 +110,7 @@ TEST(HuecatSafety, NothingOfTheUsersIsOverwritten) {
             if (content.rfind("->", 0) == 0) {
                 fs::create_symlink(content.substr(2), folder + path);
             } else {
-                writeFile(folder + path, content);
+                put(folder + path, content);
             }
         }
         const std::map<std::string, std::string> before = filesUnder(folder);
@@ -119,8 +126,9 @@ TEST(HuecatSafety, NothingOfTheUsersIsOverwritten) {
             ASSERT_NE(found, after.end()) << c.name << ": " << path << " is gone";
             EXPECT_EQ(found->second, content) << c.name << ": " << path << " changed";
         }
-        for (const auto& [path, content] : after)
-            EXPECT_EQ(path.find(".huecat-"), std::string::npos) << c.name << ": left " << path;
+        for (const auto& [path, content] : after)  // the list of pages may stay; a temporary may not
+            if (fs::path(path).filename() != ".huecat-manifest")
+                EXPECT_EQ(path.find(".huecat-"), std::string::npos) << c.name << ": left " << path;
     }
 }
 
@@ -129,9 +137,9 @@ TEST(HuecatSafety, NothingOfTheUsersIsOverwritten) {
 TEST(HuecatSafety, OutputFileIsReplacedWholeOrNotAtAll) {
     const std::string folder = freshFolder("replace");
     const std::string source = folder + "a.pas";
-    writeFile(source, exampleText(HUE_SOURCE_DIR, ".pas"));
+    put(source, exampleText(HUE_SOURCE_DIR, ".pas"));
     const std::string output = folder + "out.txt";
-    writeFile(output, "old\n");
+    put(output, "old\n");
     chmod(output.c_str(), 0640);
 
     const ProcessResult done = huecat({"--color", "never", "-o", output, source});
@@ -142,7 +150,7 @@ TEST(HuecatSafety, OutputFileIsReplacedWholeOrNotAtAll) {
     EXPECT_EQ(info.st_mode & 0777, 0640u) << "the file keeps its mode";
 
     // A folder the user may not write to: refused, the file stays.
-    writeFile(output, "old\n");
+    put(output, "old\n");
     chmod(folder.c_str(), 0755);
     chmod(output.c_str(), 0666);
     Launch locked({"-o", output, source});
@@ -183,7 +191,7 @@ TEST(HuecatSafety, StoppedTreeRunLeavesNoCutPage) {
     std::string big;
     const std::string text = exampleText(HUE_SOURCE_DIR, ".pas");
     while (big.size() < (24u << 20)) big += text;
-    for (const char* name : {"a.pas", "b.pas", "c.pas", "d.pas"}) writeFile(folder + "src/" + name, big);
+    for (const char* name : {"a.pas", "b.pas", "c.pas", "d.pas"}) put(folder + "src/" + name, big);
     const pid_t pid = fork();
     if (pid == 0) {
         Launch run({"-d", folder + "out", "-j", "1", folder + "src"});
@@ -193,7 +201,7 @@ TEST(HuecatSafety, StoppedTreeRunLeavesNoCutPage) {
     kill(pid, SIGTERM);
     finish(pid);
     for (const auto& [path, content] : filesUnder(folder + "out")) {
-        EXPECT_EQ(path.find(".huecat-"), std::string::npos) << "left " << path;
+        if (path != ".huecat-manifest") EXPECT_EQ(path.find(".huecat-"), std::string::npos) << "left " << path;
         if (path.size() > 9 && path.compare(path.size() - 9, 9, ".pas.html") == 0)
             EXPECT_EQ(content.substr(content.size() - 15), "</body></html>\n") << path << " is cut short";
     }
@@ -204,14 +212,14 @@ TEST(HuecatSafety, StoppedTreeRunLeavesNoCutPage) {
 TEST(HuecatSafety, OldPagesAreRemoved) {
     const std::string folder = freshFolder("old");
     const std::string src = folder + "src/", out = folder + "out/";
-    writeFile(src + "a.pas", userText);
-    writeFile(src + "gone.pas", userText);
-    writeFile(src + "sub/b.pas", userText);
+    put(src + "a.pas", userText);
+    put(src + "gone.pas", userText);
+    put(src + "sub/b.pas", userText);
     ProcessResult run = huecat({"-d", out, src});
     ASSERT_EQ(run.status, 0) << run.err;
     ASSERT_TRUE(fs::exists(out + "gone.pas.html"));
     fs::remove(src + "gone.pas");
-    writeFile(out + "notes.html", "<p>the user's</p>\n");
+    put(out + "notes.html", "<p>the user's</p>\n");
     run = huecat({"-d", out, src});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.err.find("1 old page removed"), std::string::npos) << run.err;
@@ -240,10 +248,10 @@ TEST(HuecatSafety, OldPagesAreRemoved) {
 TEST(HuecatSafety, TreeFailuresAreReportedNeverDropped) {
     const std::string folder = freshFolder("failures");
     const std::string src = folder + "src/";
-    writeFile(src + "a.pas", userText);
-    writeFile(src + "notes.txt", "notes\n");
+    put(src + "a.pas", userText);
+    put(src + "notes.txt", "notes\n");
     fs::create_directories(src + "locked");
-    writeFile(src + "locked/b.pas", userText);
+    put(src + "locked/b.pas", userText);
     chmod((src + "locked").c_str(), 0);
     chmod(folder.c_str(), 0777);
     chmod(src.c_str(), 0777);
@@ -257,7 +265,7 @@ TEST(HuecatSafety, TreeFailuresAreReportedNeverDropped) {
         ASSERT_EQ(mkdir(part.c_str(), 0777), 0);
         ASSERT_EQ(chdir(part.c_str()), 0);
     }
-    writeFile("far.pas", userText);
+    put("far.pas", userText);
     ASSERT_EQ(fchdir(back), 0);
     close(back);
 
@@ -274,9 +282,9 @@ TEST(HuecatSafety, TreeFailuresAreReportedNeverDropped) {
     EXPECT_NE(run.err.find("huecat: 1 file coloured"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("1 skipped, 2 failed"), std::string::npos) << run.err;
     const std::string index = slurp(folder + "out/index.html");
-    EXPECT_NE(index.find("<h2>Failed</h2>"), std::string::npos);
+    EXPECT_NE(index.find("<h2 class=\"list\">Failed</h2>"), std::string::npos);
     EXPECT_NE(index.find("Permission denied"), std::string::npos);
-    EXPECT_NE(index.find("<h2>Skipped</h2>"), std::string::npos);
+    EXPECT_NE(index.find("<h2 class=\"list\">Skipped</h2>"), std::string::npos);
     EXPECT_NE(index.find("notes.txt"), std::string::npos);
     chmod((src + "locked").c_str(), 0755);
     // Without --verbose the skipped file is counted, not named.

@@ -545,7 +545,8 @@ TEST(Huecat, TextIsDecodedSequenceBySequence) {
 TEST(Huecat, HtmlKeepsLeadingBlankLines) {
     const std::string file = writeTemp("blank_first.txt", "\n\nalpha\n");
     const ProcessResult page = huecat({"--plugin", "testhue", "--format", "html", file});
-    EXPECT_NE(page.out.find("<pre>\n\n\n<span class=\"c10\">alpha</span>\n</pre>"), std::string::npos) << page.out;
+    EXPECT_NE(page.out.find("<pre>\n<span id=\"L1\"></span>\n<span id=\"L2\"></span>\n"
+                            "<span id=\"L3\"></span><span class=\"c10\">alpha</span>\n</pre>"), std::string::npos) << page.out;
 }
 
 TEST(Huecat, SeveralFilesMakeOnePage) {

@@ -15,13 +15,6 @@
 namespace hue::test {
 namespace {
 
-// The first class-10 token's text in a token dump, or "" when there is none.
-std::string firstTokenClass(const std::string& dump) {
-    static const std::regex first(R"("class":([0-9]+))");
-    std::smatch m;
-    return std::regex_search(dump, m, first) ? m[1].str() : "";
-}
-
 TEST(HuecatUse, LanguageByNameExtensionOrPlugin) {
     const std::string file = writeTemp("notes.txt", "begin end\n");
     struct Case {
@@ -167,7 +160,8 @@ TEST(HuecatUse, LineNumbers) {
     const ProcessResult coloured = huecat({"-n", "--color", "always", file});
     EXPECT_NE(coloured.out.find("   3 \xe2\x94\x82 \x1b[0m"), std::string::npos) << coloured.out;
     const ProcessResult page = huecat({"-n", "-f", "html", file});
-    EXPECT_NE(page.out.find("<span class=\"ln\" data-n=\"2\"></span>\n<span class=\"ln\" data-n=\"3\"></span>"),
+    EXPECT_NE(page.out.find("<span class=\"ln\" id=\"L2\" data-n=\"2\"></span>\n"
+                            "<span class=\"ln\" id=\"L3\" data-n=\"3\"></span>"),
               std::string::npos)
         << page.out;
     EXPECT_NE(page.out.find(".ln::before{content:attr(data-n)"), std::string::npos);
@@ -558,9 +552,10 @@ TEST(HuecatUse, TokenDumpOfSeveralFilesNamesEach) {
 TEST(HuecatUse, PagesAndIndex) {
     const std::string root = scratch() + "pages/";
     std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root + "src/deeper");
     for (const char* name : {"src/100_c.pas", "src/9_a.pas", "src/10_b.pas", "src/deeper/d.vhd"})
-        writeFile(root + name, "begin x := 1 end.\n{ a line } begin end.\n");
-    writeFile(root + "src/notes.txt", "notes\n");
+        ASSERT_TRUE(writeFile(root + name, "begin x := 1 end.\n{ a line } begin end.\n"));
+    ASSERT_TRUE(writeFile(root + "src/notes.txt", "notes\n"));
     const ProcessResult run = huecat({"-d", root + "out", root + "src"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.err.find("4 files coloured"), std::string::npos) << run.err;

@@ -76,6 +76,7 @@ TEST(Tree, EveryFileALanguageTakesBecomesAPage) {
     ASSERT_TRUE(written.count("index.html"));
     const std::string index = written["index.html"];
     written.erase("index.html");
+    ASSERT_EQ(written.erase(".huecat-manifest"), 1u) << "the list of the run's pages";
     std::vector<std::string> names;
     for (const auto& [name, text] : written) names.push_back(name);
     std::vector<std::string> expected;
@@ -127,8 +128,10 @@ TEST(Tree, PagesDoNotDependOnTheNumberOfJobs) {
         const std::string out = tree.root + "jobs" + jobs;
         const ProcessResult run = huecat({"-d", out, "-j", jobs, "-n", tree.src});
         EXPECT_EQ(run.status, 2) << run.err;
-        const std::map<std::string, std::string> written = filesUnder(out);
-        EXPECT_EQ(written.size(), pages.size() + 40 + 1);
+        std::map<std::string, std::string> written = filesUnder(out);
+        EXPECT_EQ(written.size(), pages.size() + 40 + 2) << "pages, the index and the list of pages";
+        // The index says when it was made, to the minute.
+        written["index.html"] = std::regex_replace(written["index.html"], std::regex(", [0-9-]+ [0-9:]+: "), ", DATE: ");
         if (first.empty()) {
             first = written;
         } else {
@@ -150,11 +153,11 @@ TEST(Tree, NothingIsWrittenOutsideTheOutputFolder) {
     EXPECT_EQ(filesUnder(tree.outside + "folder").size(), 1u);
 
     const std::string inside = tree.src + "/site";
-    for (int round = 0; round < 2; ++round) {
-        const ProcessResult again = huecat({"-d", inside, tree.src});
-        EXPECT_EQ(again.status, 2) << again.err;
-    }
-    EXPECT_EQ(filesUnder(inside).size(), pages.size() + 1) << "the output folder is not coloured into itself";
+    // An output folder inside the tree would be coloured into itself: refused.
+    const ProcessResult within = huecat({"-d", inside, tree.src});
+    EXPECT_EQ(within.status, 2) << within.err;
+    EXPECT_NE(within.err.find("lies inside " + tree.src), std::string::npos) << within.err;
+    EXPECT_EQ(filesUnder(inside).size(), 0u);
 
     // Made when missing, folders above it too.
     const ProcessResult deep = huecat({"-d", tree.root + "made/a/b", tree.src + "/counter.vhd"});
@@ -174,7 +177,7 @@ TEST(Tree, UnreadableFileIsReportedAndTheOthersGoOn) {
     const ProcessResult run = huecat(launch);
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.err.find("huecat: " + tree.src + "/lib/ring.pas: Permission denied\n"), std::string::npos) << run.err;
-    EXPECT_EQ(filesUnder(tree.root + "locked_site").size(), pages.size()) << "the others and the index";
+    EXPECT_EQ(filesUnder(tree.root + "locked_site").size(), pages.size() + 1) << "the others, the index and the list";
 }
 
 // On a terminal a progress line; off one, only the summary.
