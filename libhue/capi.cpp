@@ -203,6 +203,7 @@ const char* hue_status_text(hue_status status) {
     case HUE_ERROR_STOPPED: return "stopped by the callback";
     case HUE_ERROR_STATE: return "state not made by this language";
     case HUE_ERROR_MEMORY: return "out of memory";
+    default: break;
     }
     return "unknown status";
 }

@@ -92,7 +92,8 @@ typedef enum hue_status {
     HUE_ERROR_SPACE = 5,    /* the caller's array is too small; the count needed is given */
     HUE_ERROR_STOPPED = 6,  /* the caller's callback asked to stop */
     HUE_ERROR_STATE = 7,    /* a state this scanner's language did not make */
-    HUE_ERROR_MEMORY = 8    /* out of memory */
+    HUE_ERROR_MEMORY = 8,   /* out of memory */
+    HUE_STATUS_INT = 0x7FFFFFFF /* makes the type as wide as an int */
 } hue_status;
 
 /* A short English text for a status ("bad argument"); never NULL, also for
@@ -134,7 +135,8 @@ typedef enum hue_find_by {
     HUE_FIND_FILE_NAME = 2,
     /* The start of a text: its first line ("<?php", "#!/usr/bin/env php");
      * a UTF-8 byte-order mark before it is skipped. */
-    HUE_FIND_FIRST_LINE = 3
+    HUE_FIND_FIRST_LINE = 3,
+    HUE_FIND_BY_INT = 0x7FFFFFFF /* makes the type as wide as an int */
 } hue_find_by;
 
 /* Finds the language that `text` (`length` bytes; (size_t)-1: up to its NUL)
@@ -184,7 +186,8 @@ HUE_API hue_status hue_language_class_name(const hue_language *language, int tok
 
 typedef enum hue_theme {
     HUE_THEME_DARK = 0, /* for a dark background (huecat's default) */
-    HUE_THEME_LIGHT = 1 /* for a white page */
+    HUE_THEME_LIGHT = 1, /* for a white page */
+    HUE_THEME_INT = 0x7FFFFFFF /* makes the type as wide as an int */
 } hue_theme;
 
 enum { HUE_STYLE_BOLD = 1, HUE_STYLE_ITALIC = 2 };
