@@ -74,6 +74,10 @@ std::vector<LineTokens> scanFromTop(hue_scanner* scanner, const std::vector<std:
     return all;
 }
 
+std::vector<std::string_view> views(const std::vector<std::string>& lines) {
+    return std::vector<std::string_view>(lines.begin(), lines.end());
+}
+
 bool sameTokens(const std::vector<hue_token>& a, const std::vector<hue_token>& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const hue_token& x, const hue_token& y) {
                return x.offset == y.offset && x.length == y.length && x.token_class == y.token_class;
@@ -156,6 +160,39 @@ TEST(CApi, RestartAtEveryLineEqualsTheScanFromTheTop) {
     }
 }
 
+// Random lines made of the pieces that open and close what spans lines
+// (strings, variables, here-documents, comments of every kind): restarts
+// at every line still equal the scan from the top.
+TEST(CApi, RestartOnRandomTextEqualsTheScanFromTheTop) {
+    const std::vector<std::string> pieces = {"\"", "'", "$a", "$", " ", "\\", "<<<", "EOT", "X", "{", "}", "(*",
+                                             "*)", "/*", "*/", "//", "#", "a", "1", ";", "\t", "\xc3"};
+    std::mt19937 random(2323);
+    for (const char* plugin : {"webhue", "beginhue", "curlyhue", "gatehue", "reporthue"}) {
+        SCOPED_TRACE(plugin);
+        Opened opened(plugin);
+        ASSERT_NE(opened.scanner, nullptr);
+        for (int round = 0; round < 300; ++round) {
+            std::vector<std::string> lines(12);
+            for (std::string& line : lines) {
+                const int n = static_cast<int>(random() % 6);
+                for (int i = 0; i < n; ++i) line += pieces[random() % pieces.size()];
+            }
+            const std::vector<LineTokens> fromTop = scanFromTop(opened.scanner, views(lines));
+            for (std::size_t i = lines.size(); i-- > 0;) {
+                hue_state before;
+                if (i == 0) {
+                    hue_state_initial(&before);
+                } else {
+                    before = fromTop[i - 1].after;
+                }
+                const LineTokens again = scanLine(opened.scanner, &before, lines[i]);
+                ASSERT_TRUE(sameTokens(again.tokens, fromTop[i].tokens)) << "line " << i + 1 << ": " << lines[i];
+                ASSERT_TRUE(hue_state_equal(&again.after, &fromTop[i].after)) << "line " << i + 1 << ": " << lines[i];
+            }
+        }
+    }
+}
+
 // An edit, as an editor makes one: lines replaced, inserted or deleted.
 struct Edit {
     const char* what;
@@ -230,10 +267,6 @@ const std::vector<Edit> edits = {
     {"open a comment", "webhue", phpText, 1, 0, {"/* open"}},
     {"insert a quote", "webhue", phpText, 6, 1, {"$b = \"x\" $y\";"}},
 };
-
-std::vector<std::string_view> views(const std::vector<std::string>& lines) {
-    return std::vector<std::string_view>(lines.begin(), lines.end());
-}
 
 // Re-scanning from the edited line, until the state after a line is the one
 // the unedited text had there, gives what a scan of the edited text from
