@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "corpus.h"
+#include "hue/hue.h"
 #include "line_driver.h"
 #include "replay/replay.h"
 
@@ -125,6 +126,54 @@ void floorRow(benchmark::State& state, const std::string& pluginName, const std:
     scanText(state, *replay, text);
 }
 
+// The same text through libhue's C interface: whole into an array of
+// tokens, or line by line with each line's state kept (as an editor keeps
+// them), into a small array per line.
+void capiRow(benchmark::State& state, const std::string& pluginName, const std::string& text, bool byLines) {
+    size_t index = 0;
+    hue_language* language = nullptr;
+    hue_scanner* scanner = nullptr;
+    if (hue_find_language(HUE_FIND_NAME, pluginName.c_str(), pluginName.size(), &index) != HUE_OK ||
+        hue_language_open(index, nullptr, &language) != HUE_OK || hue_scanner_open(language, &scanner) != HUE_OK) {
+        state.SkipWithError(hue_last_message());
+        hue_language_close(language);
+        return;
+    }
+    const std::vector<std::string_view> lines = host::splitLines(text);
+    std::vector<hue_token> tokens(byLines ? 4096 : text.size() / 2 + 16);
+    std::vector<hue_state> states(lines.size());
+    std::size_t total = 0;
+    for (auto _ : state) {
+        size_t count = 0;
+        if (!byLines) {
+            if (hue_scan_text(scanner, text.data(), text.size(), tokens.data(), tokens.size(), &count) != HUE_OK) {
+                state.SkipWithError(hue_scanner_message(scanner));
+                break;
+            }
+            total += count;
+            continue;
+        }
+        hue_state start;
+        hue_state_initial(&start);
+        const hue_state* before = &start;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (hue_scan_line(scanner, before, lines[i].data(), lines[i].size(), tokens.data(), tokens.size(), &count,
+                              &states[i]) != HUE_OK) {
+                state.SkipWithError(hue_scanner_message(scanner));
+                break;
+            }
+            total += count;
+            before = &states[i];
+        }
+        benchmark::DoNotOptimize(states.data());
+    }
+    hue_scanner_close(scanner);
+    hue_language_close(language);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+    state.counters["tokens/s"] = benchmark::Counter(static_cast<double>(total), benchmark::Counter::kIsRate);
+    state.counters["MB"] = static_cast<double>(text.size()) / 1e6;
+}
+
 // The console output, then one line per plug-in: its scanner and its floor
 // (the median when repeated), and floor speed / scanner speed.
 class SideBySide : public benchmark::ConsoleReporter {
@@ -149,6 +198,16 @@ public:
             if (scan == rows.end() || floor == rows.end()) continue;
             std::printf("%-12s %14.1f %14.1f %13.2f\n", plugin.c_str(), scan->second, floor->second,
                         floor->second / scan->second);
+        }
+        std::printf("\n%-12s %14s %14s %10s %16s %10s\n", "plug-in", "scan MiB/s", "C text MiB/s", "of scan",
+                    "C lines MiB/s", "of scan");
+        for (const auto& [plugin, rows] : speeds_) {
+            const auto scan = rows.find("scan");
+            const auto text = rows.find("capi");
+            const auto lines = rows.find("capi-lines");
+            if (scan == rows.end() || text == rows.end() || lines == rows.end()) continue;
+            std::printf("%-12s %14.1f %14.1f %9.0f%% %16.1f %9.0f%%\n", plugin.c_str(), scan->second, text->second,
+                        100 * text->second / scan->second, lines->second, 100 * lines->second / scan->second);
         }
     }
 
@@ -192,6 +251,14 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("floor/" + sample.plugin).c_str(), [plugin = sample.plugin,
                                                                           text](benchmark::State& state) {
             floorRow(state, plugin, *text);
+        })->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("capi/" + sample.plugin).c_str(), [plugin = sample.plugin,
+                                                                         text](benchmark::State& state) {
+            capiRow(state, plugin, *text, false);
+        })->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("capi-lines/" + sample.plugin).c_str(), [plugin = sample.plugin,
+                                                                               text](benchmark::State& state) {
+            capiRow(state, plugin, *text, true);
         })->Unit(benchmark::kMillisecond);
     }
     if (console) {

@@ -421,7 +421,7 @@ hue_status hue_scan_line(hue_scanner* scanner, const hue_state* before, const ch
     if (count == nullptr || after == nullptr || (tokens == nullptr && capacity > 0) || !textOf(line, length, view))
         return fail(scanner, HUE_ERROR_ARGUMENT,
                     "hue_scan_line: count or after is NULL, tokens NULL with a capacity, or no text");
-    if (view.find_first_of("\r\n") != std::string_view::npos)
+    if (std::memchr(view.data(), '\n', view.size()) != nullptr || std::memchr(view.data(), '\r', view.size()) != nullptr)
         return fail(scanner, HUE_ERROR_ARGUMENT, "hue_scan_line: a line break inside the line");
     ScanState start;
     if (before != nullptr && !unpack(*scanner->language, *before, start))

@@ -44,15 +44,19 @@ bool Scanner::restore(const ScanState& state, std::string& error) {
         return false;
     }
     if (!context_ && !rebuild(error)) return false;
-    if (known_ && state.carry == current().carry) {
+    if (!carry_) {
+        // Nothing hidden: a plug-in without a carry is where its two fields say.
+        context_->lineState() = state.lineState;
+        context_->tokenClass() = state.tokenClass;
+        known_ = true;
+        return true;
+    }
+    if (known_ && carry_->value(state.lineState, state.tokenClass) == state.carry) {
         context_->lineState() = state.lineState;
         context_->tokenClass() = state.tokenClass;
         return true;
     }
-    if (!known_ && !carry_) {
-        // Nothing hidden: a plug-in without a carry is where its two fields say.
-        known_ = true;
-    } else if (!known_ || plugin_.initParser == nullptr) {
+    if (!known_ || plugin_.initParser == nullptr) {
         // Where the context stands is not known, or it cannot be cleared:
         // a new one.
         if (!rebuild(error)) return false;
@@ -65,7 +69,7 @@ bool Scanner::restore(const ScanState& state, std::string& error) {
         for (const PrimerLine& primer : carry_->primers(from, state.carry)) {
             context_->lineState() = primer.lineState;
             context_->tokenClass() = primer.tokenClass;
-            if (!drive(primer.text, [](int, int, int32_t) {}, error)) {
+            if (!drive(primer.text, [](int, int, int32_t) {}, true, error)) {
                 known_ = false;
                 return false;
             }

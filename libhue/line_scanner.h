@@ -69,9 +69,10 @@ private:
     // Brings the context to `state`; false with `error` set when the plug-in
     // cannot be brought there.
     bool restore(const ScanState& state, std::string& error);
-    // One line through the driver and the carry; `visit(start, end, class)`.
+    // One line through the driver, and through the carry when `track`;
+    // `visit(start, end, class)`.
     template <class Visit>
-    bool drive(std::string_view line, Visit&& visit, std::string& error);
+    bool drive(std::string_view line, Visit&& visit, bool track, std::string& error);
     ScanState current() const;
 
     const Plugin& plugin_;
@@ -86,7 +87,7 @@ private:
 };
 
 template <class Visit>
-bool Scanner::drive(std::string_view line, Visit&& visit, std::string& error) {
+bool Scanner::drive(std::string_view line, Visit&& visit, bool track, std::string& error) {
     // A NUL byte would end the line for the plug-in: it sees a blank there.
     if (std::memchr(line.data(), '\0', line.size()) != nullptr) {
         clean_.assign(line);
@@ -94,7 +95,7 @@ bool Scanner::drive(std::string_view line, Visit&& visit, std::string& error) {
             if (c == '\0') c = ' ';
         line = clean_;
     }
-    if (!carry_) {
+    if (!carry_ || !track) {
         return driver_->visitLine(
             line, [&visit](const Token& t) { return visit(t.start, t.end, t.tokenClass); }, error);
     }
@@ -120,6 +121,9 @@ template <class Visit>
 bool Scanner::scanText(std::string_view text, Visit&& visit, bool& stopped, std::string& error) {
     stopped = false;
     if (!restore(ScanState{}, error)) return false;
+    // A whole text needs no carry: its lines follow each other. The context
+    // is then where no carry says, until the next restore starts afresh.
+    if (carry_) known_ = false;
     const char* const base = text.data();
     const char* p = base;
     const char* const end = p + text.size();
@@ -134,7 +138,7 @@ bool Scanner::scanText(std::string_view text, Visit&& visit, bool& stopped, std:
                 going = visit(Span{offset + static_cast<std::size_t>(start), static_cast<std::size_t>(finish - start),
                                    tokenClass});
             },
-            error);
+            false, error);
         if (!ok) {
             known_ = false;
             return false;
@@ -158,7 +162,7 @@ bool Scanner::scanLine(std::string_view line, const ScanState& before, Visit&& v
         [&](int start, int finish, int32_t tokenClass) {
             visit(Span{static_cast<std::size_t>(start), static_cast<std::size_t>(finish - start), tokenClass});
         },
-        error);
+        true, error);
     if (!ok) {
         known_ = false;
         return false;
