@@ -68,6 +68,7 @@ struct Replacement {
     int fd = -1;
     std::string temporary;  // the new file; "" when written in place
     std::string target;     // the file it replaces (a link followed)
+    int slot = -1;          // where a stop finds the new file to remove it; -1 for none
 };
 // Opens the replacement of `path`. With `noLink`, a link standing at `path`
 // is refused (ELOOP) rather than followed. False with `error` set.

@@ -173,14 +173,17 @@ mode_t creationMask() {
 }
 
 // The new files of replacements not yet finished: a run stopped by a
-// signal removes them, so that it leaves nothing half-written behind.
+// signal removes them, so that it leaves nothing half-written behind. A
+// slot is claimed, then filled, then marked ready; the handler reads only
+// ready slots, and only the thread that holds a slot touches it.
 constexpr int TemporarySlots = 256;
+enum : int { SlotFree, SlotFilling, SlotReady };
 char temporaryPaths[TemporarySlots][4096];
-std::atomic<bool> temporaryUsed[TemporarySlots];
+std::atomic<int> temporarySlot[TemporarySlots];
 
 extern "C" void removeTemporaries(int signal) {
     for (int i = 0; i < TemporarySlots; ++i)
-        if (temporaryUsed[i].load()) ::unlink(temporaryPaths[i]);
+        if (temporarySlot[i].load() == SlotReady) ::unlink(temporaryPaths[i]);
     std::signal(signal, SIG_DFL);
     std::raise(signal);
 }
@@ -205,17 +208,17 @@ void catchStops() {
 int holdTemporary(const std::string& path) {
     if (path.size() >= sizeof temporaryPaths[0]) return -1;
     for (int i = 0; i < TemporarySlots; ++i) {
-        bool expected = false;
-        if (temporaryUsed[i].load() || !temporaryUsed[i].compare_exchange_strong(expected, true)) continue;
+        int expected = SlotFree;
+        if (!temporarySlot[i].compare_exchange_strong(expected, SlotFilling)) continue;
         std::memcpy(temporaryPaths[i], path.c_str(), path.size() + 1);
+        temporarySlot[i].store(SlotReady);
         return i;
     }
     return -1;
 }
 
-void releaseTemporary(const std::string& path) {
-    for (int i = 0; i < TemporarySlots; ++i)
-        if (temporaryUsed[i].load() && path == temporaryPaths[i]) temporaryUsed[i].store(false);
+void releaseTemporary(int slot) {
+    if (slot >= 0) temporarySlot[slot].store(SlotFree);
 }
 
 }  // namespace
@@ -251,7 +254,7 @@ bool beginReplacement(const std::string& path, Replacement& replacement, int& er
         error = errno;
         return false;
     }
-    holdTemporary(temporary);
+    replacement.slot = holdTemporary(temporary);
     replacement.temporary = temporary;
     if (fchmod(replacement.fd, mode) != 0) {
         error = errno;
@@ -284,7 +287,8 @@ bool finishReplacement(Replacement& replacement, bool keep, int& error) {
         ok = false;
     }
     if (!keep || !ok) ::unlink(replacement.temporary.c_str());
-    releaseTemporary(replacement.temporary);
+    releaseTemporary(replacement.slot);
+    replacement.slot = -1;
     return keep && ok;
 }
 
