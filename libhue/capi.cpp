@@ -40,6 +40,10 @@ struct hue_scanner {
     hue_language* language;
     Scanner scanner;
     std::string message;
+    // The state the last successful hue_scan_line gave: a line scanned from
+    // it, while the scanner is continuable(), needs no unpacking or restoring.
+    hue_state last;
+    bool lastKept = false;
     hue_scanner(hue_language* owner) : language(owner), scanner(*owner->plugin, {}) {}
 };
 
@@ -423,22 +427,28 @@ hue_status hue_scan_line(hue_scanner* scanner, const hue_state* before, const ch
                     "hue_scan_line: count or after is NULL, tokens NULL with a capacity, or no text");
     if (std::memchr(view.data(), '\n', view.size()) != nullptr || std::memchr(view.data(), '\r', view.size()) != nullptr)
         return fail(scanner, HUE_ERROR_ARGUMENT, "hue_scan_line: a line break inside the line");
+    // The line after the one scanned last, as an editor or a whole file
+    // goes: the context is already there.
+    const bool next = before != nullptr && scanner->lastKept && scanner->scanner.continuable() &&
+                      std::memcmp(before, &scanner->last, sizeof scanner->last) == 0;
     ScanState start;
-    if (before != nullptr && !unpack(*scanner->language, *before, start))
+    if (!next && before != nullptr && !unpack(*scanner->language, *before, start))
         return fail(scanner, HUE_ERROR_STATE, "hue_scan_line: not a state of this language");
     size_t n = 0;
     ScanState end;
     std::string error;
+    const auto visit = [&](const Span& span) {
+        if (n < capacity) tokens[n] = hue_token{span.offset, span.length, span.tokenClass};
+        ++n;
+    };
     try {
-        if (!scanner->scanner.scanLine(
-                view, start,
-                [&](const Span& span) {
-                    if (n < capacity) tokens[n] = hue_token{span.offset, span.length, span.tokenClass};
-                    ++n;
-                },
-                end, error))
+        if (!(next ? scanner->scanner.scanNextLine(view, visit, end, error)
+                   : scanner->scanner.scanLine(view, start, visit, end, error)))
             return fail(scanner, scanner->scanner.stateRefused() ? HUE_ERROR_STATE : HUE_ERROR_PLUGIN, error);
-        pack(*scanner->language, end, *after);
+        scanner->lastKept = false;
+        pack(*scanner->language, end, scanner->last);
+        scanner->lastKept = true;
+        *after = scanner->last;
     } catch (const std::bad_alloc&) {
         return fail(scanner, HUE_ERROR_MEMORY, "out of memory");
     }

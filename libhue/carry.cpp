@@ -19,8 +19,10 @@ std::size_t skipBlanks(const CarryToken& t, std::size_t i) {
 
 // webhue: an open here-document and its terminator, a string left open by a
 // variable that ends a line (with its quote), a variable due next. Followed
-// rule by rule as its scanner takes them.
-class PhpCarry : public Carry {
+// rule by rule as its scanner takes them (scanners/php/scanner.cpp keeps them
+// in its private block, out of the host's reach: see carry.h), so a change
+// to its here-document or string rules is mirrored here.
+class PhpCarry final : public Carry {
 public:
     enum : uint8_t { HereDoc = 1, InString = 2, Pending = 4 };
 
@@ -34,6 +36,29 @@ public:
     void initParser() override {
         hereDoc_ = false;
         terminator_.clear();
+    }
+
+    // As feedLine, passing over the tokens that cannot change anything:
+    // with nothing carried and the line in its normal state, only a token
+    // that opens a string or a here-document matters (as token() shows).
+    void line(const CarryLine& line) override {
+        int32_t lineState = line.lineState, tokenClass = line.tokenClass;
+        for (std::size_t i = 0; i < line.count; ++i) {
+            const Token& t = line.tokens[i];
+            bool idle = lineState == LineNormal && !hereDoc_ && !inString_ && !pending_;
+            if (idle) {
+                std::size_t p = static_cast<std::size_t>(t.start);
+                while (p < line.length && isBlank(line.line[p])) ++p;
+                const char c = p < line.length ? line.line[p] : '\0';
+                idle = c != '<' && c != '"' && c != '\'';
+            }
+            if (!idle)
+                token(CarryToken{line.line, line.length, static_cast<std::size_t>(t.start),
+                                 static_cast<std::size_t>(t.end), t.tokenClass, lineState, tokenClass, i == 0,
+                                 line.mayResume});
+            lineState = t.lineState;
+            tokenClass = t.tokenClass;
+        }
     }
 
     void token(const CarryToken& t) override {
@@ -140,13 +165,17 @@ private:
 };
 
 // beginhue: which closer an open block comment waits for, "}" or "*)". It
-// matters only while a line ends inside the comment.
-class PascalCarry : public Carry {
+// matters only while a line ends inside the comment. lineState says only
+// that a comment is open; the kind lives in the scanner's private block, so
+// it is read off the opener of each comment token as scanners/pascal does.
+class PascalCarry final : public Carry {
 public:
     enum : uint8_t { InComment = 1 };
     enum : uint8_t { Brace = 0, ParenStar = 1 };
 
     void reset() override { kind_ = Brace; }
+
+    void line(const CarryLine& line) override { feedLine(*this, line); }
 
     void token(const CarryToken& t) override {
         if (t.tokenClass != Comment) return;

@@ -13,6 +13,7 @@ bool Scanner::setKeywords(std::vector<std::string> keywords, std::string& error)
 }
 
 bool Scanner::rebuild(std::string& error) {
+    continuable_ = false;
     driver_.reset();
     context_ = std::make_unique<Context>(plugin_, keywords_);
     known_ = false;

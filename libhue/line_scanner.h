@@ -63,6 +63,13 @@ public:
     // (offsets within the line); `after` is the state to give the next line.
     template <class Visit>
     bool scanLine(std::string_view line, const ScanState& before, Visit&& visit, ScanState& after, std::string& error);
+    // Whether the context still stands where the last scanLine left it
+    // (nothing else has used the scanner since, and that scan succeeded).
+    bool continuable() const { return continuable_; }
+    // As scanLine from the state the last scanLine gave, which is where the
+    // context stands: nothing to restore. Only when continuable().
+    template <class Visit>
+    bool scanNextLine(std::string_view line, Visit&& visit, ScanState& after, std::string& error);
 
 private:
     bool rebuild(std::string& error);
@@ -82,7 +89,9 @@ private:
     std::unique_ptr<LineDriver> driver_;
     std::unique_ptr<Carry> carry_;
     std::string clean_;  // a line with its NUL bytes made blanks
+    std::vector<Token> lineTokens_;  // the tokens of the line being followed
     bool known_ = false;  // the context is where current() says
+    bool continuable_ = false;  // ... and where the last scanLine left it
     bool stateRefused_ = false;
 };
 
@@ -99,27 +108,23 @@ bool Scanner::drive(std::string_view line, Visit&& visit, bool track, std::strin
         return driver_->visitLine(
             line, [&visit](const Token& t) { return visit(t.start, t.end, t.tokenClass); }, error);
     }
-    int32_t lineState = context_->lineState(), tokenClass = context_->tokenClass();
-    bool first = true;
-    const bool mayResume = driver_->options().resume;
-    Carry& carry = *carry_;
-    return driver_->visitLine(
-        line,
-        [&](const Token& t) {
-            carry.token(CarryToken{line.data(), line.size(), static_cast<std::size_t>(t.start),
-                                   static_cast<std::size_t>(t.end), t.tokenClass, lineState, tokenClass, first,
-                                   mayResume});
-            first = false;
-            lineState = t.lineState;
-            tokenClass = t.tokenClass;
-            return visit(t.start, t.end, t.tokenClass);
-        },
-        error);
+    // The line's tokens first, then the carry follows them in one call,
+    // then the caller has them: no virtual call and no copy of the context's
+    // fields per token.
+    const int32_t lineState = context_->lineState(), tokenClass = context_->tokenClass();
+    lineTokens_.clear();
+    const bool ok = driver_->visitLine(
+        line, [this](const Token& t) { lineTokens_.push_back(t); }, error);
+    carry_->line(CarryLine{line.data(), line.size(), lineState, tokenClass, driver_->options().resume,
+                           lineTokens_.data(), lineTokens_.size()});
+    for (const Token& t : lineTokens_) visit(t.start, t.end, t.tokenClass);
+    return ok;
 }
 
 template <class Visit>
 bool Scanner::scanText(std::string_view text, Visit&& visit, bool& stopped, std::string& error) {
     stopped = false;
+    continuable_ = false;
     if (!restore(ScanState{}, error)) return false;
     // A whole text needs no carry: its lines follow each other. The context
     // is then where no carry says, until the next restore starts afresh.
@@ -156,7 +161,14 @@ bool Scanner::scanText(std::string_view text, Visit&& visit, bool& stopped, std:
 template <class Visit>
 bool Scanner::scanLine(std::string_view line, const ScanState& before, Visit&& visit, ScanState& after,
                        std::string& error) {
+    continuable_ = false;
     if (!restore(before, error)) return false;
+    return scanNextLine(line, visit, after, error);
+}
+
+template <class Visit>
+bool Scanner::scanNextLine(std::string_view line, Visit&& visit, ScanState& after, std::string& error) {
+    continuable_ = false;
     const bool ok = drive(
         line,
         [&](int start, int finish, int32_t tokenClass) {
@@ -168,6 +180,7 @@ bool Scanner::scanLine(std::string_view line, const ScanState& before, Visit&& v
         return false;
     }
     after = current();
+    continuable_ = true;
     return true;
 }
 
