@@ -48,6 +48,7 @@
 #include <vector>
 
 #include "corpus.h"
+#include "hue/hue.h"
 #include "hue_registry.h"
 #include "line_driver.h"
 #include "replay/replay.h"
@@ -257,6 +258,55 @@ void floorRow(benchmark::State& state, const std::string& plugin, const Text& te
     scanText(state, *floor.replay, text);
 }
 
+// The same text through libhue's C interface: whole into an array of
+// tokens, or line by line with each line's state kept (as an editor keeps
+// them), into a small array per line.
+void capiRow(benchmark::State& state, const std::string& pluginName, const Text& text, bool byLines) {
+    size_t index = 0;
+    hue_language* language = nullptr;
+    hue_scanner* scanner = nullptr;
+    if (hue_find_language(HUE_FIND_NAME, pluginName.c_str(), pluginName.size(), &index) != HUE_OK ||
+        hue_language_open(index, nullptr, &language) != HUE_OK || hue_scanner_open(language, &scanner) != HUE_OK) {
+        state.SkipWithError(hue_last_message());
+        hue_language_close(language);
+        return;
+    }
+    const std::vector<std::string_view>& lines = text.lines;
+    std::vector<hue_token> tokens(byLines ? 4096 : text.bytes.size() / 2 + 16);
+    std::vector<hue_state> states(lines.size());
+    std::size_t total = 0;
+    for (auto _ : state) {
+        size_t count = 0;
+        if (!byLines) {
+            if (hue_scan_text(scanner, text.bytes.data(), text.bytes.size(), tokens.data(), tokens.size(), &count) != HUE_OK) {
+                state.SkipWithError(hue_scanner_message(scanner));
+                break;
+            }
+            total += count;
+            continue;
+        }
+        hue_state start;
+        hue_state_initial(&start);
+        const hue_state* before = &start;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (hue_scan_line(scanner, before, lines[i].data(), lines[i].size(), tokens.data(), tokens.size(), &count,
+                              &states[i]) != HUE_OK) {
+                state.SkipWithError(hue_scanner_message(scanner));
+                break;
+            }
+            total += count;
+            before = &states[i];
+        }
+        benchmark::DoNotOptimize(states.data());
+    }
+    hue_scanner_close(scanner);
+    hue_language_close(language);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.bytes.size()));
+    state.counters["MiB"] = static_cast<double>(text.bytes.size()) / (1024.0 * 1024.0);
+    state.counters["files"] = static_cast<double>(text.files);
+    state.counters["tokens"] = static_cast<double>(total) / static_cast<double>(state.iterations());
+}
+
 // The console output, then one line per plug-in, text and build: its
 // scanner and its floor (the median when repeated), and floor speed /
 // scanner speed.
@@ -271,7 +321,10 @@ public:
             const auto rate = run.counters.find("bytes_per_second");
             if (slash == std::string::npos || rate == run.counters.end()) continue;
             Row& row = rows_[name.substr(slash + 1)];
-            (name.compare(0, slash, "floor") == 0 ? row.floor : row.scan) = rate->second.value / (1024.0 * 1024.0);
+            const std::string kind = name.substr(0, slash);
+            double& speed = kind == "floor" ? row.floor : kind == "capi" ? row.capi : kind == "capi-lines" ? row.capiLines : row.scan;
+            speed = rate->second.value / (1024.0 * 1024.0);
+            if (kind != "scan") continue;
             const auto counter = [&run](const char* key) {
                 const auto found = run.counters.find(key);
                 return found == run.counters.end() ? 0.0 : found->second.value;
@@ -290,11 +343,18 @@ public:
             std::printf("%-28s %9.2f %6.0f %10.0f %11.1f %11.1f %10.2f\n", name.c_str(), row.mib, row.files,
                         row.tokens, row.scan, row.floor, row.floor / row.scan);
         }
+        std::printf("\n%-28s %11s %12s %8s %13s %8s\n", "text/plug-in", "scan MiB/s", "C text MiB/s", "of scan",
+                    "C lines MiB/s", "of scan");
+        for (const auto& [name, row] : rows_) {
+            if (row.scan == 0 || row.capi == 0 || row.capiLines == 0) continue;
+            std::printf("%-28s %11.1f %12.1f %7.0f%% %13.1f %7.0f%%\n", name.c_str(), row.scan, row.capi,
+                        100 * row.capi / row.scan, row.capiLines, 100 * row.capiLines / row.scan);
+        }
     }
 
 private:
     struct Row {
-        double scan = 0, floor = 0, mib = 0, files = 0, tokens = 0;
+        double scan = 0, floor = 0, capi = 0, capiLines = 0, mib = 0, files = 0, tokens = 0;
     };
     std::map<std::string, Row> rows_;
 };
@@ -459,6 +519,13 @@ int main(int argc, char** argv) {
                 ->Unit(benchmark::kMillisecond)
                 ->MinWarmUpTime(0.2);
         }
+        for (const bool byLines : {false, true})
+            benchmark::RegisterBenchmark(((byLines ? "capi-lines/" : "capi/") + names[i]).c_str(),
+                                         [plugin, text, byLines](benchmark::State& state) {
+                                             capiRow(state, plugin, *text, byLines);
+                                         })
+                ->Unit(benchmark::kMillisecond)
+                ->MinWarmUpTime(0.2);
     }
     if (console) {
         SideBySide reporter;

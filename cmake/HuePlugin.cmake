@@ -1,4 +1,4 @@
-# hue_add_plugin(NAME <name> [LANGUAGE <folder> EXTENSIONS <.ext>... DESCRIPTION <text>
+# hue_add_plugin(NAME <name> [LANGUAGE <folder> EXTENSIONS <.ext>... TITLE <name> DESCRIPTION <text>
 #                 [KEYWORDS <capacity> <longest>] [ALIASES <name>...] [FIRST_LINES <start>...]
 #                 [INTERPRETERS <program>...]]
 #                SOURCES <...> [OLD_LAYOUT] [NO_FUZZ])
@@ -14,6 +14,9 @@
 # scanners/<folder>/CMakeLists.txt: huecat's extension table, the test and
 # benchmark lists, the PE export checks, the version resource's description
 # and the release list are generated from these entries (hue_write_registry).
+# TITLE: the language's own name as users write it ("C#"), which huecat,
+# its pages and the documents show; DESCRIPTION: what the DLL's version
+# resource says it is.
 # KEYWORDS: how many custom keywords the plug-in's keyword table takes and
 # the longest one its lookups can match, so that huecat can say which of a
 # user's words are not used. ALIASES: other names a user may give the
@@ -128,7 +131,7 @@ endfunction()
 
 # The registry entry of one plug-in: checked here so that a mistake stops the
 # configure step instead of leaving a list short.
-function(hue_declare_plugin name language def exports description keywords)
+function(hue_declare_plugin name language def exports title description keywords)
   set(extensions ${ARGN})
   get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
   get_filename_component(parent ${CMAKE_CURRENT_SOURCE_DIR} DIRECTORY)
@@ -149,6 +152,12 @@ function(hue_declare_plugin name language def exports description keywords)
   get_property(other GLOBAL PROPERTY HUE_LANGUAGE_${language}_PLUGIN)
   if(other)
     message(FATAL_ERROR "${name}: language ${language} is already declared by ${other}")
+  endif()
+  if(title STREQUAL "")
+    message(FATAL_ERROR "${name}: TITLE is missing (the language's own name, as in TITLE \"C#\")")
+  endif()
+  if(title MATCHES "[\"\\]")
+    message(FATAL_ERROR "${name}: TITLE holds a quote or a backslash")
   endif()
   if(description STREQUAL "")
     message(FATAL_ERROR "${name}: DESCRIPTION is missing")
@@ -178,6 +187,7 @@ function(hue_declare_plugin name language def exports description keywords)
   set_property(GLOBAL PROPERTY HUE_PLUGIN_${name}_EXPORTS "${exports}")
   set_property(GLOBAL PROPERTY HUE_PLUGIN_${name}_BUILT ${built})
   set_property(GLOBAL PROPERTY HUE_PLUGIN_${name}_DESCRIPTION "${description}")
+  set_property(GLOBAL PROPERTY HUE_PLUGIN_${name}_TITLE "${title}")
   if(keywords)
     list(LENGTH keywords count)
     if(NOT count EQUAL 2 OR NOT keywords MATCHES "^[0-9]+;[0-9]+$")
@@ -218,7 +228,7 @@ function(hue_export_names var)
 endfunction()
 
 function(hue_add_plugin)
-  cmake_parse_arguments(P "OLD_LAYOUT;NO_FUZZ" "NAME;LANGUAGE;DESCRIPTION"
+  cmake_parse_arguments(P "OLD_LAYOUT;NO_FUZZ" "NAME;LANGUAGE;TITLE;DESCRIPTION"
                         "SOURCES;EXTENSIONS;KEYWORDS;ALIASES;FIRST_LINES;INTERPRETERS" ${ARGN})
   if(P_UNPARSED_ARGUMENTS OR P_KEYWORDS_MISSING_VALUES)
     message(FATAL_ERROR "hue_add_plugin: unexpected arguments ${P_UNPARSED_ARGUMENTS} "
@@ -238,7 +248,8 @@ function(hue_add_plugin)
   set(description "")
   if(DEFINED P_LANGUAGE)
     set(description "${P_DESCRIPTION}")
-    hue_declare_plugin(${P_NAME} ${P_LANGUAGE} ${def} "${exports}" "${description}" "${P_KEYWORDS}" ${P_EXTENSIONS})
+    hue_declare_plugin(${P_NAME} ${P_LANGUAGE} ${def} "${exports}" "${P_TITLE}" "${description}" "${P_KEYWORDS}"
+                       ${P_EXTENSIONS})
     set_property(GLOBAL PROPERTY HUE_PLUGIN_${P_NAME}_FIRST_LINES "${P_FIRST_LINES}")
     set_property(GLOBAL PROPERTY HUE_PLUGIN_${P_NAME}_INTERPRETERS "${P_INTERPRETERS}")
     set_property(GLOBAL PROPERTY HUE_PLUGIN_${P_NAME}_ALIASES "${P_ALIASES}")
@@ -246,8 +257,8 @@ function(hue_add_plugin)
       return()
     endif()
     set_property(GLOBAL APPEND PROPERTY HUE_DELIVERABLES ${P_NAME}${CMAKE_SHARED_LIBRARY_SUFFIX})
-  elseif(P_EXTENSIONS OR DEFINED P_DESCRIPTION OR P_KEYWORDS OR P_FIRST_LINES OR P_INTERPRETERS OR P_ALIASES)
-    message(FATAL_ERROR "${P_NAME}: EXTENSIONS, DESCRIPTION, KEYWORDS, ALIASES, FIRST_LINES and INTERPRETERS "
+  elseif(P_EXTENSIONS OR DEFINED P_TITLE OR DEFINED P_DESCRIPTION OR P_KEYWORDS OR P_FIRST_LINES OR P_INTERPRETERS OR P_ALIASES)
+    message(FATAL_ERROR "${P_NAME}: EXTENSIONS, TITLE, DESCRIPTION, KEYWORDS, ALIASES, FIRST_LINES and INTERPRETERS "
                         "belong to a LANGUAGE entry")
   endif()
   set(sources ${P_SOURCES} ${HUE_FRAMEWORK_SOURCES})
@@ -347,9 +358,7 @@ function(hue_write_registry)
     list(JOIN first_lines " " first_lines)
     list(JOIN interpreters " " interpreters)
     list(JOIN aliases " " aliases)
-    get_property(description GLOBAL PROPERTY HUE_PLUGIN_${name}_DESCRIPTION)
-    # The language's own name: its description up to " syntax".
-    string(REGEX REPLACE " syntax.*" "" title "${description}")
+    get_property(title GLOBAL PROPERTY HUE_PLUGIN_${name}_TITLE)
     if(built)
       set(flag true)
       string(APPEND def_lines "${name} ${def}\n")

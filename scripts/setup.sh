@@ -7,6 +7,8 @@ packages=(
   g++-multilib qemu-user
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
   wine64 zip unzip valgrind
+  # tests/install/run.sh: the consumer built through pkg-config
+  pkgconf
   # bench/vs_pygments.sh: Pygments to compare with, GNU time for peak memory
   python3-pygments time
 )

@@ -7,7 +7,7 @@
 set -u
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh || exit 1
-bash scripts/build.sh native linux-i386 win64 win32 tsan || exit 1
+bash scripts/build.sh native linux-i386 win64 win32 tsan release || exit 1
 
 passed=0
 failed=0
@@ -30,6 +30,7 @@ for check in tests/pe/check_*_*.sh; do
   stage "$(basename "$check" .sh)" bash "$check" "dist/win32/$dll.dll"
 done
 stage release-bundle bash scripts/release.sh
+stage install bash tests/install/run.sh build/release --deb
 stage fuzz-smoke ctest --preset native -L fuzz
 echo
 echo "stages: $passed passed, $failed failed"

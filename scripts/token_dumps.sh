@@ -28,11 +28,19 @@ run() { # NAME FILE [options...]
   "$huecat" --format tokens "${plugin[@]}" "$@" "$file" >"$out/$name" 2>/dev/null
   echo "exit $?" >>"$out/$name"
 }
-plugin_of() { # the plug-in whose golden folder or extension a file has
-  case "$1" in
-  *.vhd | *.vhdl) echo gatehue ;; *.pas | *.pp | *.dpr | *.lpr) echo beginhue ;;
-  *.php*) echo webhue ;; *.sqr | *.sqc | *.sqh) echo reporthue ;; *.cs) echo curlyhue ;;
-  esac
+# The plug-in of each extension, from the registry as huecat lists it:
+# "<language> <plug-in> <extension>... (<title>...)" after a heading line.
+declare -A plugin_of_extension=()
+while read -r _ plugin rest; do
+  for word in $rest; do
+    case "$word" in .*) plugin_of_extension[$word]=$plugin ;; *) break ;; esac
+  done
+done < <("$huecat" --list-languages | tail -n +2)
+[ ${#plugin_of_extension[@]} -gt 0 ] || { echo "$huecat --list-languages names no extension" >&2; exit 1; }
+plugin_of() { # the plug-in whose extension a file has
+  local name=${1##*/}
+  local extension=.${name##*.}
+  echo "${plugin_of_extension[${extension,,}]:-}"
 }
 # The same words for every language: a few of each example's own identifiers.
 keywords=$out/.keywords

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "hue_registry.h"
 #include "process.h"
 #include "test_support.h"
 
@@ -36,7 +37,10 @@ TEST(HuecatUse, LanguageByNameExtensionOrPlugin) {
     }
     const ProcessResult unknown = huecat({"-l", "cobol", file});
     EXPECT_EQ(unknown.status, 2);
-    EXPECT_EQ(unknown.err, "huecat: unknown language 'cobol' (csharp, pascal, php, sqr, vhdl; see --list-languages)\n");
+    std::string known;  // every language of the registry, in its order
+    for (const registry::Plugin& plugin : registry::plugins)
+        if (plugin.built) known += (known.empty() ? "" : ", ") + std::string(plugin.language);
+    EXPECT_EQ(unknown.err, "huecat: unknown language 'cobol' (" + known + "; see --list-languages)\n");
     EXPECT_EQ(unknown.out, "");
     EXPECT_EQ(huecat({"-l", "php", "--plugin", "webhue", file}).status, 2) << "two choices of plug-in";
 }
@@ -50,6 +54,20 @@ TEST(HuecatUse, ListsTheLanguages) {
           "php       webhue     .php .php3 .php4 .php5 .phtml  (PHP)\n", "sqr       reporthue  .sqr .sqc .sqh  (SQR)\n",
           "vhdl      gatehue    .vhd .vhdl  (VHDL; also vhd)\n"})
         EXPECT_NE(run.out.find(row), std::string::npos) << row << run.out;
+    // Every language the build colours has its row: name, plug-in, each
+    // extension and its title.
+    for (const registry::Plugin& plugin : registry::plugins) {
+        if (!plugin.built) continue;
+        const std::regex start("\n" + std::string(plugin.language) + " +" + plugin.name + " ");
+        std::smatch found;
+        ASSERT_TRUE(std::regex_search(run.out, found, start)) << plugin.name << " has no row:\n" << run.out;
+        const std::size_t from = found.position(0) + 1;
+        const std::string row = run.out.substr(from, run.out.find('\n', from) - from);
+        EXPECT_NE(row.find(" (" + std::string(plugin.title)), std::string::npos) << row;
+        for (const registry::Extension& extension : registry::extensions)
+            if (std::string_view(extension.plugin) == plugin.name)
+                EXPECT_NE((row + " ").find(std::string(" ") + extension.extension + " "), std::string::npos) << row;
+    }
 }
 
 // When the extension says nothing, the first line may: a PHP opening tag or

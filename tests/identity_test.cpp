@@ -163,5 +163,84 @@ TEST(Identity, DocumentsNameEveryPluginWithItsExtensions) {
     }
 }
 
+// The passage of `text` that begins on the line holding `start` (with
+// `following`, the one after that passage's blank line): up to a blank line
+// or a manual page's next request line.
+std::string passage(const std::string& text, std::string_view start, bool following) {
+    std::size_t at = text.find(start);
+    if (at == std::string::npos) return "";
+    if (following) {
+        at = text.find("\n\n", at);
+        if (at == std::string::npos) return "";
+        at += 2;
+    }
+    std::size_t from = text.rfind('\n', at);
+    from = from == std::string::npos ? 0 : from + 1;
+    std::size_t end = text.find('\n', at);
+    while (end != std::string::npos && end + 1 < text.size() && text[end + 1] != '\n' && text[end + 1] != '.')
+        end = text.find('\n', end + 1);
+    return text.substr(from, end == std::string::npos ? std::string::npos : end - from);
+}
+
+// Where the documents name the languages in prose, each passage names every
+// one the registry declares: by title, by the name -l takes, by engine name,
+// or as a plug-in with its custom keyword capacity.
+TEST(Identity, DocumentsNameEveryLanguage) {
+    enum class Names { Title, Language, ManualLanguage, EngineName, KeywordCapacity };
+    const struct Passage {
+        const char* document;
+        const char* start;
+        Names names;
+        bool following = false;  // the passage after the one holding `start`
+    } passages[] = {
+        {"README.md", "`huecat` colours ", Names::Title},
+        {"README.md", "`--language NAME`", Names::Language},
+        {"docs/huecat.1", "huecat \\- colour ", Names::Title},
+        {"docs/huecat.1", "The language: ", Names::ManualLanguage},
+        {"docs/INSTALL.txt", "under its engine name", Names::EngineName},
+        {"docs/INSTALL.txt", "keeps at most this many custom words", Names::KeywordCapacity, true},
+    };
+    for (const Passage& p : passages) {
+        std::string text;
+        ASSERT_TRUE(readFile(sourcePath(p.document), text)) << p.document;
+        const std::string found = passage(text, p.start, p.following);
+        if (found.empty()) {
+            ADD_FAILURE() << p.document << " has no passage starting \"" << p.start << '"';
+            continue;
+        }
+        for (const registry::Plugin& plugin : registry::plugins) {
+            const std::string dll = std::string(plugin.name) + ".dll";
+            bool named = false;
+            std::string expected;
+            switch (p.names) {
+            case Names::Title: named = hasWord(found, expected = plugin.title); break;
+            case Names::Language: named = hasWord(found, expected = plugin.language); break;
+            case Names::ManualLanguage:
+                named = found.find(expected = "\\fB" + std::string(plugin.language) + "\\fR") != std::string::npos;
+                break;
+            case Names::EngineName: {
+                const auto row = std::find_if(identities().begin(), identities().end(),
+                                              [&](const Identity& r) { return r.plugin == plugin.name; });
+                if (row == identities().end()) continue;  // EveryBuiltPluginHasARow says so
+                named = found.find(expected = '"' + std::string(row->engineName) + '"') != std::string::npos;
+                break;
+            }
+            case Names::KeywordCapacity: {
+                expected = dll + " " + (plugin.keywordCapacity > 0 ? std::to_string(plugin.keywordCapacity) : "none");
+                for (std::string_view line : host::splitLines(found)) {
+                    std::string words;  // the line with its runs of blanks made one
+                    for (const char c : line)
+                        if (c != ' ' || (!words.empty() && words.back() != ' ')) words += c;
+                    named = named || words.rfind(expected, 0) == 0;
+                }
+                break;
+            }
+            }
+            EXPECT_TRUE(named) << p.document << ": the passage starting \"" << p.start << "\" does not name "
+                               << expected << ":\n" << found;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace hue::test

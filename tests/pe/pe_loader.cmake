@@ -17,7 +17,7 @@ file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/pe_imports.inc CONTENT "${hu
 
 add_library(hue_library_pe STATIC ${hue_pe_dir}/library_pe.cpp ${hue_pe_dir}/pe_loader.cpp ${hue_pe_dir}/win32_api.cpp)
 target_include_directories(hue_library_pe PRIVATE ${hue_pe_dir} ${CMAKE_BINARY_DIR}/generated
-                           ${CMAKE_SOURCE_DIR}/host)
+                           ${CMAKE_SOURCE_DIR}/libhue)
 target_link_libraries(hue_library_pe PUBLIC ${CMAKE_DL_LIBS})
 # The DLLs call back into the host with the 4-byte stack alignment Windows
 # guarantees; code they reach realigns before relying on more.

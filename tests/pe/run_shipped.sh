@@ -21,7 +21,6 @@ if [ ! -d "$dir" ]; then
 fi
 dir=$(cd "$dir" && pwd)
 cd "$root" || exit 1
-plugins=(gatehue beginhue webhue reporthue curlyhue)
 
 # The test-only 32-bit Linux huecat, which loads a .dll path with the PE loader;
 # the optimised Linux build as the reference, with the benchmark's generator.
@@ -40,6 +39,9 @@ build release huecat hue_bench
 shipped_huecat=(qemu-i386 -L / "$root/build/linux-i386/bin/huecat-pe")
 reference_huecat=("$root/build/release/bin/huecat")
 reference_dir=$root/build/release/bin
+# Every plug-in of the registry, as the reference huecat lists them.
+mapfile -t plugins < <("${reference_huecat[@]}" --list-languages | tail -n +2 | awk '{print $2}')
+[ ${#plugins[@]} -gt 0 ] || { echo "FAIL huecat --list-languages names no plug-in"; echo "0 passed, 1 failed"; exit 1; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

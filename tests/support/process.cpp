@@ -64,6 +64,44 @@ std::string writeTemp(const std::string& name, const std::string& content) {
 
 std::string huecatPath() { return host::programDirectory() + "huecat"; }
 
+namespace {
+
+// Whether the ordinary user of the unprivileged runs can reach and start
+// `program`: every folder on its way searchable by others, the file
+// executable by them.
+bool othersCanRun(const std::string& program) {
+    struct stat info;
+    if (stat(program.c_str(), &info) != 0 || (info.st_mode & S_IXOTH) == 0) return false;
+    for (std::filesystem::path folder = std::filesystem::path(program).parent_path();; folder = folder.parent_path()) {
+        if (stat(folder.c_str(), &info) != 0 || (info.st_mode & S_IXOTH) == 0) return false;
+        if (folder == folder.root_path() || folder.empty()) return true;
+    }
+}
+
+// A program the unprivileged runs can start: `program` itself, or, when it
+// lies in a folder others cannot enter (a checkout in root's home), a copy
+// with the plug-ins beside it in the scratch folder, made once.
+std::string reachable(const std::string& program) {
+    if (othersCanRun(program)) return program;
+    const std::filesystem::path from = std::filesystem::path(program).parent_path();
+    const std::filesystem::path to = std::filesystem::path(scratch()) / "reachable-bin";
+    const std::filesystem::path copy = to / std::filesystem::path(program).filename();
+    if (!std::filesystem::exists(copy)) {
+        std::error_code ignored;
+        std::filesystem::create_directories(to, ignored);
+        chmod(to.c_str(), 0755);
+        for (const auto& entry : std::filesystem::directory_iterator(from, ignored)) {
+            const std::string name = entry.path().filename().string();
+            if (entry.path() == std::filesystem::path(program) || name.size() > 3 && name.ends_with(".so"))
+                std::filesystem::copy_file(entry.path(), to / name, std::filesystem::copy_options::overwrite_existing,
+                                           ignored);
+        }
+    }
+    return copy.string();
+}
+
+}  // namespace
+
 // In the child: the run's environment and folder (NO_COLOR is left out
 // unless the run sets it), then huecat. Does not return.
 [[noreturn]] void execRun(const Launch& run) {
@@ -80,12 +118,13 @@ std::string huecatPath() { return host::programDirectory() + "huecat"; }
         }
     }
     if (!run.cwd.empty() && chdir(run.cwd.c_str()) != 0) _exit(126);
+    const std::string program = run.unprivileged && getuid() == 0 ? reachable(run.program) : run.program;
     if (run.unprivileged && getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(126);
     if (run.addressSpace > 0) {
         const struct rlimit limit = {static_cast<rlim_t>(run.addressSpace), static_cast<rlim_t>(run.addressSpace)};
         if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
     }
-    std::vector<std::string> argv = {run.program};
+    std::vector<std::string> argv = {program};
     argv.insert(argv.end(), run.args.begin(), run.args.end());
     std::vector<char*> raw;
     for (std::string& a : argv) raw.push_back(a.data());

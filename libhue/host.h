@@ -25,8 +25,8 @@ std::string programDirectory();
 // Library file name of a plug-in: gatehue -> gatehue.so / gatehue.dll.
 std::string libraryFileName(const std::string& name);
 // The folders a plug-in named without one is looked for in, in order:
-// beside the running program, then ../lib/hue/ from there (where an
-// installed program keeps them).
+// beside the library (or the program it is linked into), then ../lib/hue/
+// from there (where an installation keeps them).
 std::vector<std::string> pluginFolders();
 
 // Where the plug-in that `nameOrPath` names is. A path with a folder is

@@ -260,6 +260,18 @@ std::string programDirectory() {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+std::string moduleDirectory() {
+    HMODULE module = nullptr;
+    if (!GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                            reinterpret_cast<LPCSTR>(&moduleDirectory), &module))
+        return programDirectory();
+    char buffer[MAX_PATH * 2];
+    const DWORD n = GetModuleFileNameA(module, buffer, sizeof buffer);
+    const std::string path(buffer, n);
+    const std::size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? programDirectory() : path.substr(0, slash + 1);
+}
+
 void prepareStandardStreams() {
     _setmode(_fileno(stdout), _O_BINARY);  // the token dump is byte-exact
     _setmode(_fileno(stdin), _O_BINARY);

@@ -72,7 +72,7 @@ bool parseConfig(std::string_view text, Options& options, std::string& error);
 // whole path (where '*' does not cross a '/').
 bool globMatches(std::string_view glob, std::string_view path);
 
-// The text of --help.
-extern const char* const usage;
+// The text of --help, naming the languages of the registry.
+std::string usage();
 
 }  // namespace hue::host

@@ -38,7 +38,10 @@ std::string programDirectory() { return sys::programDirectory(); }
 std::string libraryFileName(const std::string& name) { return name + sys::librarySuffix(); }
 
 std::vector<std::string> pluginFolders() {
-    const std::string beside = programDirectory();
+    // Beside the library, or the program it is linked into; an installed
+    // libhue.so in lib/ finds lib/hue/ the same way an installed huecat in
+    // bin/ does.
+    const std::string beside = sys::moduleDirectory();
     return {beside, beside + "../lib/hue/"};
 }
 

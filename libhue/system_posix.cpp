@@ -1,5 +1,7 @@
 // The host's system interface on POSIX systems.
 #include <dirent.h>
+#include <dlfcn.h>
+#include <link.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -376,6 +378,31 @@ std::string programDirectory() {
     const std::string path(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+namespace {
+// The first object dl_iterate_phdr reports is the program itself.
+int programBase(struct dl_phdr_info* info, std::size_t, void* base) {
+    *static_cast<ElfW(Addr)*>(base) = info->dlpi_addr;
+    return 1;
+}
+}  // namespace
+
+std::string moduleDirectory() {
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&moduleDirectory), &info) == 0 || info.dli_fname == nullptr)
+        return programDirectory();
+    ElfW(Addr) base = 0;
+    dl_iterate_phdr(programBase, &base);
+    // The program's own name as dladdr gives it may be relative to a folder
+    // it has since left; /proc/self/exe is not.
+    if (reinterpret_cast<ElfW(Addr)>(info.dli_fbase) == base || std::strchr(info.dli_fname, '/') == nullptr)
+        return programDirectory();
+    char* resolved = ::realpath(info.dli_fname, nullptr);
+    std::string path = resolved != nullptr ? resolved : info.dli_fname;
+    std::free(resolved);
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? programDirectory() : path.substr(0, slash + 1);
 }
 
 void prepareStandardStreams() { creationMask(); }

@@ -106,6 +106,9 @@ const char* librarySuffix();
 
 // The folder of the running program, with a trailing separator.
 std::string programDirectory();
+// The folder of the module this code is part of, with a trailing separator:
+// the shared library (libhue.so, hue.dll) when it is one, else the program.
+std::string moduleDirectory();
 
 // Prepares the process's standard streams: binary, and on Windows a console
 // that shows UTF-8 and reads colour escapes.

@@ -249,7 +249,7 @@ Status runCommandLine(int argc, char** argv) {
     sys::prepareStandardStreams();
     const CommandLine line = parseCommandLine(argc, argv, sys::isTerminal(0));
     switch (line.request) {
-    case CommandLine::Request::Help: std::fputs(usage, stdout); break;
+    case CommandLine::Request::Help: std::fputs(usage().c_str(), stdout); break;
     case CommandLine::Request::Version: std::puts("huecat " HUE_VERSION); break;
     case CommandLine::Request::Error:
         std::fprintf(stderr, "huecat: %s\n", line.error.c_str());

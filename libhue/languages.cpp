@@ -131,4 +131,27 @@ bool keywordLimits(const std::string& pluginName, KeywordLimits& limits) {
     return false;
 }
 
+KeywordReport keywordReport(const std::string& pluginName, bool takesKeywords, const std::vector<std::string>& words) {
+    KeywordReport report;
+    report.firstTooLong = words.size();
+    if (!takesKeywords) {
+        report.dropped = words.size();
+        return report;
+    }
+    KeywordLimits limits;
+    if (!keywordLimits(pluginName, limits)) {
+        report.kept = words.size();
+        return report;
+    }
+    const auto capacity = static_cast<std::size_t>(limits.capacity);
+    report.kept = words.size() < capacity ? words.size() : capacity;
+    report.dropped = words.size() - report.kept;
+    report.longest = limits.longest;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (words[i].size() <= static_cast<std::size_t>(limits.longest)) continue;
+        if (report.tooLong++ == 0) report.firstTooLong = i;
+    }
+    return report;
+}
+
 }  // namespace hue::host

@@ -4,20 +4,23 @@
 #include <limits>
 
 #include "input.h"
+#include "languages.h"
 #include "line_driver.h"
 #include "system.h"
 #include "text.h"
 
 namespace hue::host {
 
-const char* const usage =
+namespace {
+
+// The help text; @LANGUAGES@ stands for the lines that name the languages.
+const char* const usageTemplate =
     "usage: huecat [OPTION...] [FILE...]          colour files (none, or '-': standard input)\n"
     "       huecat -d OUT [OPTION...] PATH...     colour whole trees into the folder OUT\n"
     "       huecat --info (-l NAME | --plugin NAME|PATH)\n"
     "       huecat --list-languages | --help | --version\n"
     "\n"
-    "  -l, --language NAME    the language: vhdl, pascal, php, sqr, csharp, an extension\n"
-    "                         (pp, cs) or a plug-in name; else the extension or first line\n"
+    "@LANGUAGES@"
     "      --plugin NAME|PATH the plug-in by its name or its library file\n"
     "  -f, --format FORMAT    ansi (the default), html or tokens (JSON Lines)\n"
     "  -o, --output FILE      write to FILE instead of standard output\n"
@@ -55,6 +58,34 @@ const char* const usage =
     "\n"
     "Exit status: 0 done, 1 the output could not be written, 2 bad input,\n"
     "3 a plug-in failed.\n";
+
+}  // namespace
+
+std::string usage() {
+    // The registry's language names, wrapped at 80 columns under the
+    // option's description.
+    const std::string indent(25, ' ');
+    std::string text = "  -l, --language NAME    the language:";
+    std::size_t column = text.size();
+    std::vector<std::string> words;
+    for (const Language& language : languages()) words.push_back(language.name + ",");
+    for (const char* word : {"an", "extension", "(pp,", "cs)", "or", "a", "plug-in", "name;", "else", "the",
+                             "extension", "or", "first", "line"})
+        words.emplace_back(word);
+    for (const std::string& word : words) {
+        if (column + 1 + word.size() > 80) {
+            text += "\n" + indent + word;
+            column = indent.size() + word.size();
+        } else {
+            text += " " + word;
+            column += 1 + word.size();
+        }
+    }
+    text += "\n";
+    std::string help = usageTemplate;
+    help.replace(help.find("@LANGUAGES@"), std::strlen("@LANGUAGES@"), text);
+    return help;
+}
 
 namespace {
 

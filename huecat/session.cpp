@@ -133,24 +133,18 @@ void Session::warnUnusedKeywords(const Plugin& plugin) {
                             shownText(options_.keywordsFile) + " are not used");
         return;
     }
-    KeywordLimits limits;
-    if (!keywordLimits(plugin.name(), limits)) return;
+    const KeywordReport facts = keywordReport(plugin.name(), true, keywords_);
     std::string warning;
-    const auto capacity = static_cast<std::size_t>(limits.capacity);
-    if (keywords_.size() > capacity) {
-        warning = "keeps " + std::to_string(capacity) + " custom keywords and drops " +
-                  std::to_string(keywords_.size() - capacity) + ", from '" + shownText(keywords_[capacity]) + "' on";
+    if (facts.dropped > 0) {
+        warning = "keeps " + std::to_string(facts.kept) + " custom keywords and drops " +
+                  std::to_string(facts.dropped) + ", from '" + shownText(keywords_[facts.kept]) + "' on";
     }
-    std::size_t tooLong = 0;
-    const std::string* first = nullptr;
-    for (const std::string& word : keywords_) {
-        if (word.size() <= static_cast<std::size_t>(limits.longest)) continue;
-        if (tooLong++ == 0) first = &word;
-    }
+    const std::size_t tooLong = facts.tooLong;
+    const std::string* first = tooLong > 0 ? &keywords_[facts.firstTooLong] : nullptr;
     if (tooLong > 0) {
         if (!warning.empty()) warning += "; ";
         warning += std::to_string(tooLong) + (tooLong == 1 ? " word is" : " words are") + " longer than the " +
-                   std::to_string(limits.longest) + " characters it can match, the first '" +
+                   std::to_string(facts.longest) + " characters it can match, the first '" +
                    shownText(first->substr(0, 40)) + (first->size() > 40 ? "...'" : "'");
     }
     if (!warning.empty()) report(subject, "warning: " + warning);

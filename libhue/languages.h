@@ -3,6 +3,7 @@
 // each plug-in's keyword table takes.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,5 +43,19 @@ struct KeywordLimits {
     int longest;
 };
 bool keywordLimits(const std::string& pluginName, KeywordLimits& limits);
+
+// What a plug-in makes of a list of custom keywords: how many its table
+// keeps (the first ones) and drops, and how many are longer than any word it
+// can match (`firstTooLong` the index of the first, or the list's size).
+// A plug-in that takes none drops them all; one the registry does not know
+// is taken to keep them all.
+struct KeywordReport {
+    std::size_t kept = 0;
+    std::size_t dropped = 0;
+    std::size_t tooLong = 0;
+    std::size_t firstTooLong = 0;
+    int longest = 0;  // the longest word it can match; 0 when not known
+};
+KeywordReport keywordReport(const std::string& pluginName, bool takesKeywords, const std::vector<std::string>& words);
 
 }  // namespace hue::host

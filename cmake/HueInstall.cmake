@@ -1,0 +1,70 @@
+# `cmake --install` (Linux): huecat in bin/, its manual page in
+# share/man/man1/, the plug-ins in lib/hue/ (where an installed huecat and an
+# installed libhue look for them), and libhue for C and C++ programs: the
+# header in include/hue/, libhue.so.1 and libhue.a in lib/, a pkg-config
+# file (hue.pc) and a CMake package (find_package(hue CONFIG) -> hue::hue).
+# Nothing installed names the prefix: the pkg-config file and the CMake
+# package find it from where they lie, so a moved installation still works.
+# `cpack` makes the same files into hue_<version>_amd64.deb under /usr.
+if(WIN32)
+  return()
+endif()
+
+install(TARGETS huecat RUNTIME DESTINATION bin)
+install(FILES ${CMAKE_SOURCE_DIR}/docs/huecat.1 DESTINATION share/man/man1)
+install(FILES ${CMAKE_SOURCE_DIR}/libhue/include/hue/hue.h DESTINATION include/hue)
+install(TARGETS hue hue_static EXPORT hueTargets
+        LIBRARY DESTINATION lib ARCHIVE DESTINATION lib RUNTIME DESTINATION bin
+        INCLUDES DESTINATION include)
+install(EXPORT hueTargets NAMESPACE hue:: DESTINATION lib/cmake/hue)
+include(CMakePackageConfigHelpers)
+file(WRITE ${CMAKE_BINARY_DIR}/hueConfig.cmake.in [=[
+# The hue library: hue::hue (libhue.so) and hue::hue_static (libhue.a).
+@PACKAGE_INIT@
+include(CMakeFindDependencyMacro)
+find_dependency(Threads)
+include(${CMAKE_CURRENT_LIST_DIR}/hueTargets.cmake)
+check_required_components(hue)
+]=])
+configure_package_config_file(${CMAKE_BINARY_DIR}/hueConfig.cmake.in ${CMAKE_BINARY_DIR}/hueConfig.cmake
+                              INSTALL_DESTINATION lib/cmake/hue)
+write_basic_package_version_file(${CMAKE_BINARY_DIR}/hueConfigVersion.cmake COMPATIBILITY SameMajorVersion)
+install(FILES ${CMAKE_BINARY_DIR}/hueConfig.cmake ${CMAKE_BINARY_DIR}/hueConfigVersion.cmake
+        DESTINATION lib/cmake/hue)
+# pkg-config: the prefix from the file's own folder (lib/pkgconfig/).
+file(WRITE ${CMAKE_BINARY_DIR}/hue.pc "prefix=\${pcfiledir}/../..
+includedir=\${prefix}/include
+libdir=\${prefix}/lib
+
+Name: hue
+Description: VHDL, Pascal, PHP, SQR and C# syntax scanners behind one C interface
+Version: ${PROJECT_VERSION}
+Cflags: -I\${includedir}
+Libs: -L\${libdir} -lhue
+Libs.private: -lstdc++ -lpthread ${CMAKE_DL_LIBS}
+")
+install(FILES ${CMAKE_BINARY_DIR}/hue.pc DESTINATION lib/pkgconfig)
+
+# The plug-ins are declared after this file is read: installed once the whole
+# project is.
+function(hue_install_plugins)
+  get_property(plugins GLOBAL PROPERTY HUE_PLUGINS)
+  list(FILTER plugins EXCLUDE REGEX "^(testhue|replayhue)")
+  if(plugins)
+    install(TARGETS ${plugins} LIBRARY DESTINATION lib/hue)
+  endif()
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL hue_install_plugins)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME hue)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "hue developers <hue@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "VHDL, Pascal, PHP, SQR and C# syntax colouring: huecat and libhue")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE amd64)
+set(CPACK_DEBIAN_PACKAGE_SECTION devel)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.36), libstdc++6 (>= 12)")
+set(CPACK_PACKAGE_FILE_NAME hue_${PROJECT_VERSION}_amd64)
+include(CPack)

@@ -1,0 +1,460 @@
+// The C interface (include/hue/hue.h): argument checks, messages and the
+// packing of states, over the library's C++ core. Nothing here scans,
+// searches or chooses on its own: the registry is languages.h, the plug-in
+// search and loading host.h, the driving and the states scanner.h.
+#include "hue/hue.h"
+
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "host.h"
+#include "languages.h"
+#include "line_scanner.h"
+#include "style.h"
+#include "themes.h"
+
+#ifndef HUE_VERSION
+#define HUE_VERSION "unknown"
+#endif
+
+using namespace hue;
+using namespace hue::host;
+
+struct hue_language {
+    std::unique_ptr<Plugin> plugin;
+    std::vector<std::string> pluginClasses;  // the plug-in's own, from class 10 on
+    std::vector<std::string> names;          // every class number's display name
+    // Here-document terminators too long to keep in a state: a state holds
+    // their number in this list, which only grows while the language is open.
+    std::mutex longTextsMutex;
+    std::vector<std::string> longTexts;
+    std::unordered_map<std::string, uint64_t> longTextNumbers;
+};
+
+struct hue_scanner {
+    hue_language* language;
+    Scanner scanner;
+    std::string message;
+    // The state the last successful hue_scan_line gave: a line scanned from
+    // it, while the scanner is continuable(), needs no unpacking or restoring.
+    hue_state last;
+    bool lastKept = false;
+    hue_scanner(hue_language* owner) : language(owner), scanner(*owner->plugin, {}) {}
+};
+
+namespace {
+
+thread_local std::string lastMessage;
+
+hue_status fail(hue_status status, std::string message) {
+    lastMessage = std::move(message);
+    return status;
+}
+
+hue_status fail(hue_scanner* scanner, hue_status status, std::string message) {
+    scanner->message = std::move(message);
+    return status;
+}
+
+constexpr size_t Terminated = static_cast<size_t>(-1);
+// No text is longer: the plug-ins count a line's bytes in 32 bits.
+constexpr size_t LongestText = 0x7FFFFFFF;
+
+// A text and its length as the caller gave them; false when they cannot be one.
+bool textOf(const char* text, size_t length, std::string_view& view) {
+    if (text == nullptr) {
+        view = {};
+        return length == 0 || length == Terminated;
+    }
+    if (length == Terminated) length = std::strlen(text);
+    if (length > LongestText) return false;
+    view = std::string_view(text, length);
+    return true;
+}
+
+// The registry as the interface hands it out, made once.
+struct Registry {
+    struct Entry {
+        Language language;
+        std::vector<const char*> extensions, aliases;
+    };
+    std::vector<Entry> entries;
+    Registry() {
+        for (Language& language : languages()) entries.push_back(Entry{std::move(language), {}, {}});
+        for (Entry& entry : entries) {
+            for (const std::string& e : entry.language.extensions) entry.extensions.push_back(e.c_str());
+            for (const std::string& a : entry.language.aliases) entry.aliases.push_back(a.c_str());
+        }
+    }
+    // The index of the language whose plug-in is `plugin`, or -1.
+    long indexOf(const std::string& plugin) const {
+        for (size_t i = 0; i < entries.size(); ++i)
+            if (entries[i].language.plugin == plugin) return static_cast<long>(i);
+        return -1;
+    }
+};
+
+const Registry& registry() {
+    static const Registry instance;
+    return instance;
+}
+
+// The packed state: a mark, lineState, tokenClass, the carry's kind and
+// quote, and its text inline or, when longer, its number in the language's
+// list of long texts.
+constexpr uint32_t StateMark = 0x68756531;  // "hue1"
+constexpr size_t InlineText = 48;
+constexpr uint16_t LongText = 0xFFFF;
+struct Packed {
+    uint32_t mark;
+    int32_t lineState;
+    int32_t tokenClass;
+    uint8_t kind;
+    uint8_t quote;
+    uint16_t textLength;
+    char text[InlineText];
+};
+static_assert(sizeof(Packed) == sizeof(hue_state), "a state is 64 bytes");
+
+void pack(hue_language& language, const ScanState& from, hue_state& to) {
+    Packed packed;
+    std::memset(&packed, 0, sizeof packed);
+    packed.mark = StateMark;
+    packed.lineState = from.lineState;
+    packed.tokenClass = from.tokenClass;
+    packed.kind = from.carry.kind;
+    packed.quote = from.carry.quote;
+    const std::string& text = from.carry.text;
+    if (text.size() <= InlineText) {
+        packed.textLength = static_cast<uint16_t>(text.size());
+        std::memcpy(packed.text, text.data(), text.size());
+    } else {
+        const std::lock_guard<std::mutex> lock(language.longTextsMutex);
+        const auto [at, added] = language.longTextNumbers.try_emplace(text, language.longTexts.size());
+        if (added) language.longTexts.push_back(text);
+        packed.textLength = LongText;
+        std::memcpy(packed.text, &at->second, sizeof at->second);
+    }
+    std::memcpy(&to, &packed, sizeof packed);
+}
+
+bool unpack(hue_language& language, const hue_state& from, ScanState& to) {
+    Packed packed;
+    std::memcpy(&packed, &from, sizeof packed);
+    if (packed.mark != StateMark || packed.lineState < LineInComment || packed.lineState > LineNormal) return false;
+    to.lineState = packed.lineState;
+    to.tokenClass = packed.tokenClass;
+    to.carry.kind = packed.kind;
+    to.carry.quote = packed.quote;
+    if (packed.textLength == LongText) {
+        uint64_t number;
+        std::memcpy(&number, packed.text, sizeof number);
+        const std::lock_guard<std::mutex> lock(language.longTextsMutex);
+        if (number >= language.longTexts.size()) return false;
+        to.carry.text = language.longTexts[number];
+    } else {
+        if (packed.textLength > InlineText) return false;
+        to.carry.text.assign(packed.text, packed.textLength);
+    }
+    return true;
+}
+
+hue_status openPlugin(std::unique_ptr<Plugin> plugin, const std::string& error, hue_language** out) {
+    if (!plugin) return fail(HUE_ERROR_LOAD, error);
+    auto language = std::make_unique<hue_language>();
+    language->plugin = std::move(plugin);
+    // One context tells the plug-in's classes.
+    Scanner probe(*language->plugin, {});
+    std::string why;
+    if (!probe.open(why)) return fail(HUE_ERROR_PLUGIN, why);
+    language->pluginClasses = probe.classNames();
+    for (int32_t c = 0; c < FirstPluginClass + static_cast<int32_t>(language->pluginClasses.size()); ++c)
+        language->names.push_back(className(c, language->pluginClasses));
+    *out = language.release();
+    return HUE_OK;
+}
+
+template <class Store>
+hue_status scanText(hue_scanner* scanner, std::string_view text, Store&& store) {
+    bool stopped = false;
+    std::string error;
+    if (!scanner->scanner.scanText(text, store, stopped, error)) return fail(scanner, HUE_ERROR_PLUGIN, error);
+    if (stopped) return fail(scanner, HUE_ERROR_STOPPED, "stopped by the callback");
+    return HUE_OK;
+}
+
+}  // namespace
+
+extern "C" {
+
+int hue_api_version(void) { return HUE_API_VERSION; }
+
+const char* hue_version(void) { return HUE_VERSION; }
+
+const char* hue_status_text(hue_status status) {
+    switch (status) {
+    case HUE_OK: return "ok";
+    case HUE_ERROR_ARGUMENT: return "bad argument";
+    case HUE_ERROR_NOT_FOUND: return "not found";
+    case HUE_ERROR_LOAD: return "plug-in cannot be loaded";
+    case HUE_ERROR_PLUGIN: return "plug-in failed";
+    case HUE_ERROR_SPACE: return "array too small";
+    case HUE_ERROR_STOPPED: return "stopped by the callback";
+    case HUE_ERROR_STATE: return "state not made by this language";
+    case HUE_ERROR_MEMORY: return "out of memory";
+    default: break;
+    }
+    return "unknown status";
+}
+
+const char* hue_last_message(void) { return lastMessage.c_str(); }
+
+size_t hue_language_count(void) { return registry().entries.size(); }
+
+hue_status hue_language_at(size_t index, hue_language_info* info) {
+    if (info == nullptr) return fail(HUE_ERROR_ARGUMENT, "hue_language_at: info is NULL");
+    const Registry& all = registry();
+    if (index >= all.entries.size()) return fail(HUE_ERROR_ARGUMENT, "hue_language_at: no language " + std::to_string(index));
+    const Registry::Entry& entry = all.entries[index];
+    info->name = entry.language.name.c_str();
+    info->title = entry.language.title.c_str();
+    info->plugin = entry.language.plugin.c_str();
+    info->extensions = entry.extensions.data();
+    info->extension_count = entry.extensions.size();
+    info->aliases = entry.aliases.data();
+    info->alias_count = entry.aliases.size();
+    return HUE_OK;
+}
+
+hue_status hue_find_language(hue_find_by by, const char* text, size_t length, size_t* index) {
+    std::string_view view;
+    if (text == nullptr || index == nullptr || !textOf(text, length, view))
+        return fail(HUE_ERROR_ARGUMENT, "hue_find_language: text or index is NULL, or the length is no text's");
+    std::string plugin;
+    switch (by) {
+    case HUE_FIND_NAME: plugin = pluginForLanguage(std::string(view)); break;
+    case HUE_FIND_EXTENSION:
+        plugin = pluginForFile(!view.empty() && view[0] == '.' ? std::string(view) : "." + std::string(view));
+        break;
+    case HUE_FIND_FILE_NAME: plugin = pluginForFile(std::string(view)); break;
+    case HUE_FIND_FIRST_LINE: {
+        const char* const end = lineEnd(view.data(), view.data() + view.size());
+        plugin = pluginForFirstLine(std::string_view(view.data(), static_cast<size_t>(end - view.data())));
+        break;
+    }
+    default: return fail(HUE_ERROR_ARGUMENT, "hue_find_language: unknown way of finding");
+    }
+    const long found = plugin.empty() ? -1 : registry().indexOf(plugin);
+    if (found < 0) return fail(HUE_ERROR_NOT_FOUND, "no language for '" + std::string(view) + "'");
+    *index = static_cast<size_t>(found);
+    return HUE_OK;
+}
+
+hue_status hue_language_open(size_t index, const char* folder, hue_language** language) {
+    if (language == nullptr) return fail(HUE_ERROR_ARGUMENT, "hue_language_open: language is NULL");
+    const Registry& all = registry();
+    if (index >= all.entries.size())
+        return fail(HUE_ERROR_ARGUMENT, "hue_language_open: no language " + std::to_string(index));
+    std::vector<std::string> folders = pluginFolders();
+    if (folder != nullptr) {
+        std::string given = folder;
+        if (given.empty()) given = ".";
+        if (given.back() != '/' && given.back() != '\\') given += '/';
+        folders = {given};
+    }
+    try {
+        std::string error;
+        std::unique_ptr<Plugin> plugin = Plugin::load(all.entries[index].language.plugin, error, folders);
+        return openPlugin(std::move(plugin), error, language);
+    } catch (const std::bad_alloc&) {
+        return fail(HUE_ERROR_MEMORY, "out of memory");
+    }
+}
+
+hue_status hue_language_open_file(const char* path, hue_language** language) {
+    if (path == nullptr || language == nullptr || *path == '\0')
+        return fail(HUE_ERROR_ARGUMENT, "hue_language_open_file: path or language is NULL or empty");
+    try {
+        std::string error;
+        std::unique_ptr<Plugin> plugin = Plugin::open(path, error);
+        return openPlugin(std::move(plugin), error, language);
+    } catch (const std::bad_alloc&) {
+        return fail(HUE_ERROR_MEMORY, "out of memory");
+    }
+}
+
+void hue_language_close(hue_language* language) { delete language; }
+
+hue_status hue_language_plugin(const hue_language* language, const char** name, const char** path) {
+    if (language == nullptr || name == nullptr || path == nullptr)
+        return fail(HUE_ERROR_ARGUMENT, "hue_language_plugin: a NULL pointer");
+    *name = language->plugin->name().c_str();
+    *path = language->plugin->path().c_str();
+    return HUE_OK;
+}
+
+hue_status hue_language_class_count(const hue_language* language, int* count) {
+    if (language == nullptr || count == nullptr) return fail(HUE_ERROR_ARGUMENT, "hue_language_class_count: a NULL pointer");
+    *count = static_cast<int>(language->names.size());
+    return HUE_OK;
+}
+
+hue_status hue_language_class_name(const hue_language* language, int token_class, const char** name) {
+    if (language == nullptr || name == nullptr) return fail(HUE_ERROR_ARGUMENT, "hue_language_class_name: a NULL pointer");
+    if (token_class < 0 || static_cast<size_t>(token_class) >= language->names.size())
+        return fail(HUE_ERROR_ARGUMENT, "hue_language_class_name: no class " + std::to_string(token_class));
+    *name = language->names[static_cast<size_t>(token_class)].c_str();
+    return HUE_OK;
+}
+
+hue_status hue_language_class_style(const hue_language* language, hue_theme theme, int token_class,
+                                    hue_style* style) {
+    if (language == nullptr || style == nullptr) return fail(HUE_ERROR_ARGUMENT, "hue_language_class_style: a NULL pointer");
+    if (token_class < 0 || static_cast<size_t>(token_class) >= language->names.size())
+        return fail(HUE_ERROR_ARGUMENT, "hue_language_class_style: no class " + std::to_string(token_class));
+    const BuiltinTheme* builtin = theme == HUE_THEME_DARK    ? builtinTheme("dark")
+                                  : theme == HUE_THEME_LIGHT ? builtinTheme("light")
+                                                             : nullptr;
+    if (builtin == nullptr) return fail(HUE_ERROR_ARGUMENT, "hue_language_class_style: no such theme");
+    const ThemeColour colour = classColour(*builtin, token_class, language->pluginClasses);
+    style->foreground = colour.rgb;
+    style->background = builtin->background;
+    style->style = colour.style;
+    return HUE_OK;
+}
+
+hue_status hue_scanner_open(hue_language* language, hue_scanner** scanner) {
+    if (language == nullptr || scanner == nullptr) return fail(HUE_ERROR_ARGUMENT, "hue_scanner_open: a NULL pointer");
+    try {
+        auto made = std::make_unique<hue_scanner>(language);
+        std::string error;
+        if (!made->scanner.open(error)) return fail(HUE_ERROR_PLUGIN, error);
+        *scanner = made.release();
+        return HUE_OK;
+    } catch (const std::bad_alloc&) {
+        return fail(HUE_ERROR_MEMORY, "out of memory");
+    }
+}
+
+void hue_scanner_close(hue_scanner* scanner) { delete scanner; }
+
+const char* hue_scanner_message(const hue_scanner* scanner) {
+    return scanner == nullptr ? lastMessage.c_str() : scanner->message.c_str();
+}
+
+hue_status hue_scanner_set_keywords(hue_scanner* scanner, const char* const* words, size_t count,
+                                    hue_keyword_report* report) {
+    if (scanner == nullptr) return fail(HUE_ERROR_ARGUMENT, "hue_scanner_set_keywords: scanner is NULL");
+    if (words == nullptr && count > 0) return fail(scanner, HUE_ERROR_ARGUMENT, "hue_scanner_set_keywords: words is NULL");
+    std::vector<std::string> list;
+    try {
+        list.reserve(count);
+        for (size_t i = 0; i < count; ++i) {
+            if (words[i] == nullptr)
+                return fail(scanner, HUE_ERROR_ARGUMENT, "hue_scanner_set_keywords: word " + std::to_string(i) + " is NULL");
+            list.emplace_back(words[i]);
+        }
+        const Plugin& plugin = *scanner->language->plugin;
+        const KeywordReport facts = keywordReport(plugin.name(), plugin.customKeywordsSupported() == 1, list);
+        std::string error;
+        if (!scanner->scanner.setKeywords(std::move(list), error)) return fail(scanner, HUE_ERROR_PLUGIN, error);
+        if (report != nullptr) {
+            report->kept = facts.kept;
+            report->dropped = facts.dropped;
+            report->too_long = facts.tooLong;
+        }
+        return HUE_OK;
+    } catch (const std::bad_alloc&) {
+        return fail(scanner, HUE_ERROR_MEMORY, "out of memory");
+    }
+}
+
+hue_status hue_scan_text(hue_scanner* scanner, const char* text, size_t length, hue_token* tokens, size_t capacity,
+                         size_t* count) {
+    if (scanner == nullptr) return fail(HUE_ERROR_ARGUMENT, "hue_scan_text: scanner is NULL");
+    std::string_view view;
+    if (count == nullptr || (tokens == nullptr && capacity > 0) || !textOf(text, length, view))
+        return fail(scanner, HUE_ERROR_ARGUMENT, "hue_scan_text: count is NULL, tokens NULL with a capacity, or no text");
+    size_t n = 0;
+    const hue_status status = scanText(scanner, view, [&](const Span& span) {
+        if (n < capacity) tokens[n] = hue_token{span.offset, span.length, span.tokenClass};
+        ++n;
+        return true;
+    });
+    if (status != HUE_OK) return status;
+    *count = n;
+    if (n > capacity) return fail(scanner, HUE_ERROR_SPACE, "the text has " + std::to_string(n) + " tokens");
+    return HUE_OK;
+}
+
+hue_status hue_scan_text_cb(hue_scanner* scanner, const char* text, size_t length, hue_token_fn fn, void* context) {
+    if (scanner == nullptr) return fail(HUE_ERROR_ARGUMENT, "hue_scan_text_cb: scanner is NULL");
+    std::string_view view;
+    if (fn == nullptr || !textOf(text, length, view))
+        return fail(scanner, HUE_ERROR_ARGUMENT, "hue_scan_text_cb: fn is NULL, or no text");
+    return scanText(scanner, view, [&](const Span& span) {
+        const hue_token token{span.offset, span.length, span.tokenClass};
+        return fn(context, &token) == 0;
+    });
+}
+
+hue_status hue_state_initial(hue_state* state) {
+    if (state == nullptr) return fail(HUE_ERROR_ARGUMENT, "hue_state_initial: state is NULL");
+    Packed packed;
+    std::memset(&packed, 0, sizeof packed);
+    packed.mark = StateMark;
+    packed.lineState = LineNormal;
+    packed.tokenClass = Plain;
+    std::memcpy(state, &packed, sizeof packed);
+    return HUE_OK;
+}
+
+int hue_state_equal(const hue_state* a, const hue_state* b) {
+    return a != nullptr && b != nullptr && std::memcmp(a, b, sizeof *a) == 0 ? 1 : 0;
+}
+
+hue_status hue_scan_line(hue_scanner* scanner, const hue_state* before, const char* line, size_t length,
+                         hue_token* tokens, size_t capacity, size_t* count, hue_state* after) {
+    if (scanner == nullptr) return fail(HUE_ERROR_ARGUMENT, "hue_scan_line: scanner is NULL");
+    std::string_view view;
+    if (count == nullptr || after == nullptr || (tokens == nullptr && capacity > 0) || !textOf(line, length, view))
+        return fail(scanner, HUE_ERROR_ARGUMENT,
+                    "hue_scan_line: count or after is NULL, tokens NULL with a capacity, or no text");
+    if (std::memchr(view.data(), '\n', view.size()) != nullptr || std::memchr(view.data(), '\r', view.size()) != nullptr)
+        return fail(scanner, HUE_ERROR_ARGUMENT, "hue_scan_line: a line break inside the line");
+    // The line after the one scanned last, as an editor or a whole file
+    // goes: the context is already there.
+    const bool next = before != nullptr && scanner->lastKept && scanner->scanner.continuable() &&
+                      std::memcmp(before, &scanner->last, sizeof scanner->last) == 0;
+    ScanState start;
+    if (!next && before != nullptr && !unpack(*scanner->language, *before, start))
+        return fail(scanner, HUE_ERROR_STATE, "hue_scan_line: not a state of this language");
+    size_t n = 0;
+    ScanState end;
+    std::string error;
+    const auto visit = [&](const Span& span) {
+        if (n < capacity) tokens[n] = hue_token{span.offset, span.length, span.tokenClass};
+        ++n;
+    };
+    try {
+        if (!(next ? scanner->scanner.scanNextLine(view, visit, end, error)
+                   : scanner->scanner.scanLine(view, start, visit, end, error)))
+            return fail(scanner, scanner->scanner.stateRefused() ? HUE_ERROR_STATE : HUE_ERROR_PLUGIN, error);
+        scanner->lastKept = false;
+        pack(*scanner->language, end, scanner->last);
+        scanner->lastKept = true;
+        *after = scanner->last;
+    } catch (const std::bad_alloc&) {
+        return fail(scanner, HUE_ERROR_MEMORY, "out of memory");
+    }
+    *count = n;
+    if (n > capacity) return fail(scanner, HUE_ERROR_SPACE, "the line has " + std::to_string(n) + " tokens");
+    return HUE_OK;
+}
+
+}  // extern "C"

@@ -1,0 +1,292 @@
+/*
+ * hue.h: the five hue scanners (VHDL, Pascal, PHP, SQR, C#) behind one C
+ * interface. Everything a caller may rely on is written here.
+ *
+ * C99 and C++; no C++ type or exception crosses this interface.
+ *
+ * How it is used:
+ *   1. Find a language in the registry (hue_language_count, hue_language_at,
+ *      hue_find_language) and open it (hue_language_open): that loads its
+ *      plug-in. A language says how many classes its tokens have, their
+ *      names and how the built-in themes show them.
+ *   2. Open a scanner on the language (hue_scanner_open), optionally with
+ *      custom keywords (hue_scanner_set_keywords).
+ *   3. Scan a whole text (hue_scan_text, hue_scan_text_cb) or one line at a
+ *      time (hue_scan_line) with a state per line that the caller keeps.
+ *
+ * Tokens. A token is (offset, length, class): `length` bytes from `offset`,
+ * in bytes, never in characters; text is bytes, and invalid UTF-8 is scanned
+ * like any other byte. The tokens of a line cover it exactly, from its first
+ * byte to its last; no token covers a line break. Lines end at LF, at CRLF or
+ * at a lone CR. A NUL byte inside a line is scanned as if it were a blank.
+ *
+ * States. hue_scan_line takes the state the previous line ended in and gives
+ * the state the line ends in. Scanning line N from the state kept after line
+ * N-1 gives exactly the tokens a scan from the top gives line N, whatever
+ * the scanner scanned before: an editor keeps one state per line, re-scans
+ * from an edited line, and stops as soon as the state after a line equals
+ * (hue_state_equal) the one it kept for that line. A state is a plain value:
+ * copy it, store it, compare it; it stays valid as long as the language it
+ * came from is open, and may be given to any scanner of that language.
+ *
+ * Results. Every function that can fail returns a hue_status; HUE_OK (0) is
+ * success. Out-parameters are written only on success unless a function
+ * says otherwise. The reason of a failure is a message: hue_scanner_message
+ * for a call on a scanner, hue_last_message for any other call (the calling
+ * thread's last failure). Bad arguments (NULL where a pointer is needed, an
+ * index out of range, a length that no text can have) give
+ * HUE_ERROR_ARGUMENT and change nothing; they never crash.
+ *
+ * Threads. Every function may be called from any thread. A language handle
+ * may be shared by any number of threads at once; a scanner is used by one
+ * thread at a time (give each thread its own; a scanner may move between
+ * threads). States, language indexes and the texts this interface returns
+ * are read-only and may be shared freely.
+ *
+ * Ownership. The caller owns every text and array it passes; none is kept
+ * after the call returns. Texts returned as const char * belong to the
+ * library: registry texts live as long as the process, texts of a language
+ * until hue_language_close, messages until the next call that fails on the
+ * same scanner (hue_scanner_message) or thread (hue_last_message).
+ */
+#ifndef HUE_HUE_H
+#define HUE_HUE_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#if defined(_WIN32) && !defined(HUE_STATIC)
+#if defined(HUE_BUILDING_LIBRARY)
+#define HUE_API __declspec(dllexport)
+#else
+#define HUE_API __declspec(dllimport)
+#endif
+#elif defined(__GNUC__)
+#define HUE_API __attribute__((visibility("default")))
+#else
+#define HUE_API
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* The interface version this header describes; a library with the same
+ * major API version (HUE_API_VERSION / 100) accepts every call written
+ * against it. */
+#define HUE_API_VERSION 100
+
+/* The interface version the loaded library implements (HUE_API_VERSION of
+ * the header it was built with). Never fails. */
+HUE_API int hue_api_version(void);
+
+/* The library's version, "1.0.0.1". Never fails; never NULL. */
+HUE_API const char *hue_version(void);
+
+typedef enum hue_status {
+    HUE_OK = 0,
+    HUE_ERROR_ARGUMENT = 1, /* a NULL, an index or a length that cannot be right */
+    HUE_ERROR_NOT_FOUND = 2, /* no language answers to the name, file or line given */
+    HUE_ERROR_LOAD = 3,     /* the plug-in is not there or cannot be loaded */
+    HUE_ERROR_PLUGIN = 4,   /* the plug-in failed: construction, or a token that does not advance */
+    HUE_ERROR_SPACE = 5,    /* the caller's array is too small; the count needed is given */
+    HUE_ERROR_STOPPED = 6,  /* the caller's callback asked to stop */
+    HUE_ERROR_STATE = 7,    /* a state this scanner's language did not make */
+    HUE_ERROR_MEMORY = 8,   /* out of memory */
+    HUE_STATUS_INT = 0x7FFFFFFF /* makes the type as wide as an int */
+} hue_status;
+
+/* A short English text for a status ("bad argument"); never NULL, also for
+ * a number that is no status. */
+HUE_API const char *hue_status_text(hue_status status);
+
+/* The message of the calling thread's last failed call that was not a call
+ * on a scanner; "" when there was none. Never NULL. */
+HUE_API const char *hue_last_message(void);
+
+/* ---- The language registry ------------------------------------------- */
+
+/* One language of the registry. All texts live as long as the process. */
+typedef struct hue_language_info {
+    const char *name;   /* "vhdl", "pascal", "php", "sqr", "csharp" */
+    const char *title;  /* the language's own name: "VHDL", "C#" */
+    const char *plugin; /* its plug-in: "gatehue" */
+    const char *const *extensions; /* ".vhd", ".vhdl": lower case, with the point */
+    size_t extension_count;
+    const char *const *aliases; /* other names hue_find_language takes ("delphi") */
+    size_t alias_count;
+} hue_language_info;
+
+/* How many languages this library knows (built with it). Never fails. */
+HUE_API size_t hue_language_count(void);
+
+/* The language at `index` (0 to hue_language_count() - 1) into `*info`.
+ * HUE_ERROR_ARGUMENT for a NULL `info` or an index out of range. */
+HUE_API hue_status hue_language_at(size_t index, hue_language_info *info);
+
+typedef enum hue_find_by {
+    /* A language's name, title, alias or plug-in, or one of its extensions
+     * (with or without the point), without regard to ASCII case: "php",
+     * "C#", "delphi", "webhue", "pp", ".cs". */
+    HUE_FIND_NAME = 0,
+    /* An extension, with or without the point, without regard to ASCII case. */
+    HUE_FIND_EXTENSION = 1,
+    /* A file name or path: by its extension. */
+    HUE_FIND_FILE_NAME = 2,
+    /* The start of a text: its first line ("<?php", "#!/usr/bin/env php");
+     * a UTF-8 byte-order mark before it is skipped. */
+    HUE_FIND_FIRST_LINE = 3,
+    HUE_FIND_BY_INT = 0x7FFFFFFF /* makes the type as wide as an int */
+} hue_find_by;
+
+/* Finds the language that `text` (`length` bytes; (size_t)-1: up to its NUL)
+ * names, by `by`, with the rules huecat uses for -l, file names and first
+ * lines; its index into `*index`. HUE_ERROR_NOT_FOUND when none does;
+ * HUE_ERROR_ARGUMENT for a NULL `text` or `index` or an unknown `by`. */
+HUE_API hue_status hue_find_language(hue_find_by by, const char *text, size_t length, size_t *index);
+
+/* ---- Languages ---------------------------------------------------------- */
+
+typedef struct hue_language hue_language;
+
+/* Opens the language at `index`: loads its plug-in from `folder` when it is
+ * not NULL, else from the default search path: the folder of the library
+ * itself (or of the program it is linked into), then ../lib/hue/ from there,
+ * so an installation keeps working when its prefix is moved. The handle
+ * into `*language`; close it with hue_language_close.
+ * HUE_ERROR_ARGUMENT for a bad index or a NULL `language`; HUE_ERROR_LOAD
+ * when the plug-in is not found or cannot be loaded (the message names
+ * where it looked); HUE_ERROR_PLUGIN when it cannot construct a context. */
+HUE_API hue_status hue_language_open(size_t index, const char *folder, hue_language **language);
+
+/* Opens the plug-in file at `path` itself (gatehue.so, webhue.dll) as a
+ * language, whether or not the registry knows it. Results as
+ * hue_language_open. */
+HUE_API hue_status hue_language_open_file(const char *path, hue_language **language);
+
+/* Unloads the language. Every scanner opened on it must be closed first.
+ * NULL is allowed and does nothing. */
+HUE_API void hue_language_close(hue_language *language);
+
+/* The plug-in's name ("webhue") and the path it was loaded from. Texts
+ * live until hue_language_close. HUE_ERROR_ARGUMENT for a NULL pointer. */
+HUE_API hue_status hue_language_plugin(const hue_language *language, const char **name, const char **path);
+
+/* How many class numbers the language's tokens may have: every class is a
+ * number from 0 to `*count` - 1. Numbers below 10 are the host's classes
+ * (0 Plain, 1 Preprocessor, 3 String, 4 Character, 5 Keyword, 6 Comment,
+ * 7 Number; 2, 8 and 9 are unused and shown as Plain); the plug-in's own
+ * classes follow from 10. HUE_ERROR_ARGUMENT for a NULL pointer. */
+HUE_API hue_status hue_language_class_count(const hue_language *language, int *count);
+
+/* The display name of class number `token_class` ("Keyword", "PHP
+ * Keyword"); lives until hue_language_close. HUE_ERROR_ARGUMENT for a NULL
+ * pointer or a number outside 0 to count - 1. */
+HUE_API hue_status hue_language_class_name(const hue_language *language, int token_class, const char **name);
+
+typedef enum hue_theme {
+    HUE_THEME_DARK = 0, /* for a dark background (huecat's default) */
+    HUE_THEME_LIGHT = 1, /* for a white page */
+    HUE_THEME_INT = 0x7FFFFFFF /* makes the type as wide as an int */
+} hue_theme;
+
+enum { HUE_STYLE_BOLD = 1, HUE_STYLE_ITALIC = 2 };
+
+typedef struct hue_style {
+    uint32_t foreground; /* 0xRRGGBB */
+    uint32_t background; /* 0xRRGGBB, the theme's page */
+    unsigned style;      /* HUE_STYLE_BOLD | HUE_STYLE_ITALIC */
+} hue_style;
+
+/* How the built-in `theme` shows class number `token_class`, as huecat
+ * shows it. HUE_ERROR_ARGUMENT for a NULL pointer, an unknown theme or a
+ * number outside 0 to count - 1. */
+HUE_API hue_status hue_language_class_style(const hue_language *language, hue_theme theme, int token_class,
+                                            hue_style *style);
+
+/* ---- Scanners ------------------------------------------------------------ */
+
+typedef struct hue_scanner hue_scanner;
+
+/* A new scanner on `language`, into `*scanner`; close it with
+ * hue_scanner_close before the language. HUE_ERROR_ARGUMENT for a NULL
+ * pointer; HUE_ERROR_PLUGIN when the plug-in cannot construct its context. */
+HUE_API hue_status hue_scanner_open(hue_language *language, hue_scanner **scanner);
+
+/* NULL is allowed and does nothing. */
+HUE_API void hue_scanner_close(hue_scanner *scanner);
+
+/* The message of the scanner's last failed call; "" when none failed. For a
+ * NULL scanner, hue_last_message(). Never NULL. */
+HUE_API const char *hue_scanner_message(const hue_scanner *scanner);
+
+/* What became of a list of custom keywords, the same facts huecat warns of. */
+typedef struct hue_keyword_report {
+    size_t kept;     /* words the plug-in's table holds */
+    size_t dropped;  /* words past its capacity (all of them when it takes none) */
+    size_t too_long; /* words, kept or not, longer than any it can match */
+} hue_keyword_report;
+
+/* Gives the scanner `count` custom keywords (`words[i]`, NUL-terminated;
+ * copied) in place of any it had; they are coloured as the plug-in's custom
+ * keyword class. States kept before stay valid. `report` may be NULL.
+ * HUE_ERROR_ARGUMENT for a NULL scanner, a NULL `words` with a count, or a
+ * NULL word; HUE_ERROR_PLUGIN when the plug-in cannot construct a context
+ * with them (the scanner then has none). */
+HUE_API hue_status hue_scanner_set_keywords(hue_scanner *scanner, const char *const *words, size_t count,
+                                            hue_keyword_report *report);
+
+typedef struct hue_token {
+    size_t offset; /* bytes from the start of the text (or line) */
+    size_t length; /* bytes; never 0 */
+    int token_class;
+} hue_token;
+
+/* Scans `length` bytes of `text` ((size_t)-1: up to its NUL) from the top.
+ * Up to `capacity` tokens go into `tokens` (which may be NULL when
+ * `capacity` is 0); the number of tokens the text has into `*count`. When
+ * they do not fit, the first `capacity` are written and the result is
+ * HUE_ERROR_SPACE with `*count` the number needed. An empty text has no
+ * tokens. HUE_ERROR_ARGUMENT for a NULL scanner or `count`, or a NULL
+ * `text` with a length; HUE_ERROR_PLUGIN when the plug-in fails. */
+HUE_API hue_status hue_scan_text(hue_scanner *scanner, const char *text, size_t length, hue_token *tokens,
+                                 size_t capacity, size_t *count);
+
+/* Called for each token in order; return 0 to go on, anything else to stop. */
+typedef int (*hue_token_fn)(void *context, const hue_token *token);
+
+/* As hue_scan_text, handing each token to `fn` with `context`. Stopped by
+ * `fn`: HUE_ERROR_STOPPED. */
+HUE_API hue_status hue_scan_text_cb(hue_scanner *scanner, const char *text, size_t length, hue_token_fn fn,
+                                    void *context);
+
+/* The state of a line's end: a value to store and give back. Its bytes are
+ * the library's own; compare states with hue_state_equal. */
+typedef struct hue_state {
+    uint64_t opaque[8];
+} hue_state;
+
+/* The state before the first line of a text, into `*state`.
+ * HUE_ERROR_ARGUMENT for a NULL `state`. */
+HUE_API hue_status hue_state_initial(hue_state *state);
+
+/* 1 when two states are equal (the lines after them scan alike), else 0;
+ * 0 when either is NULL. */
+HUE_API int hue_state_equal(const hue_state *a, const hue_state *b);
+
+/* Scans one line: `length` bytes of `line` ((size_t)-1: up to its NUL), with
+ * no line break in it, from the state `before` (NULL: the start of a text).
+ * Tokens, offsets from the line's start, as hue_scan_text (HUE_ERROR_SPACE
+ * included: `*after` is still written). The state the line ends in into
+ * `*after`. HUE_ERROR_ARGUMENT for a NULL scanner, `count` or `after`, a
+ * NULL `line` with a length, or a CR or LF in the line; HUE_ERROR_STATE for
+ * a state that no scanner of this language made; HUE_ERROR_PLUGIN when the
+ * plug-in fails. */
+HUE_API hue_status hue_scan_line(hue_scanner *scanner, const hue_state *before, const char *line, size_t length,
+                                 hue_token *tokens, size_t capacity, size_t *count, hue_state *after);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* HUE_HUE_H */

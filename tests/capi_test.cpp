@@ -1,0 +1,574 @@
+// libhue's C interface, through the shared library as a program links it:
+// restarts from kept states, re-scans after edits, bad arguments, the
+// registry and the classes. The tokens are checked against huecat's own
+// driving of the same plug-ins (test_support.h).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "corpus.h"
+#include "hue/hue.h"
+#include "hue_registry.h"
+#include "test_support.h"
+
+namespace hue::test {
+namespace {
+
+constexpr std::size_t benchBytes = 4 << 20;  // the benchmark's text size
+
+std::string readText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+// A language opened by its plug-in's name, with one scanner; closed at the end.
+struct Opened {
+    hue_language* language = nullptr;
+    hue_scanner* scanner = nullptr;
+    explicit Opened(const std::string& plugin) {
+        size_t index = 0;
+        EXPECT_EQ(hue_find_language(HUE_FIND_NAME, plugin.c_str(), plugin.size(), &index), HUE_OK) << plugin;
+        EXPECT_EQ(hue_language_open(index, nullptr, &language), HUE_OK) << hue_last_message();
+        if (language != nullptr) EXPECT_EQ(hue_scanner_open(language, &scanner), HUE_OK) << hue_last_message();
+    }
+    ~Opened() {
+        hue_scanner_close(scanner);
+        hue_language_close(language);
+    }
+};
+
+struct LineTokens {
+    std::vector<hue_token> tokens;
+    hue_state after;
+};
+
+LineTokens scanLine(hue_scanner* scanner, const hue_state* before, std::string_view line) {
+    LineTokens out;
+    out.tokens.resize(line.size() + 1);
+    size_t count = 0;
+    const hue_status status =
+        hue_scan_line(scanner, before, line.data(), line.size(), out.tokens.data(), out.tokens.size(), &count, &out.after);
+    EXPECT_EQ(status, HUE_OK) << hue_scanner_message(scanner);
+    out.tokens.resize(count);
+    return out;
+}
+
+// Every line from the top, each from the state the one before ended in.
+std::vector<LineTokens> scanFromTop(hue_scanner* scanner, const std::vector<std::string_view>& lines) {
+    std::vector<LineTokens> all;
+    hue_state state;
+    hue_state_initial(&state);
+    for (std::string_view line : lines) {
+        all.push_back(scanLine(scanner, &state, line));
+        state = all.back().after;
+    }
+    return all;
+}
+
+std::vector<std::string_view> views(const std::vector<std::string>& lines) {
+    return std::vector<std::string_view>(lines.begin(), lines.end());
+}
+
+bool sameTokens(const std::vector<hue_token>& a, const std::vector<hue_token>& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const hue_token& x, const hue_token& y) {
+               return x.offset == y.offset && x.length == y.length && x.token_class == y.token_class;
+           });
+}
+
+// The texts every plug-in is checked on: its example, its goldens and the
+// benchmark's text made from the example.
+struct Text {
+    std::string plugin, name, text;
+};
+std::vector<Text> allTexts() {
+    std::vector<Text> texts;
+    for (const LanguageSample& sample : languageSamples()) {
+        const std::string example = exampleText(HUE_SOURCE_DIR, sample.extension);
+        texts.push_back({sample.plugin, "example", example});
+        texts.push_back({sample.plugin, "benchmark text", generatedText(example, benchBytes)});
+        const std::filesystem::path goldens = std::filesystem::path(HUE_SOURCE_DIR) / "tests/golden" / sample.plugin;
+        if (!std::filesystem::is_directory(goldens)) continue;
+        for (const auto& entry : std::filesystem::directory_iterator(goldens)) {
+            const std::string ext = entry.path().extension().string();
+            if (ext == ".jsonl" || ext == ".keywords" || ext == ".new") continue;
+            texts.push_back({sample.plugin, entry.path().filename().string(), readText(entry.path())});
+        }
+    }
+    return texts;
+}
+
+// Scanning line N from the state kept after line N-1 gives the tokens of the
+// scan from the top, for every line of every text, with the lines taken in
+// a shuffled order on one scanner (so that each starts from some other
+// line's state), and those equal what huecat's driving gives.
+TEST(CApi, RestartAtEveryLineEqualsTheScanFromTheTop) {
+    std::mt19937 random(23);
+    for (const Text& text : allTexts()) {
+        SCOPED_TRACE(text.plugin + " " + text.name);
+        const std::vector<std::string_view> lines = host::splitLines(text.text);
+        Opened opened(text.plugin);
+        ASSERT_NE(opened.scanner, nullptr);
+        const std::vector<LineTokens> fromTop = scanFromTop(opened.scanner, lines);
+
+        // huecat's way: one context, line after line.
+        Session reference(text.plugin);
+        ASSERT_TRUE(reference.ok());
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const std::vector<host::Token> raw = reference.rawLine(lines[i]);
+            std::vector<hue_token> expected;
+            for (const host::Token& t : raw)
+                expected.push_back({static_cast<size_t>(t.start), static_cast<size_t>(t.end - t.start), t.tokenClass});
+            ASSERT_TRUE(sameTokens(fromTop[i].tokens, expected)) << "line " << i + 1;
+        }
+
+        std::vector<std::size_t> order(lines.size());
+        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::shuffle(order.begin(), order.end(), random);
+        for (std::size_t i : order) {
+            hue_state before;
+            if (i == 0) {
+                hue_state_initial(&before);
+            } else {
+                before = fromTop[i - 1].after;
+            }
+            const LineTokens again = scanLine(opened.scanner, &before, lines[i]);
+            ASSERT_TRUE(sameTokens(again.tokens, fromTop[i].tokens)) << "line " << i + 1 << ": " << lines[i];
+            ASSERT_TRUE(hue_state_equal(&again.after, &fromTop[i].after)) << "line " << i + 1 << ": " << lines[i];
+        }
+
+        // The whole text at once: the same tokens, offsets from the text's start.
+        size_t count = 0;
+        std::vector<hue_token> whole(text.text.size() + 1);
+        ASSERT_EQ(hue_scan_text(opened.scanner, text.text.data(), text.text.size(), whole.data(), whole.size(), &count),
+                  HUE_OK);
+        whole.resize(count);
+        std::vector<hue_token> joined;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const auto lineStart = static_cast<size_t>(lines[i].data() - text.text.data());
+            for (hue_token t : fromTop[i].tokens) joined.push_back({lineStart + t.offset, t.length, t.token_class});
+        }
+        EXPECT_TRUE(sameTokens(whole, joined));
+    }
+}
+
+// Random lines made of the pieces that open and close what spans lines
+// (strings, variables, here-documents, comments of every kind): restarts
+// at every line still equal the scan from the top.
+TEST(CApi, RestartOnRandomTextEqualsTheScanFromTheTop) {
+    const std::vector<std::string> pieces = {"\"", "'", "$a", "$", " ", "\\", "<<<", "EOT", "X", "{", "}", "(*",
+                                             "*)", "/*", "*/", "//", "#", "a", "1", ";", "\t", "\xc3"};
+    std::mt19937 random(2323);
+    for (const char* plugin : {"webhue", "beginhue", "curlyhue", "gatehue", "reporthue"}) {
+        SCOPED_TRACE(plugin);
+        Opened opened(plugin);
+        ASSERT_NE(opened.scanner, nullptr);
+        for (int round = 0; round < 300; ++round) {
+            std::vector<std::string> lines(12);
+            for (std::string& line : lines) {
+                const int n = static_cast<int>(random() % 6);
+                for (int i = 0; i < n; ++i) line += pieces[random() % pieces.size()];
+            }
+            const std::vector<LineTokens> fromTop = scanFromTop(opened.scanner, views(lines));
+            for (std::size_t i = lines.size(); i-- > 0;) {
+                hue_state before;
+                if (i == 0) {
+                    hue_state_initial(&before);
+                } else {
+                    before = fromTop[i - 1].after;
+                }
+                const LineTokens again = scanLine(opened.scanner, &before, lines[i]);
+                ASSERT_TRUE(sameTokens(again.tokens, fromTop[i].tokens)) << "line " << i + 1 << ": " << lines[i];
+                ASSERT_TRUE(hue_state_equal(&again.after, &fromTop[i].after)) << "line " << i + 1 << ": " << lines[i];
+            }
+        }
+    }
+}
+
+// An edit, as an editor makes one: lines replaced, inserted or deleted.
+struct Edit {
+    const char* what;
+    const char* plugin;
+    std::vector<std::string> before;
+    std::size_t at;              // the first line changed
+    std::size_t removed;         // lines taken out there
+    std::vector<std::string> added;  // lines put in their place
+};
+
+const std::vector<std::string> phpText = {
+    "<?php",
+    "$a = 1;",
+    "$s = <<<EOT",
+    "Hello $name and",
+    "more text",
+    "EOT;",
+    "$b = \"x $y\";",
+    "/* a comment */",
+    "echo $b;",
+};
+const std::vector<std::string> pascalText = {
+    "program P;",
+    "{ a comment",
+    "  over lines }",
+    "begin",
+    "  (* another",
+    "     one *)",
+    "  x := 'str';",
+    "end.",
+};
+const std::vector<std::string> csharpText = {
+    "#define DEBUG",
+    "#if DEBUG",
+    "class A {",
+    "  /* comment */",
+    "  string s = \"abc\";",
+    "  // line",
+    "}",
+    "#endif",
+};
+const std::vector<std::string> vhdlText = {
+    "entity e is",
+    "  constant s : string := \"abc\";",
+    "  -- a comment",
+    "end e;",
+};
+const std::vector<std::string> sqrText = {
+    "begin-report",
+    "  let $s = 'abc'",
+    "  ! a comment",
+    "end-report",
+};
+
+const std::vector<Edit> edits = {
+    {"insert a quote", "curlyhue", csharpText, 4, 1, {"  string s = \"ab\"c\";"}},
+    {"delete a quote", "curlyhue", csharpText, 4, 1, {"  string s = \"abc;"}},
+    {"open a comment", "curlyhue", csharpText, 3, 1, {"  /* comment"}},
+    {"close a comment", "curlyhue", csharpText, 3, 0, {"/*"}},
+    {"continue a directive with a backslash", "curlyhue", csharpText, 0, 1, {"#define DEBUG \\"}},
+    {"insert a quote", "gatehue", vhdlText, 1, 1, {"  constant s : string := \"ab\"c\";"}},
+    {"insert a quote", "reporthue", sqrText, 1, 1, {"  let $s = 'ab'c'"}},
+    {"open a brace comment", "beginhue", pascalText, 3, 0, {"{ opened"}},
+    {"open a paren-star comment", "beginhue", pascalText, 3, 0, {"(* opened"}},
+    {"close a comment early", "beginhue", pascalText, 1, 1, {"{ a comment }"}},
+    {"delete a comment's end", "beginhue", pascalText, 2, 1, {}},
+    {"insert a quote", "beginhue", pascalText, 6, 1, {"  x := 'st'r';"}},
+    {"start a here-document", "webhue", phpText, 1, 0, {"$t = <<<END"}},
+    {"end a here-document", "webhue", phpText, 5, 1, {}},
+    {"rename a here-document", "webhue", phpText, 2, 1, {"$s = <<<EOX"}},
+    {"rename its end", "webhue", phpText, 5, 1, {"EOX;"}},
+    {"open a comment", "webhue", phpText, 1, 0, {"/* open"}},
+    {"insert a quote", "webhue", phpText, 6, 1, {"$b = \"x\" $y\";"}},
+};
+
+// Re-scanning from the edited line, until the state after a line is the one
+// the unedited text had there, gives what a scan of the edited text from
+// the top gives.
+TEST(CApi, RescanAfterAnEditUntilTheStateConvergesEqualsAFullScan) {
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(std::string(edit.plugin) + ": " + edit.what);
+        Opened opened(edit.plugin);
+        ASSERT_NE(opened.scanner, nullptr);
+        const std::vector<LineTokens> old = scanFromTop(opened.scanner, views(edit.before));
+
+        std::vector<std::string> after = edit.before;
+        after.erase(after.begin() + static_cast<long>(edit.at), after.begin() + static_cast<long>(edit.at + edit.removed));
+        after.insert(after.begin() + static_cast<long>(edit.at), edit.added.begin(), edit.added.end());
+        const long shift = static_cast<long>(edit.added.size()) - static_cast<long>(edit.removed);
+
+        // The editor's way: old lines and states kept, re-scanned from the edit.
+        std::vector<LineTokens> kept(old.begin(), old.begin() + static_cast<long>(edit.at));
+        hue_state state;
+        if (edit.at == 0) {
+            hue_state_initial(&state);
+        } else {
+            state = old[edit.at - 1].after;
+        }
+        std::size_t line = edit.at;
+        for (; line < after.size(); ++line) {
+            kept.push_back(scanLine(opened.scanner, &state, after[line]));
+            state = kept.back().after;
+            const long oldLine = static_cast<long>(line) - shift;
+            if (line + 1 >= edit.at + edit.added.size() && oldLine >= 0 && oldLine < static_cast<long>(old.size()) &&
+                hue_state_equal(&state, &old[static_cast<std::size_t>(oldLine)].after))
+                break;
+        }
+        for (std::size_t rest = line + 1; rest < after.size(); ++rest)
+            kept.push_back(old[static_cast<std::size_t>(static_cast<long>(rest) - shift)]);
+
+        // A new scanner, the edited text from the top.
+        Opened fresh(edit.plugin);
+        const std::vector<LineTokens> full = scanFromTop(fresh.scanner, views(after));
+        ASSERT_EQ(kept.size(), full.size());
+        for (std::size_t i = 0; i < full.size(); ++i) {
+            EXPECT_TRUE(sameTokens(kept[i].tokens, full[i].tokens)) << "line " << i + 1 << ": " << after[i];
+            EXPECT_TRUE(hue_state_equal(&kept[i].after, &full[i].after)) << "line " << i + 1 << ": " << after[i];
+        }
+    }
+}
+
+// A here-document whose terminator is too long to keep inside a state.
+TEST(CApi, LongHereDocumentTerminatorsRestart) {
+    const std::string label(100, 'L');
+    const std::vector<std::string> text = {"<?php", "$a = <<<" + label, "body $x", label + ";", "$b = 1;"};
+    Opened opened("webhue");
+    const std::vector<LineTokens> fromTop = scanFromTop(opened.scanner, views(text));
+    for (std::size_t i = text.size(); i-- > 1;) {
+        const LineTokens again = scanLine(opened.scanner, &fromTop[i - 1].after, text[i]);
+        EXPECT_TRUE(sameTokens(again.tokens, fromTop[i].tokens)) << text[i];
+        EXPECT_TRUE(hue_state_equal(&again.after, &fromTop[i].after)) << text[i];
+    }
+}
+
+int countTokens(void* counter, const hue_token*) { return ++*static_cast<int*>(counter) >= 3; }
+
+// Each bad argument gives its documented status, never a crash (this test
+// runs under AddressSanitizer and UndefinedBehaviorSanitizer).
+TEST(CApi, BadArgumentsGiveTheirStatus) {
+    Opened php("webhue");
+    Opened vhdl("gatehue");
+    ASSERT_NE(php.scanner, nullptr);
+    hue_token tokens[8];
+    size_t count = 0;
+    size_t index = 0;
+    hue_state state, after;
+    hue_state_initial(&state);
+    hue_language* language = nullptr;
+    hue_scanner* scanner = nullptr;
+    hue_language_info info;
+    const char* name = nullptr;
+    int number = 0;
+    hue_style style;
+    const char* words[] = {"one", nullptr};
+    int calls = 0;
+
+    // A here-document's state, which the VHDL plug-in cannot take.
+    hue_state inHereDoc;
+    const char opener[] = "$a = <<<EOT";
+    ASSERT_EQ(hue_scan_line(php.scanner, &state, opener, sizeof opener - 1, tokens, 8, &count, &inHereDoc), HUE_OK);
+    hue_state garbage;
+    std::memset(&garbage, 0x5A, sizeof garbage);
+
+    struct Case {
+        const char* what;
+        hue_status status;
+        hue_status expected;
+    };
+    const Case cases[] = {
+        {"language_at: NULL info", hue_language_at(0, nullptr), HUE_ERROR_ARGUMENT},
+        {"language_at: index past the end", hue_language_at(hue_language_count(), &info), HUE_ERROR_ARGUMENT},
+        {"find: NULL text", hue_find_language(HUE_FIND_NAME, nullptr, 3, &index), HUE_ERROR_ARGUMENT},
+        {"find: NULL index", hue_find_language(HUE_FIND_NAME, "php", 3, nullptr), HUE_ERROR_ARGUMENT},
+        {"find: unknown way", hue_find_language(static_cast<hue_find_by>(9), "php", 3, &index), HUE_ERROR_ARGUMENT},
+        {"find: no such language", hue_find_language(HUE_FIND_NAME, "cobol", 5, &index), HUE_ERROR_NOT_FOUND},
+        {"find: empty name", hue_find_language(HUE_FIND_NAME, "", 0, &index), HUE_ERROR_NOT_FOUND},
+        {"find: a length no text has", hue_find_language(HUE_FIND_NAME, "php", static_cast<size_t>(-2), &index),
+         HUE_ERROR_ARGUMENT},
+        {"open: index past the end", hue_language_open(hue_language_count(), nullptr, &language), HUE_ERROR_ARGUMENT},
+        {"open: NULL out", hue_language_open(0, nullptr, nullptr), HUE_ERROR_ARGUMENT},
+        {"open: a folder without it", hue_language_open(0, "/nonexistent/hue", &language), HUE_ERROR_LOAD},
+        {"open_file: NULL path", hue_language_open_file(nullptr, &language), HUE_ERROR_ARGUMENT},
+        {"open_file: not a library", hue_language_open_file(HUE_SOURCE_DIR "/README.md", &language), HUE_ERROR_LOAD},
+        {"plugin: NULL language", hue_language_plugin(nullptr, &name, &name), HUE_ERROR_ARGUMENT},
+        {"class_count: NULL language", hue_language_class_count(nullptr, &number), HUE_ERROR_ARGUMENT},
+        {"class_name: class -1", hue_language_class_name(php.language, -1, &name), HUE_ERROR_ARGUMENT},
+        {"class_name: past the classes", hue_language_class_name(php.language, 1000, &name), HUE_ERROR_ARGUMENT},
+        {"class_style: unknown theme", hue_language_class_style(php.language, static_cast<hue_theme>(7), 0, &style),
+         HUE_ERROR_ARGUMENT},
+        {"class_style: NULL style", hue_language_class_style(php.language, HUE_THEME_DARK, 0, nullptr),
+         HUE_ERROR_ARGUMENT},
+        {"scanner_open: NULL language", hue_scanner_open(nullptr, &scanner), HUE_ERROR_ARGUMENT},
+        {"set_keywords: NULL scanner", hue_scanner_set_keywords(nullptr, words, 1, nullptr), HUE_ERROR_ARGUMENT},
+        {"set_keywords: NULL words", hue_scanner_set_keywords(php.scanner, nullptr, 2, nullptr), HUE_ERROR_ARGUMENT},
+        {"set_keywords: a NULL word", hue_scanner_set_keywords(php.scanner, words, 2, nullptr), HUE_ERROR_ARGUMENT},
+        {"scan_text: NULL scanner", hue_scan_text(nullptr, "x", 1, tokens, 8, &count), HUE_ERROR_ARGUMENT},
+        {"scan_text: NULL count", hue_scan_text(php.scanner, "x", 1, tokens, 8, nullptr), HUE_ERROR_ARGUMENT},
+        {"scan_text: NULL text with a length", hue_scan_text(php.scanner, nullptr, 4, tokens, 8, &count),
+         HUE_ERROR_ARGUMENT},
+        {"scan_text: NULL tokens with a capacity", hue_scan_text(php.scanner, "x", 1, nullptr, 8, &count),
+         HUE_ERROR_ARGUMENT},
+        {"scan_text: a length no text has", hue_scan_text(php.scanner, "x", static_cast<size_t>(-2), tokens, 8, &count),
+         HUE_ERROR_ARGUMENT},
+        {"scan_text: too small an array", hue_scan_text(php.scanner, "a b c d", 7, tokens, 2, &count),
+         HUE_ERROR_SPACE},
+        {"scan_text_cb: NULL callback", hue_scan_text_cb(php.scanner, "x", 1, nullptr, nullptr), HUE_ERROR_ARGUMENT},
+        {"scan_text_cb: stopped", hue_scan_text_cb(php.scanner, "a b c d e f", 11, countTokens, &calls),
+         HUE_ERROR_STOPPED},
+        {"state_initial: NULL", hue_state_initial(nullptr), HUE_ERROR_ARGUMENT},
+        {"scan_line: NULL after", hue_scan_line(php.scanner, &state, "x", 1, tokens, 8, &count, nullptr),
+         HUE_ERROR_ARGUMENT},
+        {"scan_line: LF in the line", hue_scan_line(php.scanner, &state, "a\nb", 3, tokens, 8, &count, &after),
+         HUE_ERROR_ARGUMENT},
+        {"scan_line: CR in the line", hue_scan_line(php.scanner, &state, "a\rb", 3, tokens, 8, &count, &after),
+         HUE_ERROR_ARGUMENT},
+        {"scan_line: another language's state",
+         hue_scan_line(vhdl.scanner, &inHereDoc, "x", 1, tokens, 8, &count, &after), HUE_ERROR_STATE},
+        {"scan_line: not a state", hue_scan_line(php.scanner, &garbage, "x", 1, tokens, 8, &count, &after),
+         HUE_ERROR_STATE},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.status, c.expected) << c.what;
+    EXPECT_EQ(calls, 3);
+    EXPECT_EQ(hue_state_equal(nullptr, &state), 0);
+    hue_language_close(nullptr);
+    hue_scanner_close(nullptr);
+
+    // The failed open says where it looked.
+    EXPECT_EQ(hue_language_open(0, "/nonexistent/hue", &language), HUE_ERROR_LOAD);
+    EXPECT_NE(std::string(hue_last_message()).find("/nonexistent/hue"), std::string::npos) << hue_last_message();
+    // Too small an array: the count needed, and the first tokens written.
+    EXPECT_EQ(hue_scan_text(php.scanner, "a b c d", 7, tokens, 2, &count), HUE_ERROR_SPACE);
+    EXPECT_EQ(count, 4u);
+    EXPECT_NE(std::string(hue_scanner_message(php.scanner)), "");
+}
+
+// What the edges of text give: defined tokens, never a failure.
+TEST(CApi, EdgesOfTextHaveDefinedTokens) {
+    Opened opened("curlyhue");
+    hue_token tokens[16];
+    size_t count = 99;
+    hue_state start, after;
+    hue_state_initial(&start);
+    // Empty: no tokens; an empty line leaves the state as it was.
+    EXPECT_EQ(hue_scan_text(opened.scanner, "", 0, tokens, 16, &count), HUE_OK);
+    EXPECT_EQ(count, 0u);
+    EXPECT_EQ(hue_scan_text(opened.scanner, nullptr, 0, nullptr, 0, &count), HUE_OK);
+    EXPECT_EQ(count, 0u);
+    EXPECT_EQ(hue_scan_line(opened.scanner, &start, "", 0, tokens, 16, &count, &after), HUE_OK);
+    EXPECT_EQ(count, 0u);
+    EXPECT_TRUE(hue_state_equal(&start, &after));
+    // A NUL inside a line is scanned as a blank: the tokens still cover it.
+    const char withNul[] = "int\0x = 1;";
+    EXPECT_EQ(hue_scan_line(opened.scanner, &start, withNul, sizeof withNul - 1, tokens, 16, &count, &after), HUE_OK);
+    size_t covered = 0;
+    for (size_t i = 0; i < count; ++i) {
+        EXPECT_EQ(tokens[i].offset, covered);
+        covered += tokens[i].length;
+    }
+    EXPECT_EQ(covered, sizeof withNul - 1);
+    const char withBlank[] = "int x = 1;";
+    hue_token blankTokens[16];
+    size_t blankCount = 0;
+    EXPECT_EQ(hue_scan_line(opened.scanner, &start, withBlank, sizeof withBlank - 1, blankTokens, 16, &blankCount,
+                            &after),
+              HUE_OK);
+    EXPECT_EQ(count, blankCount);
+    // Invalid UTF-8: bytes like any other, offsets in bytes.
+    const char invalid[] = "\xff\xfe \"\xc3\x28\" \xe2\x82";
+    EXPECT_EQ(hue_scan_text(opened.scanner, invalid, sizeof invalid - 1, tokens, 16, &count), HUE_OK);
+    covered = 0;
+    for (size_t i = 0; i < count; ++i) covered += tokens[i].length;
+    EXPECT_EQ(covered, sizeof invalid - 1);
+    // (size_t)-1: up to the NUL.
+    EXPECT_EQ(hue_scan_text(opened.scanner, "a b", static_cast<size_t>(-1), tokens, 16, &count), HUE_OK);
+    EXPECT_EQ(tokens[count - 1].offset + tokens[count - 1].length, 3u);
+    // Line breaks of every kind split lines and belong to no token.
+    EXPECT_EQ(hue_scan_text(opened.scanner, "a\r\nb\rc\n", 7, tokens, 16, &count), HUE_OK);
+    ASSERT_EQ(count, 3u);
+    EXPECT_EQ(tokens[1].offset, 3u);
+    EXPECT_EQ(tokens[2].offset, 5u);
+}
+
+// The registry as huecat -l knows it, and finding by every way.
+TEST(CApi, RegistryAndFinding) {
+    ASSERT_EQ(hue_language_count(), std::count_if(std::begin(registry::plugins), std::end(registry::plugins),
+                                                  [](const registry::Plugin& p) { return p.built; }));
+    struct Find {
+        hue_find_by by;
+        const char* text;
+        const char* plugin;  // null: none
+    };
+    const Find finds[] = {
+        {HUE_FIND_NAME, "PHP", "webhue"},          {HUE_FIND_NAME, "C#", "curlyhue"},
+        {HUE_FIND_NAME, "delphi", "beginhue"},     {HUE_FIND_NAME, "gatehue", "gatehue"},
+        {HUE_FIND_NAME, ".SQC", "reporthue"},      {HUE_FIND_EXTENSION, "vhdl", "gatehue"},
+        {HUE_FIND_EXTENSION, ".Pas", "beginhue"},  {HUE_FIND_EXTENSION, "txt", nullptr},
+        {HUE_FIND_FILE_NAME, "src/a.b/Cart.PHP", "webhue"}, {HUE_FIND_FILE_NAME, "a.php/README", nullptr},
+        {HUE_FIND_FIRST_LINE, "<?php\necho 1;", "webhue"},
+        {HUE_FIND_FIRST_LINE, "#!/usr/bin/env php8.2\n", "webhue"},
+        {HUE_FIND_FIRST_LINE, "<?xml version", nullptr},
+    };
+    for (const Find& f : finds) {
+        size_t index = 99;
+        const hue_status status = hue_find_language(f.by, f.text, static_cast<size_t>(-1), &index);
+        if (f.plugin == nullptr) {
+            EXPECT_EQ(status, HUE_ERROR_NOT_FOUND) << f.text;
+            continue;
+        }
+        ASSERT_EQ(status, HUE_OK) << f.text;
+        hue_language_info info;
+        ASSERT_EQ(hue_language_at(index, &info), HUE_OK);
+        EXPECT_STREQ(info.plugin, f.plugin) << f.text;
+    }
+}
+
+// Classes: the names the plug-in gives, and how the built-in themes show them.
+TEST(CApi, ClassesAndTheirStyles) {
+    for (const LanguageSample& sample : languageSamples()) {
+        SCOPED_TRACE(sample.plugin);
+        Opened opened(sample.plugin);
+        Session reference(sample.plugin);
+        const std::vector<std::string> names = reference.context().classNames();
+        int count = 0;
+        ASSERT_EQ(hue_language_class_count(opened.language, &count), HUE_OK);
+        ASSERT_EQ(count, FirstPluginClass + static_cast<int>(names.size()));
+        const char* name = nullptr;
+        ASSERT_EQ(hue_language_class_name(opened.language, Keyword, &name), HUE_OK);
+        EXPECT_STREQ(name, "Keyword");
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            ASSERT_EQ(hue_language_class_name(opened.language, FirstPluginClass + static_cast<int>(i), &name), HUE_OK);
+            EXPECT_EQ(name, names[i]);
+        }
+        hue_style dark, light;
+        ASSERT_EQ(hue_language_class_style(opened.language, HUE_THEME_DARK, Comment, &dark), HUE_OK);
+        ASSERT_EQ(hue_language_class_style(opened.language, HUE_THEME_LIGHT, Comment, &light), HUE_OK);
+        EXPECT_NE(dark.background, light.background);
+        EXPECT_NE(dark.foreground, light.foreground);
+    }
+}
+
+// Custom keywords: what is kept and dropped, and the words coloured as custom.
+TEST(CApi, CustomKeywordsAndTheirReport) {
+    for (const registry::Plugin& plugin : registry::plugins) {
+        if (!plugin.built) continue;
+        SCOPED_TRACE(plugin.name);
+        Opened opened(plugin.name);
+        std::vector<std::string> list;
+        for (int i = 0; i < plugin.keywordCapacity + 2; ++i) list.push_back("zword" + std::to_string(i));
+        list.push_back(std::string(static_cast<std::size_t>(plugin.longestKeyword) + 1, 'q'));
+        std::vector<const char*> words;
+        for (const std::string& w : list) words.push_back(w.c_str());
+        hue_keyword_report report;
+        ASSERT_EQ(hue_scanner_set_keywords(opened.scanner, words.data(), words.size(), &report), HUE_OK);
+        if (plugin.keywordCapacity == 0) {
+            EXPECT_EQ(report.kept, 0u);
+            EXPECT_EQ(report.dropped, words.size());
+            continue;
+        }
+        EXPECT_EQ(report.kept, static_cast<size_t>(plugin.keywordCapacity));
+        EXPECT_EQ(report.dropped, 3u);
+        EXPECT_EQ(report.too_long, 1u);
+        // The first word is now the plug-in's custom class, not plain.
+        hue_token tokens[4];
+        size_t count = 0;
+        ASSERT_EQ(hue_scan_text(opened.scanner, "zword0", 6, tokens, 4, &count), HUE_OK);
+        ASSERT_EQ(count, 1u);
+        EXPECT_GE(tokens[0].token_class, FirstPluginClass);
+    }
+}
+
+TEST(CApi, Version) {
+    EXPECT_EQ(hue_api_version(), HUE_API_VERSION);
+    EXPECT_STRNE(hue_version(), "");
+    EXPECT_STREQ(hue_status_text(HUE_OK), "ok");
+    EXPECT_STREQ(hue_status_text(static_cast<hue_status>(77)), "unknown status");
+}
+
+}  // namespace
+}  // namespace hue::test

@@ -1,0 +1,93 @@
+#!/bin/bash
+# libhue as its users get it: installed by `cmake --install` into a prefix
+# in a temporary folder, a project of its own (consumer/) configured, built
+# and run against it through the CMake package and through pkg-config, and
+# again after the prefix has been moved. With --deb, the Debian package made
+# by cpack is installed, its huecat and the consumer run against /usr, and it
+# is removed again, leaving nothing behind.
+#   bash tests/install/run.sh <build folder> [--deb]
+set -u
+cd "$(dirname "$0")/../.."
+build=$(realpath "$1")
+deb=${2:-}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failed=0
+fail() { echo "FAIL: $*"; failed=1; }
+sample=examples/shop_cart.php
+# The tokens huecat gives, as the consumer prints them ("class offset length").
+expected() { # HUECAT
+  "$1" --format tokens "$sample" | python3 -c '
+import json, sys
+offset = 0
+text = open(sys.argv[1], "rb").read()
+lines = text.split(b"\n")
+starts = []
+pos = 0
+for line in lines:
+    starts.append(pos)
+    pos += len(line) + 1
+for record in map(json.loads, sys.stdin):
+    if "line" not in record: continue
+    print(record["class"], starts[record["line"] - 1] + record["start"], record["end"] - record["start"])
+' "$sample"
+}
+
+consume() { # PREFIX LABEL
+  local prefix=$1 label=$2
+  local out=$work/out-$label
+  rm -rf "$work/cmake-$label" "$work/pc-$label"
+  # The CMake package.
+  if ! cmake -S tests/install/consumer -B "$work/cmake-$label" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" >/dev/null ||
+    ! cmake --build "$work/cmake-$label" >/dev/null; then
+    fail "$label: the consumer does not build with find_package"
+    return
+  fi
+  "$work/cmake-$label/colour" "$sample" >"$out.shared" || fail "$label: colour failed"
+  cmp -s "$out.shared" "$work/expected" || fail "$label: colour's tokens differ from huecat's"
+  "$work/cmake-$label/colour_static" "$sample" "$prefix/lib/hue" >"$out.static" || fail "$label: colour_static failed"
+  cmp -s "$out.static" "$work/expected" || fail "$label: colour_static's tokens differ from huecat's"
+  # pkg-config.
+  mkdir -p "$work/pc-$label"
+  if ! cc -std=c99 -Wall -Wextra -Werror -pedantic tests/install/consumer/colour.c -o "$work/pc-$label/colour" \
+    $(PKG_CONFIG_PATH="$prefix/lib/pkgconfig" pkg-config --cflags --libs hue) -Wl,-rpath,"$prefix/lib"; then
+    fail "$label: the consumer does not build with pkg-config"
+    return
+  fi
+  "$work/pc-$label/colour" "$sample" >"$out.pc" || fail "$label: the pkg-config build failed"
+  cmp -s "$out.pc" "$work/expected" || fail "$label: the pkg-config build's tokens differ from huecat's"
+  "$prefix/bin/huecat" --format tokens "$sample" >/dev/null || fail "$label: the installed huecat does not run"
+}
+
+prefix=$work/prefix
+cmake --install "$build" --prefix "$prefix" >/dev/null || { echo "FAIL: cmake --install"; exit 1; }
+expected "$prefix/bin/huecat" >"$work/expected"
+[ -s "$work/expected" ] || fail "no tokens from the installed huecat"
+for file in include/hue/hue.h lib/libhue.so.1 lib/libhue.a lib/pkgconfig/hue.pc lib/cmake/hue/hueConfig.cmake \
+  share/man/man1/huecat.1 lib/hue/webhue.so; do
+  [ -e "$prefix/$file" ] || fail "not installed: $file"
+done
+exported=$(nm -D --defined-only "$prefix/lib/libhue.so.1" | awk '$2 == "T" {print $3}' | grep -v '^hue_')
+[ -z "$exported" ] || fail "libhue.so.1 exports more than hue_*: $exported"
+consume "$prefix" installed
+mv "$prefix" "$work/moved"
+consume "$work/moved" moved
+
+if [ "$deb" = --deb ]; then
+  (cd "$build" && cpack -G DEB -B "$work/package" >/dev/null) || fail "cpack"
+  package=$(ls "$work"/package/hue_*_amd64.deb 2>/dev/null | head -1)
+  if [ -z "$package" ]; then
+    fail "no hue_<version>_amd64.deb"
+  elif dpkg -s hue >/dev/null 2>&1; then
+    fail "a hue package is installed already; not touching it"
+  else
+    dpkg -i "$package" >/dev/null || fail "dpkg -i"
+    /usr/bin/huecat --format tokens "$sample" >/dev/null || fail "the packaged huecat does not run"
+    consume /usr package
+    dpkg -r hue >/dev/null || fail "dpkg -r"
+    left=$(dpkg -c "$package" | awk '{print $6}' | sed 's|^\.||' | while read -r f; do [ -f "$f" ] && echo "$f"; done)
+    [ -z "$left" ] || fail "left behind after removal: $left"
+  fi
+fi
+[ "$failed" -eq 0 ] && echo "install: ok"
+exit "$failed"
