@@ -15,7 +15,10 @@ import os
 import re
 import threading
 import warnings
+from itertools import chain, compress
+from operator import add, itemgetter, ne
 
+from pygments.filter import apply_filters
 from pygments.lexer import Lexer
 from pygments.token import Comment, Keyword, Name, Number, Operator, Punctuation, String, Text
 
@@ -145,17 +148,24 @@ class _HueLexer(Lexer):
             warnings.warn("%s (%s): %s" % (self.name, self.keyword_source, "; ".join(said)), HueKeywordWarning,
                           stacklevel=4)
 
-    def get_tokens_unprocessed(self, text):
-        from . import _native
-
+    def _scan(self, text):
+        """The tokens of `text` from one call into libhue: the encoded text,
+        then offsets, lengths and classes, in bytes."""
         scanner = self._scanner()
         try:
             data = text.encode("utf-8", "surrogatepass")
-            offsets, lengths, classes = scanner.scan(data)
+            return (data,) + scanner.scan(data)
         finally:
             self._pool.append(scanner)
+
+    def get_tokens_unprocessed(self, text):
+        """(index, tokentype, value) for every token, index in characters.
+        Tokens cover the text in order; what lies between the scanner's
+        tokens (line breaks) is Text."""
+        from . import _native
+
+        data, offsets, lengths, classes = self._scan(text)
         types = self._types
-        known = len(types)
         pos = 0
         if len(data) == len(text):
             # ASCII: bytes are characters.
@@ -163,7 +173,7 @@ class _HueLexer(Lexer):
                 if start > pos:
                     yield pos, Text, text[pos:start]
                 pos = start + length
-                yield start, types[number] if number < known else Text, text[start:pos]
+                yield start, types[number], text[start:pos]
         else:
             # A character belongs to the token holding its first byte; a
             # token holding none (the rest of a character split by the
@@ -176,9 +186,66 @@ class _HueLexer(Lexer):
                 end = at[start + length]
                 if end > first:
                     pos = end
-                    yield first, types[number] if number < known else Text, text[first:end]
+                    yield first, types[number], text[first:end]
         if pos < len(text):
             yield pos, Text, text[pos:]
+
+    def get_tokens(self, text, unfiltered=False):
+        """(tokentype, value) for every token, as Lexer.get_tokens gives them
+        (the same options: stripnl, stripall, ensurenl, tabsize), built a
+        block of tokens at a time without a Python step per token."""
+        if not isinstance(text, str):
+            return Lexer.get_tokens(self, text, unfiltered)  # bytes: Pygments decodes them
+        if text.startswith("\ufeff"):
+            text = text[1:]
+        text = text.replace("\r\n", "\n").replace("\r", "\n")
+        if self.stripall:
+            text = text.strip()
+        elif self.stripnl:
+            text = text.strip("\n")
+        if self.tabsize > 0:
+            text = text.expandtabs(self.tabsize)
+        if self.ensurenl and not text.endswith("\n"):
+            text += "\n"
+        stream = chain.from_iterable(self._blocks(text))
+        if not unfiltered:
+            stream = apply_filters(stream, self.filters, self)
+        return stream
+
+    def _blocks(self, text, size=8192):
+        from . import _native
+
+        data, offsets, lengths, classes = self._scan(text)
+        type_of = self._types.__getitem__
+        at = None if len(data) == len(text) else _native.character_offsets(data).__getitem__
+        piece = text.__getitem__
+        pos = 0
+        for low in range(0, len(offsets), size):
+            high = low + size
+            starts = offsets[low:high].tolist()
+            ends = list(map(add, starts, lengths[low:high]))
+            if at is not None:
+                starts = list(map(at, starts))
+                ends = list(map(at, ends))
+            pairs = list(zip(map(type_of, classes[low:high]), map(piece, map(slice, starts, ends))))
+            before = [pos]
+            before += ends[:-1]
+            gaps = list(compress(range(len(starts)), map(ne, before, starts)))
+            if gaps:
+                # Line breaks: Text between two tokens.
+                block, done = [], 0
+                for i in gaps:
+                    block += pairs[done:i]
+                    block.append((Text, text[before[i]:starts[i]]))
+                    done = i
+                block += pairs[done:]
+                pairs = block
+            if at is not None:
+                pairs = list(filter(itemgetter(1), pairs))
+            yield pairs
+            pos = ends[-1]
+        if pos < len(text):
+            yield [(Text, text[pos:])]
 
 
 class SqrLexer(_HueLexer):
