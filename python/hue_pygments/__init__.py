@@ -16,7 +16,7 @@ import re
 import threading
 import warnings
 from itertools import chain, compress
-from operator import add, itemgetter, ne
+from operator import add, is_not, itemgetter, ne
 
 from pygments.filter import apply_filters
 from pygments.lexer import Lexer
@@ -193,7 +193,8 @@ class _HueLexer(Lexer):
     def get_tokens(self, text, unfiltered=False):
         """(tokentype, value) for every token, as Lexer.get_tokens gives them
         (the same options: stripnl, stripall, ensurenl, tabsize), built a
-        block of tokens at a time without a Python step per token."""
+        block of tokens at a time without a Python step per token.
+        Neighbouring tokens of one type come as one."""
         if not isinstance(text, str):
             return Lexer.get_tokens(self, text, unfiltered)  # bytes: Pygments decodes them
         if text.startswith("\ufeff"):
@@ -213,6 +214,10 @@ class _HueLexer(Lexer):
         return stream
 
     def _blocks(self, text, size=8192):
+        """Lists of (tokentype, value), a block of tokens at a time, with
+        the Python work per line rather than per token: line breaks become
+        Text, and neighbours of one type are joined into one token (as
+        formatters join them anyway)."""
         from . import _native
 
         data, offsets, lengths, classes = self._scan(text)
@@ -227,19 +232,31 @@ class _HueLexer(Lexer):
             if at is not None:
                 starts = list(map(at, starts))
                 ends = list(map(at, ends))
-            pairs = list(zip(map(type_of, classes[low:high]), map(piece, map(slice, starts, ends))))
+            types = list(map(type_of, classes[low:high]))
+            # Segments covering pos..ends[-1]: the tokens, and Text where
+            # one does not start where the one before ended.
             before = [pos]
             before += ends[:-1]
             gaps = list(compress(range(len(starts)), map(ne, before, starts)))
             if gaps:
-                # Line breaks: Text between two tokens.
-                block, done = [], 0
+                seg_starts, seg_types, done = [], [], 0
                 for i in gaps:
-                    block += pairs[done:i]
-                    block.append((Text, text[before[i]:starts[i]]))
+                    seg_starts += starts[done:i]
+                    seg_starts.append(before[i])
+                    seg_types += types[done:i]
+                    seg_types.append(Text)
                     done = i
-                block += pairs[done:]
-                pairs = block
+                seg_starts += starts[done:]
+                seg_types += types[done:]
+            else:
+                seg_starts, seg_types = starts, types
+            # Runs of one type.
+            firsts = [0]
+            firsts += compress(range(1, len(seg_types)), map(is_not, seg_types[1:], seg_types[:-1]))
+            run_starts = list(map(seg_starts.__getitem__, firsts))
+            run_ends = run_starts[1:]
+            run_ends.append(ends[-1])
+            pairs = list(zip(map(seg_types.__getitem__, firsts), map(piece, map(slice, run_starts, run_ends))))
             if at is not None:
                 pairs = list(filter(itemgetter(1), pairs))
             yield pairs

@@ -125,9 +125,14 @@ def check_tokens(name, language, text, lexer=None, keywords_file=None, raw=False
     if position != len(text):
         fail("%s: tokens end at %d of %d characters" % (name, position, len(text)))
         return
-    if not raw and [(t, v) for _, t, v in unprocessed] != list(lexer.get_tokens(text)):
-        fail("%s: get_tokens differs from get_tokens_unprocessed" % name)
     ours = [str(t) for _, t, v in unprocessed for _ in v]
+    if not raw:
+        # get_tokens joins neighbours of one type: the same type for every
+        # character, no empty token, no Error.
+        joined = list(lexer.get_tokens(text))
+        if "".join(v for _, v in joined) != text or not all(v for _, v in joined) or \
+                [str(t) for t, v in joined for _ in v] != ours or any(t in Error for t, _ in joined):
+            fail("%s: get_tokens differs from get_tokens_unprocessed" % name)
     theirs = huecat_types(language, text, keywords_file, name)
     if theirs is not None and ours != theirs:
         first = next(i for i, (a, b) in enumerate(zip(ours, theirs)) if a != b)
