@@ -77,6 +77,25 @@ TOKEN_TYPES = {
 }
 
 
+# The C part (hue_pygments._tokens) once looked for: the module, or False
+# when it was not built or HUE_PYGMENTS_CTYPES is set (the pure Python
+# path over ctypes then builds the tokens, the same ones).
+_c_module = None
+
+
+def _c_part():
+    global _c_module
+    if _c_module is None:
+        found = False
+        if not os.environ.get("HUE_PYGMENTS_CTYPES"):
+            try:
+                from . import _tokens as found
+            except ImportError:
+                pass
+        _c_module = found
+    return _c_module
+
+
 class HueKeywordWarning(UserWarning):
     """Custom keywords a scanner drops or cannot match."""
 
@@ -208,10 +227,24 @@ class _HueLexer(Lexer):
             text = text.expandtabs(self.tabsize)
         if self.ensurenl and not text.endswith("\n"):
             text += "\n"
-        stream = chain.from_iterable(self._blocks(text))
+        c_part = _c_part()
+        stream = iter(self._c_tokens(c_part, text)) if c_part else chain.from_iterable(self._blocks(text))
         if not unfiltered:
             stream = apply_filters(stream, self.filters, self)
         return stream
+
+    def _c_tokens(self, c_part, text):
+        """The list _blocks gives, built in C from one call into libhue."""
+        from . import _native
+
+        scanner = self._scanner()
+        try:
+            tokens = c_part.scan(_native.scan_text_address(), scanner.handle.value, text, self._types, Text)
+            if isinstance(tokens, int):
+                raise _native.HueError(scanner._lib.hue_scanner_message(scanner.handle).decode(errors="replace"))
+            return tokens
+        finally:
+            self._pool.append(scanner)
 
     def _blocks(self, text, size=8192):
         """Lists of (tokentype, value), a block of tokens at a time, with

@@ -123,6 +123,11 @@ def load():
                                        "\n  ".join(tried)))
 
 
+def scan_text_address():
+    """The address of libhue's hue_scan_text, for the C part (_tokens)."""
+    return ctypes.cast(load().hue_scan_text, ctypes.c_void_p).value
+
+
 def library_path():
     """The file libhue was loaded from."""
     return load()._name
