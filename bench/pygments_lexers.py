@@ -1,6 +1,8 @@
 """hue-pygments against Pygments' own PHP and C# lexers, in one run.
 
-For each text and each lexer (ours, Pygments'), in a fresh child process:
+For each text and each lexer, in a fresh child process: ours with the
+token list built in C (hue_pygments._tokens), ours on the Python path over
+ctypes (HUE_PYGMENTS_CTYPES=1), and Pygments' own:
   lex:        list(lexer.get_tokens(text))
   highlight:  pygments.highlight(text, lexer, HtmlFormatter())
 CPU time of the work alone (the best of REPEAT runs, taking turns) and the
@@ -29,10 +31,12 @@ from pygments.formatters import HtmlFormatter
 kind, task, path = sys.argv[1:4]
 with open(path, encoding="utf-8", errors="replace") as f:
     text = f.read()
-if kind == "hue":
+if kind in ("C", "ctypes"):
     import hue_pygments
     lexer = hue_pygments.PhpLexer() if path.endswith(".php") else hue_pygments.CSharpLexer()
     list(lexer.get_tokens("x"))  # libhue loaded and the language opened outside the timing
+    if bool(hue_pygments._c_part()) != (kind == "C"):
+        sys.exit("bench: the C part is %s" % ("missing" if kind == "C" else "used"))
 else:
     from pygments.lexers import CSharpLexer, PhpLexer
     lexer = PhpLexer() if path.endswith(".php") else CSharpLexer()
@@ -48,7 +52,11 @@ print(time.process_time() - start, result)
 def run_measured(kind, task, path):
     # Peak memory of this one child: RUSAGE_CHILDREN is a maximum over all
     # children, so each child reports through wait4 instead.
-    child = subprocess.Popen([sys.executable, "-c", CHILD, kind, task, path], stdout=subprocess.PIPE)
+    env = dict(os.environ)
+    env.pop("HUE_PYGMENTS_CTYPES", None)
+    if kind == "ctypes":
+        env["HUE_PYGMENTS_CTYPES"] = "1"
+    child = subprocess.Popen([sys.executable, "-c", CHILD, kind, task, path], stdout=subprocess.PIPE, env=env)
     out = child.stdout.read()
     _, status, usage = os.wait4(child.pid, 0)
     child.stdout.close()
@@ -86,21 +94,24 @@ def main():
                 texts.append(joined)
     print("Pygments %s, Python %s, REPEAT=%d; CPU seconds (best), peak RSS MB (largest)"
           % (__import__("pygments").__version__, sys.version.split()[0], repeat))
-    print("%-34s %-9s %10s %10s %8s %8s %7s %7s" % ("text", "task", "hue s", "pygments s", "hue MB", "pyg MB",
-                                                  "speed", "memory"))
+    kinds = ("C", "ctypes", "pygments")
+    print("%-26s %-9s %8s %8s %8s %6s %6s %6s %7s %7s %7s" % (
+        "text", "task", "C s", "ctypes s", "pyg s", "C MB", "ct MB", "pyg MB", "speed C", "ctypes", "mem C"))
     for path in texts:
         size = os.path.getsize(path) / 1e6
         for task in ("lex", "highlight"):
-            best = {"hue": float("inf"), "pygments": float("inf")}
-            peak = {"hue": 0.0, "pygments": 0.0}
+            best = dict.fromkeys(kinds, float("inf"))
+            peak = dict.fromkeys(kinds, 0.0)
             for _ in range(repeat):
-                for kind in ("hue", "pygments"):
+                for kind in kinds:
                     seconds, _, rss = run_measured(kind, task, path)
                     best[kind] = min(best[kind], seconds)
                     peak[kind] = max(peak[kind], rss)
-            print("%-34s %-9s %10.3f %10.3f %8.0f %8.0f %6.1fx %6.2fx" % (
-                "%s (%.1f MB)" % (os.path.basename(path), size), task, best["hue"], best["pygments"], peak["hue"],
-                peak["pygments"], best["pygments"] / best["hue"], peak["hue"] / peak["pygments"]))
+            pyg = best["pygments"]
+            print("%-26s %-9s %8.3f %8.3f %8.3f %6.0f %6.0f %6.0f %6.1fx %6.1fx %6.2fx" % (
+                "%s (%.1f MB)" % (os.path.basename(path), size), task, best["C"], best["ctypes"], pyg, peak["C"],
+                peak["ctypes"], peak["pygments"], pyg / best["C"], pyg / best["ctypes"],
+                peak["C"] / peak["pygments"]))
             sys.stdout.flush()
 
 

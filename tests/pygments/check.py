@@ -1,11 +1,13 @@
 """hue-pygments through the real tools: pygmentize, Sphinx, MkDocs, each
 token checked against huecat's classes for the same text.
 
-  python3 check.py HUECAT WORK_DIR
+  python3 check.py HUECAT WORK_DIR [tokens]
 
 run by tests/pygments/run.sh with the venv's python3 (hue-pygments
-installed, libhue found through HUE_PREFIX). Prints each failure and exits 1
-when there was any.
+installed, libhue found through HUE_PREFIX). get_tokens builds its list in C
+(hue_pygments._tokens), which must be built, or with HUE_PYGMENTS_CTYPES=1
+in Python over ctypes; `tokens` runs only the checks of the tokens, not the
+tools. Prints each failure and exits 1 when there was any.
 """
 
 import html.parser
@@ -246,6 +248,41 @@ def check_random():
             check_tokens("%s fuzz %d %r" % (alias, n, text[:40]), language, text, raw=True)
 
 
+def check_paths():
+    """get_tokens from the C part and from the Python path over ctypes: the
+    same type for every character; the C part's tokens joined (no two
+    neighbours of one type, none empty). With HUE_PYGMENTS_CTYPES set, only
+    that the Python path is the one used."""
+    c_part = hue_pygments._c_part()
+    if os.environ.get("HUE_PYGMENTS_CTYPES"):
+        if c_part:
+            fail("HUE_PYGMENTS_CTYPES is set and the C part is used")
+        return
+    if not c_part:
+        fail("hue_pygments._tokens was not built (a C compiler and python3-dev are needed)")
+        return
+    rng = random.Random(7)
+    texts = []
+    for example in EXAMPLES.values():
+        with open(os.path.join(ROOT, "examples", example), "rb") as f:
+            texts += [pygments_text(data) for _, data in variants(f.read())]
+    texts += ["".join(chr(rng.randrange(1, 0x3000)) for _ in range(rng.randrange(0, 300))) for _ in range(40)]
+    texts += ["", "\n", "x", " \ud800x\udfff", "é" * 3, "\n\n\n"]
+    for language, alias in ALIAS.items():
+        lexer = get_lexer_by_name(alias, stripnl=False, ensurenl=False)
+        for n, text in enumerate(texts):
+            try:
+                hue_pygments._c_module = False
+                slow = list(lexer.get_tokens(text))
+            finally:
+                hue_pygments._c_module = c_part
+            fast = list(lexer.get_tokens(text))
+            if [(t, ch) for t, v in fast for ch in v] != [(t, ch) for t, v in slow for ch in v]:
+                fail("%s text %d: the C part's tokens differ from the Python path's" % (alias, n))
+            elif not all(v for _, v in fast) or any(a[0] is b[0] for a, b in zip(fast, fast[1:])):
+                fail("%s text %d: the C part gives an empty token or neighbours of one type" % (alias, n))
+
+
 # ---- HTML from the tools: every character's CSS class -----------------------
 
 class Blocks(html.parser.HTMLParser):
@@ -380,8 +417,10 @@ def check_mkdocs():
 
 
 def main():
-    for step in (check_table, check_files, check_keywords, check_random, check_pygmentize, check_sphinx,
-                 check_mkdocs):
+    steps = [check_paths, check_table, check_files, check_keywords, check_random]
+    if sys.argv[3:] != ["tokens"]:
+        steps += [check_pygmentize, check_sphinx, check_mkdocs]
+    for step in steps:
         before = len(failures)
         step()
         print("%s: %s" % (step.__name__, "ok" if len(failures) == before else "FAILED"))

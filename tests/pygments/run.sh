@@ -5,7 +5,9 @@
 #      temporary prefix; the package installed from python/ into a venv
 #      (--system-site-packages: Pygments, Sphinx and MkDocs from Debian);
 #   2. check.py: pygmentize, the token table against huecat, hard texts,
-#      custom keywords, random text, Sphinx -W and MkDocs --strict pages;
+#      custom keywords, random text, Sphinx -W and MkDocs --strict pages,
+#      with the tokens built by the C part (it must have been built); then
+#      the token checks again on the Python path over ctypes;
 #   3. no libhue to be found: the package still imports and lists its
 #      lexers, and a scan says where it looked;
 #   4. a wheel with libhue and the plug-ins inside, installed into a fresh
@@ -32,12 +34,16 @@ echo "-- the package, libhue from the prefix"
 env -u HUE_LIBRARY HUE_PREFIX="$work/prefix" "$work/venv/bin/python3" tests/pygments/check.py \
   "$work/prefix/bin/huecat" "$work" || fail "check.py"
 
+echo "-- the same tokens without the C part (HUE_PYGMENTS_CTYPES=1)"
+env -u HUE_LIBRARY HUE_PREFIX="$work/prefix" HUE_PYGMENTS_CTYPES=1 "$work/venv/bin/python3" tests/pygments/check.py \
+  "$work/prefix/bin/huecat" "$work" tokens || fail "check.py on the Python path"
+
 echo "-- no libhue to be found"
 nolib() { env -u HUE_PREFIX -u HUE_LIBRARY PATH=/usr/bin:/bin "$work/venv/bin/python3" "$@"; }
 if nolib -c 'import ctypes; ctypes.CDLL("libhue.so.1")' 2>/dev/null || [ -e /usr/local/lib/libhue.so.1 ]; then
   echo "skipped: this machine has libhue installed system-wide"
 else
-  nolib -c 'import sys, hue_pygments; sys.exit("hue_pygments._native" in sys.modules)' ||
+  nolib -c 'import sys, hue_pygments; sys.exit("hue_pygments._native" in sys.modules or "hue_pygments._tokens" in sys.modules)' ||
     fail "importing the package loaded the native part"
   nolib -m pygments -L lexers | grep -q 'hue-pascal' || fail "-L lexers without libhue"
   nolib -m pygments -l python -f html <<<'x = 1' | grep -q highlight || fail "another lexer without libhue"
