@@ -11,6 +11,9 @@ packages=(
   pkgconf
   # bench/vs_pygments.sh: Pygments to compare with, GNU time for peak memory
   python3-pygments time
+  # python/ (hue-pygments) and tests/pygments/run.sh: installed offline with
+  # Debian's Python, used from Sphinx and MkDocs
+  python3-sphinx mkdocs python3-setuptools python3-pip python3-venv python3-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -3,7 +3,7 @@
 # four configurations and runs native, linux-i386 (qemu-i386) and win64
 # (wine64) tests, the tree tests under ThreadSanitizer, the checks of the win32
 # deliverables, the shipped DLLs themselves against the Linux build, and a fuzz
-# smoke run.
+# smoke run; hue-pygments through pygmentize, Sphinx and MkDocs.
 set -u
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh || exit 1
@@ -31,6 +31,7 @@ for check in tests/pe/check_*_*.sh; do
 done
 stage release-bundle bash scripts/release.sh
 stage install bash tests/install/run.sh build/release --deb
+stage pygments bash tests/pygments/run.sh build/release
 stage fuzz-smoke ctest --preset native -L fuzz
 echo
 echo "stages: $passed passed, $failed failed"

@@ -1,0 +1,263 @@
+/* hue_pygments._tokens: the token list of a whole text, built in C.
+ *
+ * scan(scan_text, scanner, text, types, text_type) calls libhue's
+ * hue_scan_text once on `text` (UTF-8, lone surrogates passed through) and
+ * returns the list of (tokentype, value) pairs that _HueLexer.get_tokens
+ * yields: offsets in code points, what lies between tokens (line breaks)
+ * as `text_type`, neighbouring tokens of one type joined. `types` maps a
+ * class number to its token type; a number outside it is `text_type`.
+ *
+ * The module does not link libhue: the Python side loads the library (and
+ * says where it looked when it cannot), then hands over the address of
+ * hue_scan_text and the scanner's handle. So importing this module loads
+ * no native library but itself.
+ *
+ * When the scan fails, the result is libhue's status (an int) and the
+ * caller reads the scanner's message.
+ */
+#define PY_SSIZE_T_CLEAN
+#include <Python.h>
+
+#include <stddef.h>
+
+/* libhue's hue_token and hue_scan_text, as its header declares them. */
+typedef struct {
+    size_t offset;
+    size_t length;
+    int token_class;
+} hue_token;
+
+typedef int (*scan_text_fn)(void *scanner, const char *text, size_t length, hue_token *tokens, size_t capacity,
+                            size_t *count);
+
+enum { HUE_OK = 0, HUE_ERROR_SPACE = 5 };
+
+/* Pairs of short tokens recently made, to give again when the same type
+ * and value come back (keywords, punctuation, blanks, line breaks): a
+ * direct-mapped table by a hash of the type and the characters. Pairs are
+ * tuples, never changed, so one may stand in the list many times. */
+#define SHORT 16
+#define SLOTS 4096
+
+/* The run of one type being gathered, and the list it goes to. */
+typedef struct {
+    PyObject *list;
+    PyObject *text;
+    int kind;
+    const void *chars;
+    PyObject *type; /* borrowed */
+    Py_ssize_t start;
+    Py_ssize_t end;
+    PyObject **made; /* SLOTS pairs or NULLs, each a reference */
+} runs;
+
+static int same_value(PyObject *value, int kind, const void *chars, Py_ssize_t start, Py_ssize_t length)
+{
+    if (PyUnicode_GET_LENGTH(value) != length)
+        return 0;
+    int value_kind = PyUnicode_KIND(value);
+    const void *value_chars = PyUnicode_DATA(value);
+    for (Py_ssize_t i = 0; i < length; i++)
+        if (PyUnicode_READ(value_kind, value_chars, i) != PyUnicode_READ(kind, chars, start + i))
+            return 0;
+    return 1;
+}
+
+/* Appends the pending run (when not empty) as a (type, value) pair. The
+ * pair holds a token type (which never refers back to a pair) and a str:
+ * it can be in no reference cycle, so the collector need not track it. */
+static int flush(runs *r)
+{
+    if (r->end <= r->start)
+        return 0;
+    Py_ssize_t length = r->end - r->start;
+    PyObject **slot = NULL;
+    if (length <= SHORT && r->made != NULL) {
+        size_t hash = (size_t)(uintptr_t)r->type * 31u;
+        for (Py_ssize_t i = r->start; i < r->end; i++)
+            hash = (hash ^ PyUnicode_READ(r->kind, r->chars, i)) * 16777619u;
+        slot = &r->made[(hash ^ (hash >> 15)) & (SLOTS - 1)];
+        PyObject *pair = *slot;
+        if (pair != NULL && PyTuple_GET_ITEM(pair, 0) == r->type &&
+            same_value(PyTuple_GET_ITEM(pair, 1), r->kind, r->chars, r->start, length))
+            return PyList_Append(r->list, pair);
+    }
+    PyObject *value = PyUnicode_Substring(r->text, r->start, r->end);
+    if (value == NULL)
+        return -1;
+    PyObject *pair = PyTuple_New(2);
+    if (pair == NULL) {
+        Py_DECREF(value);
+        return -1;
+    }
+    Py_INCREF(r->type);
+    PyTuple_SET_ITEM(pair, 0, r->type);
+    PyTuple_SET_ITEM(pair, 1, value);
+    PyObject_GC_UnTrack(pair);
+    if (slot != NULL) {
+        Py_XSETREF(*slot, pair);
+        Py_INCREF(pair);
+    }
+    int failed = PyList_Append(r->list, pair);
+    Py_DECREF(pair);
+    return failed;
+}
+
+/* Adds characters start..end of type `type`, joined to the run before when
+ * it is of the same type and ends where they start. */
+static int add(runs *r, PyObject *type, Py_ssize_t start, Py_ssize_t end)
+{
+    if (end <= start)
+        return 0;
+    if (type == r->type && start == r->end) {
+        r->end = end;
+        return 0;
+    }
+    if (flush(r) < 0)
+        return -1;
+    r->type = type;
+    r->start = start;
+    r->end = end;
+    return 0;
+}
+
+static void forget(PyObject **made)
+{
+    if (made == NULL)
+        return;
+    for (size_t i = 0; i < SLOTS; i++)
+        Py_XDECREF(made[i]);
+    PyMem_Free(made);
+}
+
+static PyObject *scan(PyObject *self, PyObject *args)
+{
+    unsigned long long fn_address, scanner_address;
+    PyObject *text, *types, *text_type;
+    (void)self;
+    if (!PyArg_ParseTuple(args, "KKUO!O:scan", &fn_address, &scanner_address, &text, &PyList_Type, &types,
+                          &text_type))
+        return NULL;
+    if (fn_address == 0 || scanner_address == 0) {
+        PyErr_SetString(PyExc_ValueError, "scan: no hue_scan_text or no scanner");
+        return NULL;
+    }
+    scan_text_fn scan_text = (scan_text_fn)(uintptr_t)fn_address;
+    void *scanner = (void *)(uintptr_t)scanner_address;
+
+#if PY_VERSION_HEX < 0x030C0000
+    if (PyUnicode_READY(text) < 0)
+        return NULL;
+#endif
+    Py_ssize_t characters = PyUnicode_GET_LENGTH(text);
+    PyObject *encoded = NULL;
+    const char *data;
+    Py_ssize_t size;
+    int ascii = PyUnicode_IS_ASCII(text);
+    if (ascii) {
+        /* Bytes are characters: scan the str's own storage. */
+        data = (const char *)PyUnicode_DATA(text);
+        size = characters;
+    } else {
+        encoded = PyUnicode_AsEncodedString(text, "utf-8", "surrogatepass");
+        if (encoded == NULL)
+            return NULL;
+        data = PyBytes_AS_STRING(encoded);
+        size = PyBytes_GET_SIZE(encoded);
+    }
+
+    /* Tokens seldom average under four bytes; when they do, the count is
+     * known after the first call and the second one fits. */
+    size_t capacity = (size_t)size / 4 + 64, count = 0;
+    hue_token *tokens = NULL;
+    int status = HUE_ERROR_SPACE;
+    for (int attempt = 0; attempt < 2 && status == HUE_ERROR_SPACE; attempt++) {
+        if (attempt > 0)
+            capacity = count;
+        PyMem_RawFree(tokens);
+        tokens = PyMem_RawMalloc(capacity * sizeof *tokens + 1);
+        if (tokens == NULL) {
+            Py_XDECREF(encoded);
+            return PyErr_NoMemory();
+        }
+        Py_BEGIN_ALLOW_THREADS
+        status = scan_text(scanner, data, (size_t)size, tokens, capacity, &count);
+        Py_END_ALLOW_THREADS
+    }
+    if (status != HUE_OK) {
+        PyMem_RawFree(tokens);
+        Py_XDECREF(encoded);
+        return PyLong_FromLong(status);
+    }
+
+    runs r = {PyList_New(0), text, PyUnicode_KIND(text), PyUnicode_DATA(text), text_type, 0, 0,
+              PyMem_Calloc(SLOTS, sizeof(PyObject *))};
+    if (r.list == NULL)
+        goto failed;
+    Py_ssize_t type_count = PyList_GET_SIZE(types);
+    /* Bytes counted so far and the characters they hold: a character
+     * belongs to the token holding its first byte, so the character offset
+     * of byte b is the number of lead (non-continuation) bytes before b. */
+    size_t byte_at = 0;
+    Py_ssize_t char_at = 0;
+    size_t done = 0; /* bytes covered by the tokens so far */
+    for (size_t i = 0; i < count; i++) {
+        size_t start = tokens[i].offset, end = start + tokens[i].length;
+        if (end > (size_t)size || end < start)
+            end = (size_t)size;
+        if (start < done)
+            start = done; /* never twice the same bytes */
+        if (end <= start)
+            continue;
+        int number = tokens[i].token_class;
+        PyObject *type = number >= 0 && number < type_count ? PyList_GET_ITEM(types, number) : text_type;
+        Py_ssize_t first, last;
+        if (ascii) {
+            first = (Py_ssize_t)start;
+            last = (Py_ssize_t)end;
+        } else {
+            for (; byte_at < start; byte_at++)
+                char_at += ((unsigned char)data[byte_at] & 0xC0) != 0x80;
+            first = char_at;
+            for (; byte_at < end; byte_at++)
+                char_at += ((unsigned char)data[byte_at] & 0xC0) != 0x80;
+            last = char_at;
+        }
+        if (first > r.end && add(&r, text_type, r.end, first) < 0)
+            goto failed;
+        if (add(&r, type, first, last) < 0)
+            goto failed;
+        done = end;
+    }
+    if (characters > r.end && add(&r, text_type, r.end, characters) < 0)
+        goto failed;
+    if (flush(&r) < 0)
+        goto failed;
+    forget(r.made);
+    PyMem_RawFree(tokens);
+    Py_XDECREF(encoded);
+    return r.list;
+
+failed:
+    forget(r.made);
+    PyMem_RawFree(tokens);
+    Py_XDECREF(encoded);
+    Py_XDECREF(r.list);
+    return NULL;
+}
+
+static PyMethodDef methods[] = {
+    {"scan", scan, METH_VARARGS,
+     "scan(scan_text, scanner, text, types, text_type) -> list of (tokentype, value), or libhue's status"},
+    {NULL, NULL, 0, NULL},
+};
+
+static struct PyModuleDef module = {
+    PyModuleDef_HEAD_INIT, "_tokens", "hue-pygments: the token list of a whole text, built in C.", -1, methods,
+    NULL, NULL, NULL, NULL,
+};
+
+PyMODINIT_FUNC PyInit__tokens(void)
+{
+    return PyModule_Create(&module);
+}

@@ -1,0 +1,432 @@
+"""hue-pygments through the real tools: pygmentize, Sphinx, MkDocs, each
+token checked against huecat's classes for the same text.
+
+  python3 check.py HUECAT WORK_DIR [tokens]
+
+run by tests/pygments/run.sh with the venv's python3 (hue-pygments
+installed, libhue found through HUE_PREFIX). get_tokens builds its list in C
+(hue_pygments._tokens), which must be built, or with HUE_PYGMENTS_CTYPES=1
+in Python over ctypes; `tokens` runs only the checks of the tokens, not the
+tools. Prints each failure and exits 1 when there was any.
+"""
+
+import html.parser
+import json
+import os
+import random
+import re
+import subprocess
+import sys
+import warnings
+
+import pygments
+from pygments.lexers import get_lexer_by_name
+from pygments.token import Error, STANDARD_TYPES, string_to_tokentype
+from pygments.util import guess_decode
+
+import hue_pygments
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+HUECAT, WORK = sys.argv[1], sys.argv[2]
+failures = []
+
+
+def fail(message):
+    failures.append(message)
+    print("FAIL:", message)
+
+
+# What each class of each language is shown as: the table README.md gives,
+# kept here on its own so that a wrong entry in the package shows.
+HOST = {0: ("Plain", "Text"), 1: ("Preprocessor", "Comment.Preproc"), 3: ("String", "Literal.String"),
+        4: ("Character", "Literal.String.Char"), 5: ("Keyword", "Keyword"), 6: ("Comment", "Comment"),
+        7: ("Number", "Literal.Number")}
+EXPECTED = {
+    "sqr": {**HOST, **{10: ("Begin sql/select", "Keyword.Namespace"),
+                         11: ("Attributes for commands", "Name.Attribute"), 12: ("SQR Commands", "Keyword"),
+                         13: ("SQR Sections", "Keyword.Declaration"), 14: ("Custom Keyword", "Name.Builtin"),
+                         15: ("SQR Declarations", "Keyword.Type"), 16: ("Placement/Function ()", "Punctuation")}},
+    "vhdl": {**HOST, **{10: ("VHDL Braces {}", "Punctuation"), 11: ("VHDL Parentheses ()", "Punctuation"),
+                          12: ("VHDL Puntuation", "Operator"), 13: ("VHDL Flag", "Name.Constant"),
+                          14: ("VHDL Type", "Keyword.Type"), 15: ("VHDL Attribute", "Name.Attribute"),
+                          16: ("VHDL Synopsys Directive", "Comment.Special"),
+                          17: ("Custom Keyword", "Name.Builtin")}},
+    "pascal": {**HOST, **{10: ("Block Delimiters", "Keyword"), 11: ("Procedure Definitions", "Keyword.Declaration"),
+                            12: ("Simple Types", "Keyword.Type"), 13: ("Custom Keywords", "Name.Builtin")}},
+    "php": {**HOST, **{10: ("Braces {}", "Punctuation"), 11: ("PHP Keyword", "Keyword"),
+                         12: ("Variables", "Name.Variable"), 13: ("Brackets", "Punctuation"),
+                         14: ("Loop/Conditionals", "Keyword"), 15: ("PHP Globals", "Name.Variable.Global"),
+                         16: ("Custom Keyword", "Name.Builtin")}},
+    "csharp": dict(HOST),
+}
+ALIAS = {"sqr": "sqr", "vhdl": "hue-vhdl", "pascal": "hue-pascal", "php": "hue-php", "csharp": "hue-csharp"}
+LANGUAGE_OF_ALIAS = {alias: language for language, alias in ALIAS.items()}
+EXAMPLES = {"sqr": "vendor_aging.sqr", "vhdl": "fifo_counter.vhd", "pascal": "ringlog.pas", "php": "shop_cart.php",
+            "csharp": "Inventory.cs"}
+TEXT = "Token.Text"
+
+
+def expected_type(language, number):
+    entry = EXPECTED[language].get(number)
+    return "Token." + entry[1] if entry else TEXT
+
+
+# ---- huecat's classes, character by character -------------------------------
+
+def huecat_types(language, text, keywords_file=None, name="text"):
+    """The token type of every character of `text`, from huecat's classes:
+    a character takes the class of the token holding its first byte;
+    bytes in no token (line breaks) are Text."""
+    data = text.encode("utf-8", "surrogatepass")
+    path = os.path.join(WORK, "huecat_input")
+    with open(path, "wb") as f:
+        # huecat refuses a text with a NUL; the scanners take a NUL as a blank.
+        f.write(data.replace(b"\0", b" "))
+    command = [HUECAT, "-f", "tokens", "--no-config", "-l", language, path]
+    if keywords_file:
+        command[1:1] = ["--keywords", keywords_file]
+    run = subprocess.run(command, capture_output=True)
+    if run.returncode != 0:
+        fail("%s: huecat failed: %s" % (name, run.stderr.decode(errors="replace")))
+        return None
+    line_starts = [0] + [m.end() for m in re.finditer(rb"\r\n|\r|\n", data)]
+    per_byte = [TEXT] * len(data)
+    for record in map(json.loads, run.stdout.splitlines()):
+        base = line_starts[record["line"] - 1]
+        per_byte[base + record["start"]:base + record["end"]] = \
+            [expected_type(language, record["class"])] * (record["end"] - record["start"])
+    types, at = [], 0
+    for ch in text:
+        types.append(per_byte[at])
+        at += len(ch.encode("utf-8", "surrogatepass"))
+    return types
+
+
+def pygments_text(raw):
+    """A file's bytes as Pygments reads and prepares them for a lexer with
+    stripnl=False: decoded as pygmentize decodes, line breaks made LF."""
+    text, _ = guess_decode(raw)
+    if text.startswith("\ufeff"):
+        text = text[1:]
+    return text.replace("\r\n", "\n").replace("\r", "\n")
+
+
+def check_tokens(name, language, text, lexer=None, keywords_file=None, raw=False):
+    """The lexer's tokens of `text` cover it exactly, in order, with no empty
+    or Error token, the same from get_tokens and get_tokens_unprocessed,
+    and have huecat's classes mapped through the table."""
+    lexer = lexer or get_lexer_by_name(ALIAS[language], stripnl=False, ensurenl=False)
+    unprocessed = list(lexer.get_tokens_unprocessed(text))
+    position = 0
+    for index, ttype, value in unprocessed:
+        if index != position or not value or ttype in Error:
+            fail("%s: token at %d (%r, %r) where %d was expected" % (name, index, ttype, value, position))
+            return
+        position += len(value)
+    if position != len(text):
+        fail("%s: tokens end at %d of %d characters" % (name, position, len(text)))
+        return
+    ours = [str(t) for _, t, v in unprocessed for _ in v]
+    if not raw:
+        # get_tokens joins neighbours of one type: the same type for every
+        # character, no empty token, no Error.
+        joined = list(lexer.get_tokens(text))
+        if "".join(v for _, v in joined) != text or not all(v for _, v in joined) or \
+                [str(t) for t, v in joined for _ in v] != ours or any(t in Error for t, _ in joined):
+            fail("%s: get_tokens differs from get_tokens_unprocessed" % name)
+    theirs = huecat_types(language, text, keywords_file, name)
+    if theirs is not None and ours != theirs:
+        first = next(i for i, (a, b) in enumerate(zip(ours, theirs)) if a != b)
+        fail("%s: character %d (%r) is %s, huecat's class gives %s" % (name, first, text[first:first + 10],
+                                                                        ours[first], theirs[first]))
+
+
+# ---- the class table itself ---------------------------------------------------
+
+def check_table():
+    from hue_pygments import _native
+    for language, table in EXPECTED.items():
+        names = _native.language(language).class_names
+        for number, (name, _) in table.items():
+            if names[number] != name:
+                fail("%s: class %d is %r in libhue, the table says %r" % (language, number, names[number], name))
+        lexer = get_lexer_by_name(ALIAS[language])
+        list(lexer.get_tokens("x"))
+        for number, ttype in enumerate(lexer._types):
+            if ttype in Error:
+                fail("%s: class %d is an Error token" % (language, number))
+
+
+# ---- texts: each example, and the same with the hard characters -------------
+
+def variants(raw):
+    lines = raw.split(b"\n")
+    middle = len(lines) // 2
+    spiced = list(lines)
+    spiced[middle] = spiced[middle] + " é€𝄞 \"ü\" 'ß' ".encode()
+    spiced[middle + 1] = "ǅ ∑ ".encode() + spiced[middle + 1]
+    with_nul = list(lines)
+    with_nul[middle] = with_nul[middle][:3] + b"\0" + with_nul[middle][3:] + b"\0"
+    bad = list(lines)
+    bad[middle] = bad[middle] + b" \xff\xfe \x80 \xc3"
+    return [
+        ("as it is", raw),
+        ("CRLF", raw.replace(b"\n", b"\r\n")),
+        ("lone CR", raw.replace(b"\n", b"\r")),
+        ("non-ASCII", b"\n".join(spiced)),
+        ("NUL bytes", b"\n".join(with_nul)),
+        ("invalid UTF-8 (read as Latin-1)", b"\n".join(bad)),
+        ("BOM", b"\xef\xbb\xbf" + raw),
+    ]
+
+
+def check_files():
+    for language, example in EXAMPLES.items():
+        with open(os.path.join(ROOT, "examples", example), "rb") as f:
+            raw = f.read()
+        for label, data in variants(raw):
+            check_tokens("%s %s" % (example, label), language, pygments_text(data))
+        # Straight into get_tokens_unprocessed: CR, CRLF and a lone surrogate.
+        text = raw.decode("utf-8").replace("\n", "\r\n", 3).replace("\n", "\r", 3) + " \ud800x\udfff"
+        check_tokens(example + " raw CR, CRLF, lone surrogates", language, text, raw=True)
+
+
+def check_keywords():
+    folder = os.path.join(ROOT, "tests", "golden", "reporthue")
+    keywords = os.path.join(folder, "custom_words.sqr.keywords")
+    with open(os.path.join(folder, "custom_words.sqr"), encoding="utf-8") as f:
+        text = f.read()
+    words = [w.strip() for w in open(keywords, encoding="utf-8") if w.strip()]
+    for label, option in (("file", keywords), ("list", words)):
+        lexer = get_lexer_by_name("sqr", stripnl=False, ensurenl=False, keywords=option)
+        check_tokens("custom_words.sqr, keywords as a " + label, "sqr", text, lexer, keywords)
+        if "Token.Name.Builtin" not in {str(t) for t, _ in lexer.get_tokens(text)}:
+            fail("keywords as a %s: no custom keyword coloured" % label)
+    # Past the limits: the same counts huecat warns of, as a warning.
+    many = os.path.join(WORK, "many.keywords")
+    with open(many, "w") as f:
+        f.write("\n".join(["word%04d" % i for i in range(1500)] + ["x" * 300]) + "\n")
+    for language in ("sqr", "csharp"):
+        lexer = get_lexer_by_name(ALIAS[language], keywords=many)
+        with warnings.catch_warnings(record=True) as caught:
+            warnings.simplefilter("always")
+            list(lexer.get_tokens("begin-program\n"))
+        said = [str(w.message) for w in caught if issubclass(w.category, hue_pygments.HueKeywordWarning)]
+        run = subprocess.run([HUECAT, "--no-config", "-f", "tokens", "--keywords", many, "-l", language, many],
+                             capture_output=True, text=True)
+        kept, dropped, too_long = lexer.keyword_report
+        if language == "csharp":
+            ok = kept == 0 and dropped == 1501 and "takes no custom keywords" in run.stderr and said
+        else:
+            ok = ("keeps %d custom keywords and drops %d" % (kept, dropped)) in run.stderr and dropped > 0 and \
+                 too_long >= 1 and said and ("drops %d" % dropped) in said[0]
+        if not ok:
+            fail("%s: keyword report %r, warnings %r, huecat said %r" % (language, lexer.keyword_report, said,
+                                                                          run.stderr))
+
+
+def check_random():
+    """Pygments' own expectations of every lexer (the text comes back whole
+    from get_tokens, no exception on random text), then a fuzz loop of
+    pieces of each language, every case checked against huecat."""
+    rng = random.Random(25)
+    pieces = ["<?php", "?>", "<<<EOT\n", "EOT;\n", "<<<'X'\n", "X\n", "/*", "*/", "//", "--", "!", "#", "{", "}",
+              "(", ")", "[", "]", "'", '"', "\\", "$x", "$_GET", "begin-select", "end-select", "begin-procedure",
+              "let", "#define", "(*", "*)", "{$", "begin", "end;", "process", "signal", "@\"", "0x1F", "1.5e-3",
+              " ", "\t", "\n", "\r\n", "\r", "\0", "é", "€", "𝄞", "\ud800", "\udfff", "\x7f", "\x85", "\u2028"]
+    for language, alias in ALIAS.items():
+        lexer = get_lexer_by_name(alias)
+        for n in range(40):
+            text = "".join(chr(rng.randrange(1, 0x3000)) for _ in range(rng.randrange(0, 200)))
+            tokens = list(lexer.get_tokens(text))
+            expected = text.replace("\r\n", "\n").replace("\r", "\n").strip("\n") + "\n"
+            if "".join(v for _, v in tokens) != expected:
+                fail("%s: random text %d does not come back whole" % (alias, n))
+        for n in range(30):
+            text = "".join(rng.choice(pieces) for _ in range(rng.randrange(1, 120)))
+            check_tokens("%s fuzz %d %r" % (alias, n, text[:40]), language, text, raw=True)
+
+
+def check_paths():
+    """get_tokens from the C part and from the Python path over ctypes: the
+    same type for every character; the C part's tokens joined (no two
+    neighbours of one type, none empty). With HUE_PYGMENTS_CTYPES set, only
+    that the Python path is the one used."""
+    c_part = hue_pygments._c_part()
+    if os.environ.get("HUE_PYGMENTS_CTYPES"):
+        if c_part:
+            fail("HUE_PYGMENTS_CTYPES is set and the C part is used")
+        return
+    if not c_part:
+        fail("hue_pygments._tokens was not built (a C compiler and python3-dev are needed)")
+        return
+    rng = random.Random(7)
+    texts = []
+    for example in EXAMPLES.values():
+        with open(os.path.join(ROOT, "examples", example), "rb") as f:
+            texts += [pygments_text(data) for _, data in variants(f.read())]
+    texts += ["".join(chr(rng.randrange(1, 0x3000)) for _ in range(rng.randrange(0, 300))) for _ in range(40)]
+    texts += ["", "\n", "x", " \ud800x\udfff", "é" * 3, "\n\n\n"]
+    for language, alias in ALIAS.items():
+        lexer = get_lexer_by_name(alias, stripnl=False, ensurenl=False)
+        for n, text in enumerate(texts):
+            try:
+                hue_pygments._c_module = False
+                slow = list(lexer.get_tokens(text))
+            finally:
+                hue_pygments._c_module = c_part
+            fast = list(lexer.get_tokens(text))
+            if [(t, ch) for t, v in fast for ch in v] != [(t, ch) for t, v in slow for ch in v]:
+                fail("%s text %d: the C part's tokens differ from the Python path's" % (alias, n))
+            elif not all(v for _, v in fast) or any(a[0] is b[0] for a, b in zip(fast, fast[1:])):
+                fail("%s text %d: the C part gives an empty token or neighbours of one type" % (alias, n))
+
+
+# ---- HTML from the tools: every character's CSS class -----------------------
+
+class Blocks(html.parser.HTMLParser):
+    """The highlighted blocks of a page: (language class of the block, text,
+    CSS class of every character)."""
+
+    def __init__(self):
+        super().__init__(convert_charrefs=True)
+        self.blocks, self.stack, self.depth, self.current, self.pending_language = [], [], 0, None, None
+
+    def handle_starttag(self, tag, attrs):
+        classes = (dict(attrs).get("class") or "").split()
+        if tag == "div" and ("highlight" in classes or "codehilite" in classes) and self.current is None:
+            self.current = [self.pending_language, [], []]
+            self.depth = 0
+        if tag == "div":
+            self.pending_language = next((c[len("highlight-"):] for c in classes if c.startswith("highlight-")),
+                                         self.pending_language)
+            if self.current is not None:
+                self.depth += 1
+        if self.current is not None and tag == "span":
+            self.stack.append(classes[0] if classes else "")
+
+    def handle_endtag(self, tag):
+        if self.current is None:
+            return
+        if tag == "span" and self.stack:
+            self.stack.pop()
+        if tag == "div":
+            self.depth -= 1
+            if self.depth == 0:
+                language, chars, css = self.current
+                self.blocks.append((language, "".join(chars), css))
+                self.current = None
+
+    def handle_data(self, data):
+        if self.current is not None:
+            self.current[1].append(data)
+            self.current[2].extend([self.stack[-1] if self.stack else ""] * len(data))
+
+
+def css_of(ttype_name):
+    ttype = string_to_tokentype(ttype_name[len("Token."):] if ttype_name != TEXT else "Text")
+    while ttype not in STANDARD_TYPES:
+        ttype = ttype.parent
+    return STANDARD_TYPES[ttype]
+
+
+def check_html(name, page, languages, min_blocks):
+    """Every highlighted block of `page`: the CSS class of each character is
+    the class huecat gives it, mapped through the table; `languages` gives
+    the language of blocks that do not name theirs."""
+    with open(page, encoding="utf-8") as f:
+        parser = Blocks()
+        parser.feed(f.read())
+    blocks = [b for b in parser.blocks if b[1].strip()]
+    if len(blocks) < min_blocks:
+        fail("%s: %d highlighted blocks, %d expected" % (name, len(blocks), min_blocks))
+    for i, (alias, text, css) in enumerate(blocks):
+        language = LANGUAGE_OF_ALIAS.get(alias) if alias else None
+        language = language or languages[i]
+        expected = [css_of(t) if ch != "\n" else "" for t, ch in zip(huecat_types(language, text) or [], text)]
+        # Blanks outside a span and blanks inside a Text span read alike.
+        if [c for c, ch in zip(css, text)] != expected:
+            where = next((j for j, (a, b) in enumerate(zip(css, expected)) if a != b), len(text))
+            fail("%s block %d (%s): character %d %r is <span class=%r>, the table gives %r"
+                 % (name, i, language, where, text[where:where + 12], css[where] if where < len(css) else None,
+                    expected[where] if where < len(expected) else None))
+    print("  %s: %d blocks, %d characters" % (name, len(blocks), sum(len(b[1]) for b in blocks)))
+    return blocks
+
+
+def check_pygmentize():
+    python = sys.executable
+    sqr = os.path.join(ROOT, "examples", "vendor_aging.sqr")
+    for label, command in (("-l sqr", [python, "-m", "pygments", "-l", "sqr", "-f", "html", "-o", None, sqr]),
+                           ("by file name", [python, "-m", "pygments", "-f", "html", "-o", None, sqr])):
+        out = os.path.join(WORK, "pygmentize.html")
+        command[command.index(None)] = out
+        run = subprocess.run(command, capture_output=True, text=True)
+        if run.returncode != 0:
+            fail("pygmentize %s: %s" % (label, run.stderr))
+            continue
+        check_html("pygmentize " + label, out, ["sqr"], 1)
+    table = {"x.sqr": "sqr", "x.sqc": "sqr", "x.sqh": "sqr", "x.lpr": "hue-pascal", "x.pp": "puppet",
+             "x.vhd": "vhdl", "x.vhdl": "vhdl", "x.php": "php", "x.cs": "csharp", "x.pas": "delphi"}
+    for file_name, alias in table.items():
+        run = subprocess.run([python, "-m", "pygments", "-N", file_name], capture_output=True, text=True)
+        if run.stdout.strip() != alias:
+            fail("pygmentize -N %s: %r, %r expected" % (file_name, run.stdout.strip(), alias))
+    run = subprocess.run([python, "-m", "pygments", "-L", "lexers"], capture_output=True, text=True)
+    for line in ("* sqr, hue-sqr:", "SQR (filenames *.sqr, *.sqc, *.sqh)", "* hue-vhdl:", "* hue-pascal:",
+                 "Pascal (hue) (filenames *.lpr, *.pp)", "* hue-php:", "* hue-csharp:"):
+        if line not in run.stdout:
+            fail("pygmentize -L lexers: no %r" % line)
+    # A .pp file goes to us only when it reads as Pascal.
+    for text, expected in (("program ring;\nuses sysutils;\nbegin\nend.\n", "Pascal (hue)"),
+                           ("class web {\n  package { 'nginx': ensure => present }\n}\n", "Puppet")):
+        found = pygments.lexers.guess_lexer_for_filename("x.pp", text).name
+        found_too = pygments.lexers.get_lexer_for_filename("x.pp", text).name
+        if found != expected or found_too != expected:
+            fail(".pp file %r: %s and %s, %s expected" % (text[:20], found, found_too, expected))
+
+
+def check_sphinx():
+    source = os.path.join(HERE, "sphinx")
+    out = os.path.join(WORK, "sphinx-html")
+    run = subprocess.run([sys.executable, "-m", "sphinx", "-W", "-q", "-b", "html", source, out],
+                         capture_output=True, text=True)
+    if run.returncode != 0:
+        fail("sphinx-build -W: %s%s" % (run.stdout, run.stderr))
+        return
+    for page in ("index", "sqr", "vhdl", "pascal", "php", "csharp"):
+        language = page if page != "index" else "sqr"
+        blocks = check_html("sphinx %s.html" % page, os.path.join(out, page + ".html"), [language] * 10,
+                            1 if page == "index" else 2)
+        if page == "sqr" and not any("Café €" in text for _, text, _ in blocks):
+            fail("sphinx sqr.html: the Windows-1252 file is not read as Windows-1252")
+
+
+def check_mkdocs():
+    source = os.path.join(WORK, "mkdocs")
+    subprocess.run(["cp", "-r", os.path.join(HERE, "mkdocs"), source], check=True)
+    run = subprocess.run([sys.executable, "-m", "mkdocs", "build", "--strict", "-q", "-f",
+                          os.path.join(source, "mkdocs.yml"), "-d", os.path.join(WORK, "mkdocs-html")],
+                         capture_output=True, text=True)
+    if run.returncode != 0:
+        fail("mkdocs build --strict: %s%s" % (run.stdout, run.stderr))
+        return
+    check_html("mkdocs index.html", os.path.join(WORK, "mkdocs-html", "index.html"),
+               ["sqr", "vhdl", "pascal", "php", "csharp"], 5)
+
+
+def main():
+    steps = [check_paths, check_table, check_files, check_keywords, check_random]
+    if sys.argv[3:] != ["tokens"]:
+        steps += [check_pygmentize, check_sphinx, check_mkdocs]
+    for step in steps:
+        before = len(failures)
+        step()
+        print("%s: %s" % (step.__name__, "ok" if len(failures) == before else "FAILED"))
+    if failures:
+        print("%d failures" % len(failures))
+        sys.exit(1)
+
+
+main()

@@ -1,0 +1,79 @@
+#!/bin/bash
+# hue-pygments, installed as the README says and used through the real tools,
+# with Debian's /usr/bin/python3 throughout:
+#   1. libhue and the plug-ins from `cmake --install` of BUILD into a
+#      temporary prefix; the package installed from python/ into a venv
+#      (--system-site-packages: Pygments, Sphinx and MkDocs from Debian);
+#   2. check.py: pygmentize, the token table against huecat, hard texts,
+#      custom keywords, random text, Sphinx -W and MkDocs --strict pages,
+#      with the tokens built by the C part (it must have been built); then
+#      the token checks again on the Python path over ctypes;
+#   3. no libhue to be found: the package still imports and lists its
+#      lexers, and a scan says where it looked;
+#   4. a wheel with libhue and the plug-ins inside, installed into a fresh
+#      venv, and pygmentize run from it with no prefix given.
+#
+#   bash tests/pygments/run.sh [BUILD]      (default build/release)
+set -eu
+cd "$(dirname "$0")/../.."
+root=$PWD
+build=${1:-build/release}
+python=/usr/bin/python3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+cmake --install "$build" --prefix "$work/prefix" >/dev/null || fail "cmake --install $build"
+# pip builds in the source folder: build a copy, never the checkout.
+cp -r python "$work/src"
+rm -rf "$work/src/build" "$work/src"/*.egg-info "$work/src/hue_pygments/native"
+"$python" -m venv --system-site-packages "$work/venv"
+"$work/venv/bin/pip" install -q --no-build-isolation --no-index "$work/src" || fail "pip install"
+
+echo "-- the package, libhue from the prefix"
+env -u HUE_LIBRARY HUE_PREFIX="$work/prefix" "$work/venv/bin/python3" tests/pygments/check.py \
+  "$work/prefix/bin/huecat" "$work" || fail "check.py"
+
+echo "-- the same tokens without the C part (HUE_PYGMENTS_CTYPES=1)"
+env -u HUE_LIBRARY HUE_PREFIX="$work/prefix" HUE_PYGMENTS_CTYPES=1 "$work/venv/bin/python3" tests/pygments/check.py \
+  "$work/prefix/bin/huecat" "$work" tokens || fail "check.py on the Python path"
+
+echo "-- no libhue to be found"
+nolib() { env -u HUE_PREFIX -u HUE_LIBRARY PATH=/usr/bin:/bin "$work/venv/bin/python3" "$@"; }
+if nolib -c 'import ctypes; ctypes.CDLL("libhue.so.1")' 2>/dev/null || [ -e /usr/local/lib/libhue.so.1 ]; then
+  echo "skipped: this machine has libhue installed system-wide"
+else
+  nolib -c 'import sys, hue_pygments; sys.exit("hue_pygments._native" in sys.modules or "hue_pygments._tokens" in sys.modules)' ||
+    fail "importing the package loaded the native part"
+  nolib -m pygments -L lexers | grep -q 'hue-pascal' || fail "-L lexers without libhue"
+  nolib -m pygments -l python -f html <<<'x = 1' | grep -q highlight || fail "another lexer without libhue"
+  message=$(nolib -m pygments -l sqr -f html examples/vendor_aging.sqr 2>&1) && fail "a scan without libhue worked"
+  for expected in "libhue (libhue.so.1) was not found" "HUE_PREFIX" "inside the package: $work/venv" \
+    "the system's library search"; do
+    grep -qF "$expected" <<<"$message" || fail "the message lacks '$expected': $message"
+  done
+fi
+
+echo "-- a wheel with libhue and the plug-ins inside, in a fresh venv"
+mkdir -p "$work/src/hue_pygments/native"
+cp -P "$work/prefix/lib"/libhue.so.1* "$work/prefix/lib/hue"/*.so "$work/src/hue_pygments/native/"
+rm -rf "$work/src/build"
+"$work/venv/bin/pip" wheel -q --no-deps --no-build-isolation --no-index -w "$work/wheels" "$work/src" ||
+  fail "pip wheel"
+wheel=$(ls "$work/wheels"/hue_pygments-*.whl)
+listing=$("$python" -m zipfile -l "$wheel")
+grep -q 'hue_pygments/native/reporthue.so' <<<"$listing" || fail "the wheel lacks the plug-ins"
+"$python" -m venv --system-site-packages "$work/fresh"
+"$work/fresh/bin/pip" install -q --no-index "$wheel" || fail "pip install the wheel"
+# The venv has no pygmentize of its own (Pygments is Debian's): Debian's
+# script, run by the venv's python3.
+out=$(cd / && env -u HUE_PREFIX -u HUE_LIBRARY PATH=/usr/bin:/bin "$work/fresh/bin/python3" /usr/bin/pygmentize -l sqr -f html \
+  "$root/examples/vendor_aging.sqr") || fail "pygmentize from the wheel"
+grep -q '<span class="kn">begin-select' <<<"$out" || fail "pygmentize from the wheel: no begin-select keyword"
+where=$(env -u HUE_PREFIX -u HUE_LIBRARY PATH=/usr/bin:/bin "$work/fresh/bin/python3" -c \
+  'import hue_pygments._native as n; print(n.library_path(), n.language("php").plugin_path)')
+case "$where" in
+"$work/fresh/"*"/hue_pygments/native/libhue.so.1 $work/fresh/"*"/hue_pygments/native/webhue.so") ;;
+*) fail "the wheel's venv used libhue from elsewhere: $where" ;;
+esac
+echo "pygments stage: ok"
