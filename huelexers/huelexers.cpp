@@ -376,7 +376,13 @@ void HUE_SCI_METHOD HueLexer::Lex(Sci_PositionU startPos, Sci_Position lengthDoc
                           &after) == HUE_OK) {
             for (size_t i = 0; i < count; ++i) {
                 const hue_token& token = tokens_[i];
-                std::memset(&styles_[token.offset], token.token_class, token.length);
+                int style = token.token_class;
+#if defined(HUELEXERS_MUTANT)
+                // The editor test's mutant: numbers styled as plain text.
+                if (style == 7)
+                    style = 0;
+#endif
+                std::memset(&styles_[token.offset], style, token.length);
             }
         } else {
             // Unreachable with a working plug-in; the line stays plain and the

@@ -11,6 +11,9 @@ packages=(
   pkgconf
   # bench/vs_pygments.sh: Pygments to compare with, GNU time for peak memory
   python3-pygments time
+  # tests/scite/run.sh: the lexer library in Debian's SciTE on a virtual
+  # screen, python3 to compare, screenshots with xwd and netpbm
+  scite xvfb xauth python3 x11-apps netpbm
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -6,15 +6,19 @@
 # styling the whole text, and after each edit of tests/scite/plan.py
 # (restyled from the edit's position), must be huecat's token classes for the
 # text as it then stands.
-#   run.sh BIN [LIBRARY]   BIN: a build's bin/ (huecat, hue.properties, the
-#                          plug-ins); LIBRARY: another lexer library to load
-#                          in place of BIN/libhuelexers.so (the mutant)
-#   HUE_SCITE_SHOTS=DIR    also keep a screenshot of each language's window
+#   run.sh BIN [LIBRARY [LANGUAGE]]
+#       BIN: a build's bin/ (huecat, hue.properties, the plug-ins); LIBRARY:
+#       another lexer library to load in place of BIN/libhuelexers.so (the
+#       mutant); LANGUAGE: only this language
+#   HUE_SCITE_SHOTS=DIR  also keep DIR/<language>.png, a screenshot of SciTE
+#       showing the language's example (for a person to look at)
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 source=$(cd "$here/../.." && pwd)
 bin=$(cd "$1" && pwd)
 library=${2:-$bin/libhuelexers.so}
+library=$(cd "$(dirname "$library")" && pwd)/$(basename "$library")
+only=${3:-}
 huecat=$bin/huecat
 for tool in SciTE xvfb-run python3; do
   command -v $tool >/dev/null || { echo "scite test: $tool is missing (scripts/setup.sh installs it)"; exit 1; }
@@ -76,8 +80,28 @@ run() {
   fi
 }
 
+# shot LANGUAGE FILE: SciTE showing FILE on a 1024x768 screen, into
+# $HUE_SCITE_SHOTS/LANGUAGE.png.
+shot() {
+  local language=$1 file=$2 case=$work/shot-$1
+  mkdir -p "$case/home" "$HUE_SCITE_SHOTS"
+  cp "$file" "$case/"
+  printf 'import %s\nsave.session=0\nsave.recent=0\nposition.left=0\nposition.top=0\nposition.width=1024\nposition.height=768\n' \
+    "$work/hue" > "$case/home/.SciTEUser.properties"
+  HOME=$case/home SciTE_USERHOME=$case/home timeout 60 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+    SciTE "$1" & pid=$!
+    sleep 4
+    xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng > "$2"
+    kill $pid; wait $pid' shot "$case/$(basename "$file")" "$HUE_SCITE_SHOTS/$language.png" >/dev/null 2>&1
+  [ -s "$HUE_SCITE_SHOTS/$language.png" ] && echo "shot $HUE_SCITE_SHOTS/$language.png" || echo "no screenshot of $language"
+}
+
 for entry in vhdl:vhd:gatehue pascal:pas:beginhue php:php:webhue sqr:sqr:reporthue csharp:cs:curlyhue; do
   IFS=: read -r language extension plugin <<<"$entry"
+  [ -n "$only" ] && [ "$only" != "$language" ] && continue
+  if [ -n "${HUE_SCITE_SHOTS:-}" ]; then
+    for file in "$source"/examples/*."$extension"; do shot "$language" "$file"; done
+  fi
   for file in "$source"/examples/*."$extension" "$source"/tests/golden/"$plugin"/*."$extension"; do
     [ -f "$file" ] || continue
     # A golden copy of an example is the same test again.
