@@ -246,17 +246,19 @@ public:
         pointers.reserve(words.size());
         for (const std::string& word : words)
             pointers.push_back(word.c_str());
-        if (hue_scanner_set_keywords(scanner_, pointers.data(), pointers.size(), nullptr) != HUE_OK) {
-            // The plug-in takes no keywords (or cannot build its table): the
-            // scanner goes on without them, and nothing needs restyling
-            // unless it had some.
-            const bool had = !keywords_.empty();
-            keywords_.clear();
+        // Restyling is needed unless the plug-in kept no words before or
+        // after (a language without custom keywords takes none).
+        const bool had = kept_ > 0;
+        hue_keyword_report report{};
+        if (hue_scanner_set_keywords(scanner_, pointers.data(), pointers.size(), &report) != HUE_OK) {
+            // The plug-in cannot build its table with them: the scanner goes
+            // on without custom keywords.
             hue_scanner_set_keywords(scanner_, nullptr, 0, nullptr);
-            return had ? 0 : -1;
+            report.kept = 0;
         }
         keywords_ = std::move(words);
-        return 0;
+        kept_ = report.kept;
+        return had || kept_ > 0 ? 0 : -1;
     }
     void HUE_SCI_METHOD Lex(Sci_PositionU startPos, Sci_Position lengthDoc, int, IDocument* doc) override;
     void HUE_SCI_METHOD Fold(Sci_PositionU startPos, Sci_Position lengthDoc, int, IDocument* doc) override;
@@ -336,6 +338,7 @@ private:
     bool fold_ = true;
     hue_state initial_{};
     std::vector<std::string> keywords_;
+    size_t kept_ = 0; // words of keywords_ the plug-in's table holds
     std::vector<hue_state> states_;
     std::unordered_map<hue_state, int, StateHash, StateEqual> index_;
     // Buffers kept between calls.
