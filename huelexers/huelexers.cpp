@@ -317,6 +317,13 @@ private:
 
     // The document's int for a state: its index in the table + 1.
     int reference(const hue_state& state) {
+        // Most lines end in the state the line before ended in.
+        if (lastRef_ != 0 && hue_state_equal(&state, &states_[lastRef_ - 1]))
+            return lastRef_;
+        lastRef_ = lookUp(state);
+        return lastRef_;
+    }
+    int lookUp(const hue_state& state) {
         auto found = index_.find(state);
         if (found != index_.end())
             return found->second;
@@ -340,6 +347,7 @@ private:
     std::vector<std::string> keywords_;
     size_t kept_ = 0; // words of keywords_ the plug-in's table holds
     std::vector<hue_state> states_;
+    int lastRef_ = 0;
     std::unordered_map<hue_state, int, StateHash, StateEqual> index_;
     // Buffers kept between calls.
     std::string text_;
