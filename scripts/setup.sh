@@ -14,6 +14,9 @@ packages=(
   # python/ (hue-pygments) and tests/pygments/run.sh: installed offline with
   # Debian's Python, used from Sphinx and MkDocs
   python3-sphinx mkdocs python3-setuptools python3-pip python3-venv python3-dev
+  # tests/scite/run.sh: the lexer library in Debian's SciTE on a virtual
+  # screen, python3 to compare, screenshots with xwd and netpbm
+  scite xvfb xauth python3 x11-apps netpbm
 )
 missing=()
 for p in "${packages[@]}"; do

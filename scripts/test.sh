@@ -2,8 +2,9 @@
 # Every test stage, from a fresh machine: installs what is missing, builds the
 # four configurations and runs native, linux-i386 (qemu-i386) and win64
 # (wine64) tests, the tree tests under ThreadSanitizer, the checks of the win32
-# deliverables, the shipped DLLs themselves against the Linux build, and a fuzz
-# smoke run; hue-pygments through pygmentize, Sphinx and MkDocs.
+# deliverables, the shipped DLLs themselves against the Linux build, libhue
+# installed and used, hue-pygments through pygmentize, Sphinx and MkDocs, the
+# lexer library in the real SciTE, and a fuzz smoke run.
 set -u
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh || exit 1
@@ -32,6 +33,10 @@ done
 stage release-bundle bash scripts/release.sh
 stage install bash tests/install/run.sh build/release --deb
 stage pygments bash tests/pygments/run.sh build/release
+stage scite bash tests/scite/run.sh build/release/bin
+# The same stage fails when one style differs (a library with numbers styled
+# as plain text).
+stage scite-mutant bash -c '! bash tests/scite/run.sh build/release/bin build/release/bin/libhuelexers_mutant.so vhdl'
 stage fuzz-smoke ctest --preset native -L fuzz
 echo
 echo "stages: $passed passed, $failed failed"

@@ -1,0 +1,505 @@
+// huelexers: the five hue scanners as lexers for Scintilla-based editors.
+//
+// The library exports the lexer library protocol's C functions and makes one
+// lexer object per document. A lexer object styles through libhue's C
+// interface one line at a time: each line's style is its token classes (one
+// style number per class; line breaks take style 0), and the state a line
+// ends in is kept for the next line. The document keeps one int per line;
+// a hue_state is 64 bytes, so the lexer object keeps every distinct state it
+// has met in a table and the document's int is the state's index + 1 (0, the
+// document's value for a line never styled, means "no state").
+#include <hue/hue.h>
+
+#include "lexer_interface.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#if defined(_WIN32)
+#define HUELEXERS_EXPORT extern "C" __declspec(dllexport)
+#else
+#define HUELEXERS_EXPORT extern "C" __attribute__((visibility("default")))
+#endif
+
+using Scintilla::IDocument;
+using Scintilla::Sci_Position;
+using Scintilla::Sci_PositionU;
+
+namespace {
+
+constexpr const char* NameSpace = "hue";
+// The identifier editors get for a lexer that has no number of its own.
+constexpr int AutomaticLexer = 1000;
+
+// ---- Languages, opened once and shared by every lexer object ----------
+
+struct Languages {
+    std::mutex lock;
+    std::string folder; // SetLibraryProperty("hue.plugins", ...); empty: beside the library
+    std::vector<hue_language*> open;
+};
+
+Languages& languages() {
+    static Languages* all = new Languages; // lives as long as the process: lexers may outlive static destruction
+    return *all;
+}
+
+hue_language* openLanguage(size_t index) {
+    Languages& all = languages();
+    std::lock_guard<std::mutex> guard(all.lock);
+    if (all.open.size() < hue_language_count())
+        all.open.resize(hue_language_count(), nullptr);
+    if (index >= all.open.size())
+        return nullptr;
+    if (all.open[index] == nullptr) {
+        hue_language* language = nullptr;
+        if (hue_language_open(index, all.folder.empty() ? nullptr : all.folder.c_str(), &language) == HUE_OK)
+            all.open[index] = language;
+    }
+    return all.open[index];
+}
+
+std::string lexerName(size_t index) {
+    hue_language_info info{};
+    if (hue_language_at(index, &info) != HUE_OK)
+        return {};
+    return std::string(NameSpace) + "." + info.name;
+}
+
+// The registry index of a lexer name: "hue.vhdl", or "vhdl" (editors strip
+// the name space before asking the library that declared it).
+bool findLexer(const char* name, size_t* index) {
+    if (name == nullptr)
+        return false;
+    std::string_view wanted(name);
+    const std::string prefix = std::string(NameSpace) + ".";
+    if (wanted.substr(0, prefix.size()) == prefix)
+        wanted.remove_prefix(prefix.size());
+    for (size_t i = 0; i < hue_language_count(); ++i) {
+        hue_language_info info{};
+        if (hue_language_at(i, &info) == HUE_OK && wanted == info.name) {
+            *index = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---- Folding ----------------------------------------------------------
+
+// What opens and closes a fold, by language: words of one style, or braces.
+enum class FoldKind { None, Pascal, Braces, Sqr };
+
+FoldKind foldKind(std::string_view language) {
+    if (language == "pascal")
+        return FoldKind::Pascal;
+    if (language == "php" || language == "csharp")
+        return FoldKind::Braces;
+    if (language == "sqr")
+        return FoldKind::Sqr;
+    return FoldKind::None;
+}
+
+constexpr int StyleKeyword = 5;
+constexpr int PascalBlockDelimiters = 10, PhpBraces = 10, SqrSections = 13;
+
+bool isWordByte(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '-';
+}
+
+bool sameWord(std::string_view word, std::string_view lower) {
+    return word.size() == lower.size() &&
+           std::equal(word.begin(), word.end(), lower.begin(), [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) == b;
+           });
+}
+
+// Opened minus closed folds on one line, and whether the line opens any,
+// from its text and its styles.
+struct FoldCount {
+    int opened = 0;
+    int closed = 0;
+};
+
+FoldCount countFolds(FoldKind kind, bool braceStyle0Only, const std::string& text, const std::string& styles) {
+    FoldCount count;
+    if (kind == FoldKind::None)
+        return count;
+    for (size_t i = 0; i < text.size();) {
+        const int style = static_cast<unsigned char>(styles[i]);
+        if (kind == FoldKind::Braces) {
+            const char c = text[i++];
+            if ((c == '{' || c == '}') &&
+                (braceStyle0Only ? style == 0 : style == PhpBraces))
+                (c == '{' ? count.opened : count.closed)++;
+            continue;
+        }
+        if (!isWordByte(text[i])) {
+            ++i;
+            continue;
+        }
+        size_t end = i;
+        while (end < text.size() && isWordByte(text[end]) && styles[end] == styles[i])
+            ++end;
+        const std::string_view word(text.data() + i, end - i);
+        i = end;
+        if (kind == FoldKind::Pascal) {
+            if (style == PascalBlockDelimiters) {
+                if (sameWord(word, "end") || sameWord(word, "until"))
+                    ++count.closed;
+                else if (sameWord(word, "begin") || sameWord(word, "repeat"))
+                    ++count.opened;
+            } else if (style == StyleKeyword &&
+                       (sameWord(word, "case") || sameWord(word, "record") || sameWord(word, "try") ||
+                        sameWord(word, "asm"))) {
+                ++count.opened;
+            }
+        } else if (kind == FoldKind::Sqr && style == SqrSections) {
+            std::string lower(word);
+            for (char& c : lower)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (lower.rfind("begin-", 0) == 0)
+                ++count.opened;
+            else if (lower.rfind("end-", 0) == 0)
+                ++count.closed;
+        }
+    }
+    return count;
+}
+
+// ---- Lexer objects ----------------------------------------------------
+
+struct StateHash {
+    size_t operator()(const hue_state& s) const noexcept {
+        uint64_t h = 1469598103934665603ull;
+        for (uint64_t word : s.opaque)
+            h = (h ^ word) * 1099511628211ull;
+        return static_cast<size_t>(h ^ (h >> 32));
+    }
+};
+struct StateEqual {
+    bool operator()(const hue_state& a, const hue_state& b) const noexcept { return hue_state_equal(&a, &b) != 0; }
+};
+
+class HueLexer final : public Scintilla::ILexer5 {
+public:
+    static HueLexer* create(size_t index) {
+        hue_language* language = openLanguage(index);
+        if (language == nullptr)
+            return nullptr;
+        hue_scanner* scanner = nullptr;
+        if (hue_scanner_open(language, &scanner) != HUE_OK)
+            return nullptr;
+        HueLexer* lexer = new (std::nothrow) HueLexer(index, language, scanner);
+        if (lexer == nullptr)
+            hue_scanner_close(scanner);
+        return lexer;
+    }
+
+    // ILexer4
+    int HUE_SCI_METHOD Version() const override { return Scintilla::lvRelease5; }
+    void HUE_SCI_METHOD Release() override { delete this; }
+    const char* HUE_SCI_METHOD PropertyNames() override { return "fold"; }
+    int HUE_SCI_METHOD PropertyType(const char*) override { return 0; /* boolean */ }
+    const char* HUE_SCI_METHOD DescribeProperty(const char* name) override {
+        return name != nullptr && std::strcmp(name, "fold") == 0 ? "Set fold points (1, the default) or none (0)."
+                                                                  : "";
+    }
+    Sci_Position HUE_SCI_METHOD PropertySet(const char* key, const char* val) override {
+        if (key == nullptr || std::strcmp(key, "fold") != 0)
+            return -1;
+        const bool on = val != nullptr && std::atoi(val) != 0;
+        if (on == fold_)
+            return -1;
+        fold_ = on;
+        return 0;
+    }
+    const char* HUE_SCI_METHOD DescribeWordListSets() override {
+        return "Custom keywords (coloured as the language's custom keyword class)\n"
+               "Further lists are accepted and ignored";
+    }
+    Sci_Position HUE_SCI_METHOD WordListSet(int n, const char* wl) override {
+        if (n != 0)
+            return -1;
+        std::vector<std::string> words;
+        for (const char* p = wl != nullptr ? wl : ""; *p != '\0';) {
+            while (*p != '\0' && std::isspace(static_cast<unsigned char>(*p)))
+                ++p;
+            const char* start = p;
+            while (*p != '\0' && !std::isspace(static_cast<unsigned char>(*p)))
+                ++p;
+            if (p > start)
+                words.emplace_back(start, p);
+        }
+        if (words == keywords_)
+            return -1;
+        std::vector<const char*> pointers;
+        pointers.reserve(words.size());
+        for (const std::string& word : words)
+            pointers.push_back(word.c_str());
+        // Restyling is needed unless the plug-in kept no words before or
+        // after (a language without custom keywords takes none).
+        const bool had = kept_ > 0;
+        hue_keyword_report report{};
+        if (hue_scanner_set_keywords(scanner_, pointers.data(), pointers.size(), &report) != HUE_OK) {
+            // The plug-in cannot build its table with them: the scanner goes
+            // on without custom keywords.
+            hue_scanner_set_keywords(scanner_, nullptr, 0, nullptr);
+            report.kept = 0;
+        }
+        keywords_ = std::move(words);
+        kept_ = report.kept;
+        return had || kept_ > 0 ? 0 : -1;
+    }
+    void HUE_SCI_METHOD Lex(Sci_PositionU startPos, Sci_Position lengthDoc, int, IDocument* doc) override;
+    void HUE_SCI_METHOD Fold(Sci_PositionU startPos, Sci_Position lengthDoc, int, IDocument* doc) override;
+    void* HUE_SCI_METHOD PrivateCall(int, void*) override { return nullptr; }
+    int HUE_SCI_METHOD LineEndTypesSupported() override { return 0; /* LF, CR, CRLF */ }
+    int HUE_SCI_METHOD AllocateSubStyles(int, int) override { return -1; }
+    int HUE_SCI_METHOD SubStylesStart(int) override { return -1; }
+    int HUE_SCI_METHOD SubStylesLength(int) override { return 0; }
+    int HUE_SCI_METHOD StyleFromSubStyle(int subStyle) override { return subStyle; }
+    int HUE_SCI_METHOD PrimaryStyleFromStyle(int style) override { return style; }
+    void HUE_SCI_METHOD FreeSubStyles() override {}
+    void HUE_SCI_METHOD SetIdentifiers(int, const char*) override {}
+    int HUE_SCI_METHOD DistanceToSecondaryStyles() override { return 0; }
+    const char* HUE_SCI_METHOD GetSubStyleBases() override { return ""; }
+    int HUE_SCI_METHOD NamedStyles() override { return classCount_; }
+    const char* HUE_SCI_METHOD NameOfStyle(int style) override { return className(style); }
+    const char* HUE_SCI_METHOD TagsOfStyle(int style) override {
+        switch (style) {
+        case 0: return "default";
+        case 1: return "preprocessor";
+        case 3: return "literal string";
+        case 4: return "literal string character";
+        case 5: return "keyword";
+        case 6: return "comment";
+        case 7: return "literal numeric";
+        default: return "";
+        }
+    }
+    const char* HUE_SCI_METHOD DescriptionOfStyle(int style) override { return className(style); }
+
+    // ILexer5
+    const char* HUE_SCI_METHOD GetName() override { return name_.c_str(); }
+    int HUE_SCI_METHOD GetIdentifier() override { return AutomaticLexer; }
+    const char* HUE_SCI_METHOD PropertyGet(const char* key) override {
+        return key != nullptr && std::strcmp(key, "fold") == 0 ? (fold_ ? "1" : "0") : "";
+    }
+
+private:
+    HueLexer(size_t index, hue_language* language, hue_scanner* scanner)
+        : language_(language), scanner_(scanner), name_(lexerName(index)) {
+        hue_language_info info{};
+        hue_language_at(index, &info);
+        foldKind_ = foldKind(info.name);
+        braceStyle0Only_ = std::string_view(info.name) == "csharp";
+        hue_language_class_count(language_, &classCount_);
+        hue_state_initial(&initial_);
+    }
+    ~HueLexer() { hue_scanner_close(scanner_); }
+
+    const char* className(int style) const {
+        const char* name = "";
+        if (hue_language_class_name(language_, style, &name) != HUE_OK)
+            return "";
+        return name;
+    }
+
+    // The document's int for a state: its index in the table + 1.
+    int reference(const hue_state& state) {
+        // Most lines end in the state the line before ended in.
+        if (lastRef_ != 0 && hue_state_equal(&state, &states_[lastRef_ - 1]))
+            return lastRef_;
+        lastRef_ = lookUp(state);
+        return lastRef_;
+    }
+    int lookUp(const hue_state& state) {
+        auto found = index_.find(state);
+        if (found != index_.end())
+            return found->second;
+        states_.push_back(state);
+        const int ref = static_cast<int>(states_.size());
+        index_.emplace(state, ref);
+        return ref;
+    }
+    const hue_state* stateOf(int ref) const {
+        return ref >= 1 && static_cast<size_t>(ref) <= states_.size() ? &states_[ref - 1] : nullptr;
+    }
+
+    hue_language* language_;
+    hue_scanner* scanner_;
+    std::string name_;
+    FoldKind foldKind_ = FoldKind::None;
+    bool braceStyle0Only_ = false;
+    int classCount_ = 0;
+    bool fold_ = true;
+    hue_state initial_{};
+    std::vector<std::string> keywords_;
+    size_t kept_ = 0; // words of keywords_ the plug-in's table holds
+    std::vector<hue_state> states_;
+    int lastRef_ = 0;
+    std::unordered_map<hue_state, int, StateHash, StateEqual> index_;
+    // Buffers kept between calls.
+    std::string text_;
+    std::string styles_;
+    std::vector<hue_token> tokens_;
+};
+
+void HUE_SCI_METHOD HueLexer::Lex(Sci_PositionU startPos, Sci_Position lengthDoc, int, IDocument* doc) {
+    if (doc == nullptr)
+        return;
+    const Sci_Position docLength = doc->Length();
+    const Sci_Position start = std::min<Sci_Position>(static_cast<Sci_Position>(std::min<Sci_PositionU>(
+                                                           startPos, static_cast<Sci_PositionU>(docLength))),
+                                                       docLength);
+    const Sci_Position end = lengthDoc > 0 ? std::min(docLength, start + std::min(lengthDoc, docLength)) : start;
+    Sci_Position line = doc->LineFromPosition(start);
+    const Sci_Position lastLine = doc->LineFromPosition(end > start ? end - 1 : start);
+    // Back to a line whose previous line has a state of this lexer.
+    while (line > 0 && stateOf(doc->GetLineState(line - 1)) == nullptr)
+        --line;
+    hue_state before = line > 0 ? *stateOf(doc->GetLineState(line - 1)) : initial_;
+    Sci_Position lineStart = doc->LineStart(line);
+    doc->StartStyling(lineStart);
+    for (; line <= lastLine; ++line) {
+        const Sci_Position contentEnd = doc->LineEnd(line);
+        const Sci_Position next = doc->LineStart(line + 1);
+        const Sci_Position length = contentEnd - lineStart;
+        text_.resize(static_cast<size_t>(length));
+        if (length > 0)
+            doc->GetCharRange(text_.data(), lineStart, length);
+        if (tokens_.size() < text_.size() + 1)
+            tokens_.resize(text_.size() + 1);
+        size_t count = 0;
+        hue_state after{};
+        styles_.assign(static_cast<size_t>(next - lineStart), '\0');
+        if (hue_scan_line(scanner_, &before, text_.data(), text_.size(), tokens_.data(), tokens_.size(), &count,
+                          &after) == HUE_OK) {
+            for (size_t i = 0; i < count; ++i) {
+                const hue_token& token = tokens_[i];
+                int style = token.token_class;
+#if defined(HUELEXERS_MUTANT)
+                // The editor test's mutant: numbers styled as plain text.
+                if (style == 7)
+                    style = 0;
+#endif
+                std::memset(&styles_[token.offset], style, token.length);
+            }
+        } else {
+            // Unreachable with a working plug-in; the line stays plain and the
+            // next one starts afresh.
+            after = initial_;
+        }
+        if (!styles_.empty())
+            doc->SetStyles(static_cast<Sci_Position>(styles_.size()), styles_.data());
+        doc->SetLineState(line, reference(after));
+        before = after;
+        lineStart = next;
+    }
+}
+
+void HUE_SCI_METHOD HueLexer::Fold(Sci_PositionU startPos, Sci_Position lengthDoc, int, IDocument* doc) {
+    if (doc == nullptr || !fold_ || foldKind_ == FoldKind::None)
+        return;
+    const Sci_Position docLength = doc->Length();
+    const Sci_Position start = static_cast<Sci_Position>(std::min<Sci_PositionU>(startPos, static_cast<Sci_PositionU>(docLength)));
+    const Sci_Position end = lengthDoc > 0 ? std::min(docLength, start + std::min(lengthDoc, docLength)) : start;
+    Sci_Position line = doc->LineFromPosition(start);
+    const Sci_Position lastLine = doc->LineFromPosition(end > start ? end - 1 : start);
+    auto lineFolds = [&](Sci_Position l) {
+        const Sci_Position from = doc->LineStart(l);
+        const Sci_Position to = doc->LineEnd(l);
+        text_.resize(static_cast<size_t>(to - from));
+        styles_.resize(text_.size());
+        if (to > from)
+            doc->GetCharRange(text_.data(), from, to - from);
+        for (Sci_Position p = from; p < to; ++p)
+            styles_[static_cast<size_t>(p - from)] = doc->StyleAt(p);
+        return countFolds(foldKind_, braceStyle0Only_, text_, styles_);
+    };
+    // A line's level is the depth at its start; the line before says where
+    // this one starts.
+    int level = Scintilla::FoldLevelBase;
+    if (line > 0) {
+        const FoldCount previous = lineFolds(line - 1);
+        level = (doc->GetLevel(line - 1) & Scintilla::FoldLevelNumberMask) + previous.opened - previous.closed;
+        level = std::max<int>(level, Scintilla::FoldLevelBase);
+    }
+    for (; line <= lastLine; ++line) {
+        const FoldCount here = lineFolds(line);
+        const int next = std::max<int>(Scintilla::FoldLevelBase, level + here.opened - here.closed);
+        int flags = 0;
+        if (next > level)
+            flags |= Scintilla::FoldLevelHeaderFlag;
+        if (text_.find_first_not_of(" \t") == std::string::npos)
+            flags |= Scintilla::FoldLevelWhiteFlag;
+        doc->SetLevel(line, std::min(level, int(Scintilla::FoldLevelNumberMask)) | flags);
+        level = next;
+    }
+}
+
+template <size_t I>
+Scintilla::ILexer5* factory() {
+    return HueLexer::create(I);
+}
+
+template <size_t... I>
+constexpr LexerFactoryFunction factoryAt(size_t index, std::index_sequence<I...>) {
+    constexpr LexerFactoryFunction all[] = {&factory<I>...};
+    return index < sizeof...(I) ? all[index] : nullptr;
+}
+
+} // namespace
+
+// ---- The protocol's C functions -----------------------------------------
+
+HUELEXERS_EXPORT int HUE_LEXILLA_CALL GetLexerCount() {
+    return static_cast<int>(hue_language_count());
+}
+
+HUELEXERS_EXPORT void HUE_LEXILLA_CALL GetLexerName(unsigned int index, char* name, int buflength) {
+    if (name == nullptr || buflength <= 0)
+        return;
+    const std::string full = lexerName(index);
+    const size_t n = std::min(full.size(), static_cast<size_t>(buflength - 1));
+    std::memcpy(name, full.data(), n);
+    name[n] = '\0';
+}
+
+HUELEXERS_EXPORT LexerFactoryFunction HUE_LEXILLA_CALL GetLexerFactory(unsigned int index) {
+    return index < hue_language_count() ? factoryAt(index, std::make_index_sequence<16>{}) : nullptr;
+}
+
+HUELEXERS_EXPORT Scintilla::ILexer5* HUE_LEXILLA_CALL CreateLexer(const char* name) {
+    size_t index = 0;
+    return findLexer(name, &index) ? HueLexer::create(index) : nullptr;
+}
+
+HUELEXERS_EXPORT const char* HUE_LEXILLA_CALL GetNameSpace() {
+    return NameSpace;
+}
+
+HUELEXERS_EXPORT const char* HUE_LEXILLA_CALL GetLibraryPropertyNames() {
+    return "hue.plugins\n";
+}
+
+// "hue.plugins": the folder the plug-ins are loaded from by lexers created
+// afterwards (languages already open stay as they are); empty: beside the
+// library, then ../lib/hue/ from there.
+HUELEXERS_EXPORT void HUE_LEXILLA_CALL SetLibraryProperty(const char* key, const char* value) {
+    if (key == nullptr || std::strcmp(key, "hue.plugins") != 0)
+        return;
+    Languages& all = languages();
+    std::lock_guard<std::mutex> guard(all.lock);
+    all.folder = value != nullptr ? value : "";
+}

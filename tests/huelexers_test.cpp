@@ -1,0 +1,400 @@
+// The lexer library as an editor uses it: loaded from its file
+// (libhuelexers.so, huelexers.dll), its C functions looked up by name, its
+// lexer objects driven over our buffer document. Every style must be the
+// class libhue gives the same text (what huecat prints), however the text
+// was reached: whole, restarted from any line or the middle of one, or edited
+// and restyled from the edit.
+#include "buffer_document.h"
+#include "corpus.h"
+
+#include <hue/hue.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#endif
+
+using hue::lexers::BufferDocument;
+using Scintilla::ILexer5;
+using Position = Scintilla::Sci_Position;
+
+namespace {
+
+struct Library {
+    int(HUE_LEXILLA_CALL* count)() = nullptr;
+    void(HUE_LEXILLA_CALL* name)(unsigned, char*, int) = nullptr;
+    LexerFactoryFunction(HUE_LEXILLA_CALL* factory)(unsigned) = nullptr;
+    ILexer5*(HUE_LEXILLA_CALL* create)(const char*) = nullptr;
+    const char*(HUE_LEXILLA_CALL* nameSpace)() = nullptr;
+    const char*(HUE_LEXILLA_CALL* propertyNames)() = nullptr;
+    void(HUE_LEXILLA_CALL* setProperty)(const char*, const char*) = nullptr;
+};
+
+template <typename F>
+void find(void* handle, const char* symbol, F& function) {
+#if defined(_WIN32)
+    function = reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(handle), symbol)));
+#else
+    function = reinterpret_cast<F>(dlsym(handle, symbol));
+#endif
+    ASSERT_NE(reinterpret_cast<void*>(function), nullptr) << symbol;
+}
+
+const Library& library() {
+    static Library lib = [] {
+        Library l;
+#if defined(_WIN32)
+        void* handle = LoadLibraryA("huelexers.dll");
+#else
+        void* handle = dlopen("./libhuelexers.so", RTLD_NOW | RTLD_LOCAL);
+#endif
+        EXPECT_NE(handle, nullptr);
+        if (handle == nullptr)
+            return l;
+        find(handle, "GetLexerCount", l.count);
+        find(handle, "GetLexerName", l.name);
+        find(handle, "GetLexerFactory", l.factory);
+        find(handle, "CreateLexer", l.create);
+        find(handle, "GetNameSpace", l.nameSpace);
+        find(handle, "GetLibraryPropertyNames", l.propertyNames);
+        find(handle, "SetLibraryProperty", l.setProperty);
+        return l;
+    }();
+    return lib;
+}
+
+struct LexerDeleter {
+    void operator()(ILexer5* lexer) const { lexer->Release(); }
+};
+using Lexer = std::unique_ptr<ILexer5, LexerDeleter>;
+
+Lexer makeLexer(const std::string& name) {
+    return Lexer(library().create(name.c_str()));
+}
+
+// What libhue gives: one class per byte, 0 on line breaks.
+std::string expectedStyles(const std::string& language, const std::string& text,
+                           const std::vector<std::string>& keywords = {}) {
+    size_t index = 0;
+    hue_language* lang = nullptr;
+    hue_scanner* scanner = nullptr;
+    EXPECT_EQ(hue_find_language(HUE_FIND_NAME, language.c_str(), language.size(), &index), HUE_OK);
+    EXPECT_EQ(hue_language_open(index, nullptr, &lang), HUE_OK);
+    EXPECT_EQ(hue_scanner_open(lang, &scanner), HUE_OK);
+    std::vector<const char*> words;
+    for (const std::string& w : keywords)
+        words.push_back(w.c_str());
+    if (!words.empty())
+        hue_scanner_set_keywords(scanner, words.data(), words.size(), nullptr);
+    size_t count = 0;
+    hue_scan_text(scanner, text.data(), text.size(), nullptr, 0, &count);
+    std::vector<hue_token> tokens(count);
+    EXPECT_EQ(hue_scan_text(scanner, text.data(), text.size(), tokens.data(), tokens.size(), &count), HUE_OK);
+    std::string styles(text.size(), '\0');
+    for (const hue_token& t : tokens)
+        std::memset(&styles[t.offset], t.token_class, t.length);
+    hue_scanner_close(scanner);
+    hue_language_close(lang);
+    return styles;
+}
+
+// The first byte where two stylings differ, for a readable failure.
+std::string firstDifference(const std::string& text, const std::string& got, const std::string& want) {
+    if (got.size() != want.size())
+        return "sizes " + std::to_string(got.size()) + " and " + std::to_string(want.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+        if (got[i] != want[i]) {
+            const size_t from = i > 20 ? i - 20 : 0;
+            return "byte " + std::to_string(i) + ": style " + std::to_string(int(got[i])) + ", expected " +
+                   std::to_string(int(want[i])) + " near \"" + text.substr(from, 40) + "\"";
+        }
+    }
+    return "";
+}
+
+#define EXPECT_STYLED(doc, language) \
+    EXPECT_EQ(firstDifference((doc).text(), (doc).styles(), expectedStyles(language, (doc).text())), "")
+
+struct Sample {
+    const char* language;
+    const char* extension;
+};
+const Sample samples[] = {{"vhdl", ".vhd"}, {"pascal", ".pas"}, {"php", ".php"}, {"sqr", ".sqr"}, {"csharp", ".cs"}};
+
+std::string example(const Sample& sample) {
+    return hue::test::exampleText(HUE_SOURCE_DIR, sample.extension);
+}
+
+class EachLanguage : public testing::TestWithParam<Sample> {};
+
+std::string sampleName(const testing::TestParamInfo<Sample>& info) {
+    return info.param.language;
+}
+
+// ---- The protocol's functions --------------------------------------------
+
+TEST(Protocol, NamesFactoriesAndNameSpace) {
+    const Library& lib = library();
+    ASSERT_NE(lib.count, nullptr);
+    ASSERT_EQ(lib.count(), 5);
+    EXPECT_STREQ(lib.nameSpace(), "hue");
+    EXPECT_STREQ(lib.propertyNames(), "hue.plugins\n");
+    std::vector<std::string> names;
+    for (int i = 0; i < lib.count(); ++i) {
+        char name[64] = "unwritten";
+        lib.name(static_cast<unsigned>(i), name, sizeof name);
+        names.push_back(name);
+        Lexer fromFactory(lib.factory(static_cast<unsigned>(i))());
+        ASSERT_TRUE(fromFactory);
+        EXPECT_STREQ(fromFactory->GetName(), name);
+        EXPECT_EQ(fromFactory->Version(), Scintilla::lvRelease5);
+        // Editors strip the name space before asking the library that declared it.
+        Lexer plain = makeLexer(std::string(name).substr(4));
+        ASSERT_TRUE(plain) << name;
+        EXPECT_STREQ(plain->GetName(), name);
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"hue.csharp", "hue.pascal", "hue.php", "hue.sqr", "hue.vhdl"}));
+    EXPECT_EQ(lib.factory(5), nullptr);
+    EXPECT_EQ(lib.factory(~0u), nullptr);
+    EXPECT_EQ(lib.create("hue.cobol"), nullptr);
+    EXPECT_EQ(lib.create("vhdl.hue"), nullptr);
+    EXPECT_EQ(lib.create(""), nullptr);
+    EXPECT_EQ(lib.create(nullptr), nullptr);
+    // A short buffer takes what fits, terminated; none is left alone.
+    char shortName[5] = "xxxx";
+    lib.name(0, shortName, sizeof shortName);
+    EXPECT_EQ(std::strlen(shortName), 4u);
+    lib.name(0, nullptr, 10);
+    char untouched[4] = "abc";
+    lib.name(0, untouched, 0);
+    EXPECT_STREQ(untouched, "abc");
+    lib.name(99, shortName, sizeof shortName);
+    EXPECT_STREQ(shortName, "");
+    lib.setProperty(nullptr, nullptr);
+    lib.setProperty("no.such.property", "1");
+}
+
+TEST_P(EachLanguage, StylesAreTheClasses) {
+    const Sample& sample = GetParam();
+    Lexer lexer = makeLexer(std::string("hue.") + sample.language);
+    ASSERT_TRUE(lexer);
+    size_t index = 0;
+    hue_language* language = nullptr;
+    ASSERT_EQ(hue_find_language(HUE_FIND_NAME, sample.language, (size_t)-1, &index), HUE_OK);
+    ASSERT_EQ(hue_language_open(index, nullptr, &language), HUE_OK);
+    int count = 0;
+    hue_language_class_count(language, &count);
+    EXPECT_EQ(lexer->NamedStyles(), count);
+    for (int style = 0; style < count; ++style) {
+        const char* name = nullptr;
+        hue_language_class_name(language, style, &name);
+        EXPECT_STREQ(lexer->NameOfStyle(style), name);
+        EXPECT_STREQ(lexer->DescriptionOfStyle(style), name);
+        EXPECT_EQ(lexer->PrimaryStyleFromStyle(style), style);
+    }
+    EXPECT_STREQ(lexer->NameOfStyle(count), "");
+    EXPECT_STREQ(lexer->NameOfStyle(-1), "");
+    hue_language_close(language);
+    // No sub-styles, no properties beyond fold, no private calls.
+    EXPECT_EQ(lexer->AllocateSubStyles(0, 4), -1);
+    EXPECT_STREQ(lexer->GetSubStyleBases(), "");
+    EXPECT_EQ(lexer->PrivateCall(0, nullptr), nullptr);
+    EXPECT_EQ(lexer->PropertySet("no.such.property", "1"), -1);
+    EXPECT_EQ(lexer->PropertySet("fold", "1"), -1); // on already
+    EXPECT_EQ(lexer->PropertySet("fold", "0"), 0);
+    EXPECT_STREQ(lexer->PropertyGet("fold"), "0");
+    EXPECT_NE(std::string(lexer->DescribeWordListSets()).find("ignored"), std::string::npos);
+}
+
+// ---- Styling ---------------------------------------------------------------
+
+TEST_P(EachLanguage, WholeTextsEqualTheScanner) {
+    const Sample& sample = GetParam();
+    const std::string text = example(sample);
+    ASSERT_FALSE(text.empty());
+    for (const std::string& t : {text, hue::test::generatedText(text, 200000)}) {
+        Lexer lexer = makeLexer(std::string("hue.") + sample.language);
+        BufferDocument doc(t);
+        lexer->Lex(0, doc.Length(), 0, &doc);
+        EXPECT_STYLED(doc, sample.language);
+    }
+}
+
+// A restart from any line, or from the middle of one, with the text after it
+// still unstyled, continues as a styling from the top.
+TEST_P(EachLanguage, RestartsFromEveryLineAndTheMiddleOfLines) {
+    const Sample& sample = GetParam();
+    const std::string text = example(sample);
+    Lexer lexer = makeLexer(std::string("hue.") + sample.language);
+    BufferDocument doc(text);
+    lexer->Lex(0, doc.Length(), 0, &doc);
+    const std::string whole = doc.styles();
+    for (Position line = 0; line < doc.lines(); ++line) {
+        for (int middle = 0; middle < 2; ++middle) {
+            const Position start = doc.LineStart(line) + (middle ? (doc.LineEnd(line) - doc.LineStart(line)) / 2 : 0);
+            doc.StartStyling(doc.LineStart(line));
+            doc.SetStyleFor(doc.Length() - doc.LineStart(line), 99);
+            lexer->Lex(static_cast<Scintilla::Sci_PositionU>(start), doc.Length() - start, 99, &doc);
+            ASSERT_EQ(firstDifference(text, doc.styles(), whole), "") << "restart at line " << line + 1
+                                                                       << (middle ? " (middle)" : "");
+        }
+    }
+    // A short range styles at least to its end, whole lines.
+    BufferDocument part(text);
+    lexer->Lex(0, 1, 0, &part);
+    EXPECT_GE(part.endStyled(), part.LineEnd(0));
+}
+
+// Random edits, each restyled as an editor does it (from the start of the
+// edited line as far as it shows, here to the end): the result always equals
+// a styling of the edited text from the top.
+TEST_P(EachLanguage, RandomEditsRestyleAsWhole) {
+    const Sample& sample = GetParam();
+    const std::vector<std::string> pieces = {"\"", "'", "/*", "*/", "{", "}", "(*", "*)", "--", "!", "\n", "\r\n",
+                                             "<<<EOT\n", "\nEOT;\n", "<<<'X'\n", "\nX\n", "<?php ", "?>", "#",
+                                             "begin ", "end;", "begin-procedure x\n", "end-procedure\n", "@\"",
+                                             "$a", "0x1F", "1e5", std::string("\0", 1), "\xE9\xFF"};
+    for (unsigned seed : {1u, 2u, 3u}) {
+        std::mt19937 random(seed);
+        Lexer lexer = makeLexer(std::string("hue.") + sample.language);
+        BufferDocument doc(example(sample));
+        doc.styleTo(*lexer, doc.Length());
+        for (int step = 0; step < 60; ++step) {
+            const Position at = static_cast<Position>(random() % static_cast<unsigned>(doc.Length() + 1));
+            if (random() % 3 == 0 && doc.Length() > 0)
+                doc.erase(at, 1 + random() % 12);
+            else
+                doc.insert(at, pieces[random() % pieces.size()]);
+            doc.styleTo(*lexer, doc.Length());
+            ASSERT_EQ(firstDifference(doc.text(), doc.styles(), expectedStyles(sample.language, doc.text())), "")
+                << "seed " << seed << ", step " << step;
+        }
+    }
+}
+
+// ---- Keyword lists -------------------------------------------------------
+
+TEST(Keywords, ListZeroIsTheCustomKeywords) {
+    const std::string text = "x := fifo_depth + rd_ptr; -- rd_ptr\n";
+    Lexer lexer = makeLexer("hue.vhdl");
+    EXPECT_EQ(lexer->WordListSet(0, "  rd_ptr\tfifo_depth\n"), 0);
+    EXPECT_EQ(lexer->WordListSet(0, "rd_ptr fifo_depth"), -1); // the same words: nothing to redo
+    BufferDocument doc(text);
+    lexer->Lex(0, doc.Length(), 0, &doc);
+    const std::string want = expectedStyles("vhdl", text, {"rd_ptr", "fifo_depth"});
+    EXPECT_EQ(firstDifference(text, doc.styles(), want), "");
+    EXPECT_NE(doc.styles(), expectedStyles("vhdl", text)); // the words did change styles
+    // Other lists are accepted and ignored.
+    EXPECT_EQ(lexer->WordListSet(1, "rd_ptr"), -1);
+    EXPECT_EQ(lexer->WordListSet(-1, "x"), -1);
+    // Emptied: back to no custom keywords.
+    EXPECT_EQ(lexer->WordListSet(0, ""), 0);
+    lexer->Lex(0, doc.Length(), 0, &doc);
+    EXPECT_STYLED(doc, "vhdl");
+    EXPECT_EQ(lexer->WordListSet(0, nullptr), -1);
+}
+
+TEST(Keywords, HugeListsAndALanguageWithoutKeywords) {
+    std::string huge;
+    for (int i = 0; i < 200000; ++i)
+        huge += "word" + std::to_string(i) + " ";
+    huge += std::string(5000, 'k');
+    for (const char* name : {"hue.vhdl", "hue.pascal", "hue.php", "hue.sqr", "hue.csharp"}) {
+        Lexer lexer = makeLexer(name);
+        lexer->WordListSet(0, huge.c_str());
+        BufferDocument doc("word1 word199999 begin end { } " + std::string(5000, 'k') + "\n");
+        lexer->Lex(0, doc.Length(), 0, &doc);
+        EXPECT_EQ(doc.endStyled(), doc.Length()) << name;
+    }
+    // C# takes no custom keywords: nothing to restyle.
+    Lexer csharp = makeLexer("hue.csharp");
+    EXPECT_EQ(csharp->WordListSet(0, "Inventory"), -1);
+}
+
+// ---- Bad input -------------------------------------------------------------
+
+TEST_P(EachLanguage, BadInputIsStyledOrRefused) {
+    const Sample& sample = GetParam();
+    Lexer lexer = makeLexer(std::string("hue.") + sample.language);
+    const std::string texts[] = {std::string("a\0b \"\0\" /*\0*/\n\0\n", 16), "\xFF\xFE\xC3(\xE2\x82 \x80\x80\r\r\n\xF0",
+                                 "", "\n\n\r\n\r", std::string(100000, 'x') + "\n" + std::string(70000, '"')};
+    for (const std::string& text : texts) {
+        BufferDocument doc(text);
+        lexer->Lex(0, doc.Length() + 1000, 0, &doc); // past the end
+        EXPECT_STYLED(doc, sample.language);
+        lexer->Lex(static_cast<Scintilla::Sci_PositionU>(doc.Length() + 50), 10, 0, &doc); // start past the end
+        lexer->Lex(0, -5, 0, &doc);
+        lexer->Lex(~Scintilla::Sci_PositionU(0), ~Scintilla::Sci_PositionU(0) >> 1, 0, &doc);
+        lexer->Fold(0, doc.Length() + 1000, 0, &doc);
+        EXPECT_STYLED(doc, sample.language);
+    }
+    lexer->Lex(0, 10, 0, nullptr);
+    lexer->Fold(0, 10, 0, nullptr);
+    // A line state this lexer never gave (another lexer's, or none) is not
+    // trusted: styling backs up to a line it can start from.
+    BufferDocument doc(example(sample));
+    for (Position line = 0; line < doc.lines(); ++line)
+        doc.SetLineState(line, line % 3 == 0 ? 0 : 1 << 30);
+    lexer->Lex(static_cast<Scintilla::Sci_PositionU>(doc.LineStart(doc.lines() / 2)), doc.Length(), 0, &doc);
+    doc.StartStyling(0);
+    lexer->Lex(0, doc.Length(), 0, &doc);
+    EXPECT_STYLED(doc, sample.language);
+}
+
+// ---- Folding -------------------------------------------------------------
+
+struct FoldCase {
+    const char* language;
+    const char* text;
+    std::vector<int> depth; // each line's depth at its start
+    std::vector<bool> header;
+};
+
+TEST(Fold, ObviousBlocks) {
+    const FoldCase cases[] = {
+        {"csharp", "class A\n{\n  void f() { }\n  /* { */ string s = \"{\";\n}\nx\n", {0, 0, 1, 1, 1, 0}, {0, 1, 0, 0, 0, 0}},
+        {"php", "<?php\nif ($a) {\n  f();\n}\n", {0, 0, 1, 1}, {0, 1, 0, 0}},
+        {"pascal", "begin\n  repeat\n  until x;\n  { begin }\nend.\n", {0, 1, 2, 1, 1}, {1, 1, 0, 0, 0}},
+        {"sqr", "begin-procedure main\n  print 'end-procedure' (1,1)\nend-procedure\n", {0, 1, 1}, {1, 0, 0}},
+        {"vhdl", "process begin\nend process;\n", {0, 0}, {0, 0}},
+    };
+    for (const FoldCase& c : cases) {
+        Lexer lexer = makeLexer(std::string("hue.") + c.language);
+        BufferDocument doc(c.text);
+        lexer->Lex(0, doc.Length(), 0, &doc);
+        lexer->Fold(0, doc.Length(), 0, &doc);
+        ASSERT_EQ(static_cast<Position>(c.depth.size()), doc.lines() - 1) << c.language; // the last line is empty
+        for (Position line = 0; line + 1 < doc.lines(); ++line) {
+            const int level = doc.GetLevel(line);
+            EXPECT_EQ((level & Scintilla::FoldLevelNumberMask) - Scintilla::FoldLevelBase, c.depth[line])
+                << c.language << " line " << line + 1;
+            EXPECT_EQ((level & Scintilla::FoldLevelHeaderFlag) != 0, c.header[line]) << c.language << " line " << line + 1;
+        }
+        if (std::string(c.language) == "vhdl")
+            continue; // no fold points: levels are left as they are
+        // Folding from a later line continues from the line before it.
+        const Position last = doc.lines() - 2;
+        std::vector<int> whole;
+        for (Position line = 0; line < doc.lines(); ++line)
+            whole.push_back(doc.GetLevel(line));
+        for (Position line = 1; line <= last; ++line)
+            doc.SetLevel(line, 0);
+        for (Position line = 1; line <= last; ++line)
+            lexer->Fold(static_cast<Scintilla::Sci_PositionU>(doc.LineStart(line)), doc.LineEnd(line) - doc.LineStart(line) + 1, 0, &doc);
+        for (Position line = 0; line <= last; ++line)
+            EXPECT_EQ(doc.GetLevel(line), whole[line]) << c.language << " line " << line + 1;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, EachLanguage, testing::ValuesIn(samples), sampleName);
+
+} // namespace
