@@ -72,15 +72,19 @@ include(CPack)
 # The lexer library for Scintilla-based editors in lib/ (it finds the
 # plug-ins in lib/hue/), and share/hue/hue.properties for SciTE, written at
 # install time so that its lexilla.path names the installed library.
-install(TARGETS huelexers LIBRARY DESTINATION lib)
-install(CODE "
-  set(properties \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/share/hue/hue.properties\")
-  file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/share/hue\")
-  execute_process(COMMAND \"$<TARGET_FILE:hue_scite_properties>\"
-                  \"\${CMAKE_INSTALL_PREFIX}/lib/$<TARGET_FILE_NAME:huelexers>\" \"\${properties}\"
-                  RESULT_VARIABLE failed)
-  if(failed)
-    message(FATAL_ERROR \"hue.properties: hue_scite_properties failed\")
-  endif()
-  message(STATUS \"Installing: \${properties}\")
-")
+# (Built where the build can run its own programs, as the writer of
+# hue.properties is one.)
+if(NOT CMAKE_CROSSCOMPILING)
+  install(TARGETS huelexers LIBRARY DESTINATION lib)
+  install(CODE "
+    set(properties \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/share/hue/hue.properties\")
+    file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/share/hue\")
+    execute_process(COMMAND \"$<TARGET_FILE:hue_scite_properties>\"
+                    \"\${CMAKE_INSTALL_PREFIX}/lib/$<TARGET_FILE_NAME:huelexers>\" \"\${properties}\"
+                    RESULT_VARIABLE failed)
+    if(failed)
+      message(FATAL_ERROR \"hue.properties: hue_scite_properties failed\")
+    endif()
+    message(STATUS \"Installing: \${properties}\")
+  ")
+endif()
