@@ -26,4 +26,15 @@ inline Char* endOfLine(Char* p) {
     return p + std::strlen(p);
 }
 
+// The first byte of the line at p that is one of `set` (NUL-terminated), or
+// null at the line's end: strpbrk's rule, kept here because a plug-in may
+// import only a few C library functions, and strpbrk is not one of them.
+template <class Char>
+inline Char* findAnyOf(Char* p, const char* set) {
+    for (; *p != '\0'; ++p)
+        for (const char* s = set; *s != '\0'; ++s)
+            if (*p == *s) return p;
+    return nullptr;
+}
+
 }  // namespace hue

@@ -119,7 +119,7 @@ int16_t parseToken(ParseContext* ctx) {
 int16_t backscan(ParseContext* ctx) {
     const char* line = ctx->cursor;
     bool braceSeen = false;
-    for (const char* p = std::strpbrk(line, "({"); p != nullptr; p = std::strpbrk(p + 1, "({")) {
+    for (const char* p = findAnyOf(line, "({"); p != nullptr; p = findAnyOf(p + 1, "({")) {
         if (*p == '(' ? p[1] == '*' : !braceSeen && std::strchr(line, '}') == nullptr) {
             ctx->backscanStop = 1;
             break;

@@ -136,13 +136,13 @@ Token stringPart(Cursor& cur, char* p) {
     if (*p != '\0') ++p;  // the opening quote, or the first character of a resumed part
 
     const char quote = state.quoteChar;
-    // The quote, a backslash and a "$" need a look of their own; the C
-    // library's search passes the other bytes many at a time. Of the bytes it
-    // passes, only the one right before a "$" can end the part.
+    // The quote, a backslash and a "$" need a look of their own; one search
+    // passes the other bytes. Of the bytes it passes, only the one right
+    // before a "$" can end the part.
     const char stops[] = {quote != '\0' ? quote : '$', '\\', '$', '\0'};
     char* q = p;
     for (;;) {
-        char* stop = std::strpbrk(q, stops);
+        char* stop = findAnyOf(q, stops);
         if (stop == nullptr) {
             q = endOfLine(q);
             break;

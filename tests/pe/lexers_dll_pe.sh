@@ -4,7 +4,7 @@
 # functions under their plain names, imports from system libraries alone
 # (the C++ runtime is linked in), and carries the project version in its
 # version resource.
-# check_lexers_dll.sh <huelexers.dll> <objdump> <windres> <pei-x86-64|pei-i386> <version>
+# lexers_dll_pe.sh <huelexers.dll> <objdump> <windres> <pei-x86-64|pei-i386> <version>
 set -u
 dll=$1 objdump=$2 windres=$3 format=$4 version=$5
 status=0
