@@ -84,6 +84,24 @@ bool sameTokens(const std::vector<hue_token>& a, const std::vector<hue_token>& b
            });
 }
 
+// Line i scanned again from the state the scan from the top kept after the
+// line before it: the same tokens and the same state after.
+testing::AssertionResult restartMatches(hue_scanner* scanner, const std::vector<std::string_view>& lines,
+                                        const std::vector<LineTokens>& fromTop, std::size_t i) {
+    hue_state before;
+    if (i == 0) {
+        hue_state_initial(&before);
+    } else {
+        before = fromTop[i - 1].after;
+    }
+    const LineTokens again = scanLine(scanner, &before, lines[i]);
+    if (!sameTokens(again.tokens, fromTop[i].tokens))
+        return testing::AssertionFailure() << "line " << i + 1 << ": other tokens: " << lines[i];
+    if (!hue_state_equal(&again.after, &fromTop[i].after))
+        return testing::AssertionFailure() << "line " << i + 1 << ": another state after: " << lines[i];
+    return testing::AssertionSuccess();
+}
+
 // The texts every plug-in is checked on: its example, its goldens and the
 // benchmark's text made from the example.
 struct Text {
@@ -133,17 +151,7 @@ TEST(CApi, RestartAtEveryLineEqualsTheScanFromTheTop) {
         std::vector<std::size_t> order(lines.size());
         for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
         std::shuffle(order.begin(), order.end(), random);
-        for (std::size_t i : order) {
-            hue_state before;
-            if (i == 0) {
-                hue_state_initial(&before);
-            } else {
-                before = fromTop[i - 1].after;
-            }
-            const LineTokens again = scanLine(opened.scanner, &before, lines[i]);
-            ASSERT_TRUE(sameTokens(again.tokens, fromTop[i].tokens)) << "line " << i + 1 << ": " << lines[i];
-            ASSERT_TRUE(hue_state_equal(&again.after, &fromTop[i].after)) << "line " << i + 1 << ": " << lines[i];
-        }
+        for (std::size_t i : order) ASSERT_TRUE(restartMatches(opened.scanner, lines, fromTop, i));
 
         // The whole text at once: the same tokens, offsets from the text's start.
         size_t count = 0;
@@ -177,18 +185,10 @@ TEST(CApi, RestartOnRandomTextEqualsTheScanFromTheTop) {
                 const int n = static_cast<int>(random() % 6);
                 for (int i = 0; i < n; ++i) line += pieces[random() % pieces.size()];
             }
-            const std::vector<LineTokens> fromTop = scanFromTop(opened.scanner, views(lines));
-            for (std::size_t i = lines.size(); i-- > 0;) {
-                hue_state before;
-                if (i == 0) {
-                    hue_state_initial(&before);
-                } else {
-                    before = fromTop[i - 1].after;
-                }
-                const LineTokens again = scanLine(opened.scanner, &before, lines[i]);
-                ASSERT_TRUE(sameTokens(again.tokens, fromTop[i].tokens)) << "line " << i + 1 << ": " << lines[i];
-                ASSERT_TRUE(hue_state_equal(&again.after, &fromTop[i].after)) << "line " << i + 1 << ": " << lines[i];
-            }
+            const std::vector<std::string_view> lineViews = views(lines);
+            const std::vector<LineTokens> fromTop = scanFromTop(opened.scanner, lineViews);
+            for (std::size_t i = lines.size(); i-- > 0;)
+                ASSERT_TRUE(restartMatches(opened.scanner, lineViews, fromTop, i));
         }
     }
 }
