@@ -18,6 +18,7 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -151,7 +152,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // goes back to the line's start).
         const Position to = input.ConsumeIntegralInRange<Position>(0, doc.Length());
         const Position styled = doc.endStyled();
-        const Position lineEnd = doc.LineEnd(doc.LineFromPosition(styled));
+        // An edit inside a CR LF pair leaves the styled end between the two,
+        // past the line's end.
+        const Position lineEnd = std::max(styled, doc.LineEnd(doc.LineFromPosition(styled)));
         const Position from = input.ConsumeBool() ? input.ConsumeIntegralInRange<Position>(styled, lineEnd) : styled;
         if (to > from)
             lexer->Lex(static_cast<Scintilla::Sci_PositionU>(from), to - from, 0, &doc);
