@@ -1,14 +1,15 @@
 #!/bin/bash
 # Every test stage, from a fresh machine: installs what is missing, builds the
-# four configurations and runs native, linux-i386 (qemu-i386) and win64
-# (wine64) tests, the tree tests under ThreadSanitizer, the checks of the win32
-# deliverables, the shipped DLLs themselves against the Linux build, libhue
-# installed and used, hue-pygments through pygmentize, Sphinx and MkDocs, the
-# lexer library in the real SciTE, and a fuzz smoke run.
+# configurations and runs native, linux-i386 (qemu-i386) and win64 (wine64)
+# tests, the tree tests under ThreadSanitizer, the checks of the win32
+# deliverables and of the 32-bit lexer library, the shipped DLLs themselves
+# against the Linux build, libhue installed and used, hue-pygments through
+# pygmentize, Sphinx and MkDocs, the lexer library in the real SciTE, and a
+# fuzz smoke run.
 set -u
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh || exit 1
-bash scripts/build.sh native linux-i386 win64 win32 tsan release || exit 1
+bash scripts/build.sh native linux-i386 win64 win32 win32-lexers tsan release || exit 1
 
 passed=0
 failed=0
@@ -30,6 +31,10 @@ for check in tests/pe/check_*_*.sh; do
   dll=$(basename "$check" .sh | sed 's/^check_//; s/_.*//')
   stage "$(basename "$check" .sh)" bash "$check" "dist/win32/$dll.dll"
 done
+# The 32-bit lexer library runs nowhere here: its file is checked as the
+# 64-bit one's is in the win64 tests.
+stage win32-lexers bash tests/pe/lexers_dll_pe.sh build/win32-lexers/bin/huelexers.dll i686-w64-mingw32-objdump \
+  i686-w64-mingw32-windres pei-i386 "$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/win32-lexers/CMakeCache.txt)"
 stage release-bundle bash scripts/release.sh
 stage install bash tests/install/run.sh build/release --deb
 stage pygments bash tests/pygments/run.sh build/release
