@@ -4,7 +4,9 @@
 // styled end to a random point, as far as an editor shows. Whenever the whole
 // text is styled, every style must equal a styling of the same text from the
 // top by a fresh lexer object, and (without custom keywords) the classes
-// libhue gives the text, line breaks as 0.
+// libhue gives the text, line breaks as 0. Each styling is followed by
+// folding the same range, and every line's fold level must equal the fresh
+// lexer's.
 //
 // The library's source is built into this target (with coverage) and loads
 // the fuzz build's instrumented plug-ins from bin/fuzz.
@@ -87,13 +89,28 @@ void compare(const std::string& what, const BufferDocument& doc, const std::stri
     }
 }
 
+// What an editor does to show the text from `from` to `to`: style it, then
+// fold the same range.
+void colourise(Scintilla::ILexer5& lexer, BufferDocument& doc, Position from, Position to) {
+    if (to <= from)
+        return;
+    lexer.Lex(static_cast<Scintilla::Sci_PositionU>(from), to - from, 0, &doc);
+    lexer.Fold(static_cast<Scintilla::Sci_PositionU>(from), to - from, 0, &doc);
+}
+
 void checkWhole(size_t language, const std::string& keywords, bool withKeywords, const BufferDocument& doc) {
     Lexer fresh(CreateLexer(names[language].c_str()));
     if (withKeywords)
         fresh->WordListSet(0, keywords.c_str());
     BufferDocument whole(doc.text());
-    fresh->Lex(0, whole.Length(), 0, &whole);
+    colourise(*fresh, whole, 0, whole.Length());
     compare("edited and restyled", doc, whole.styles());
+    for (Position line = 0; line < whole.lines(); ++line) {
+        if (doc.GetLevel(line) != whole.GetLevel(line))
+            fail("edited and refolded: line " + std::to_string(line) + " level " + std::to_string(doc.GetLevel(line)) +
+                     ", expected " + std::to_string(whole.GetLevel(line)),
+                 doc.text(), doc.LineStart(line));
+    }
     if (!withKeywords)
         compare("the lexer", whole, classes(language, doc.text()));
 }
@@ -140,7 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (withKeywords)
         lexer->WordListSet(0, keywords.c_str());
     BufferDocument doc(input.ConsumeRandomLengthString(4000));
-    doc.styleTo(*lexer, input.ConsumeIntegralInRange<Position>(0, doc.Length()));
+    colourise(*lexer, doc, doc.endStyled(), input.ConsumeIntegralInRange<Position>(0, doc.Length()));
     for (int edits = 0; edits < 64 && input.remaining_bytes() > 0; ++edits) {
         const Position at = input.ConsumeIntegralInRange<Position>(0, doc.Length());
         if (input.ConsumeBool())
@@ -156,10 +173,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // past the line's end.
         const Position lineEnd = std::max(styled, doc.LineEnd(doc.LineFromPosition(styled)));
         const Position from = input.ConsumeBool() ? input.ConsumeIntegralInRange<Position>(styled, lineEnd) : styled;
-        if (to > from)
-            lexer->Lex(static_cast<Scintilla::Sci_PositionU>(from), to - from, 0, &doc);
+        colourise(*lexer, doc, from, to);
     }
-    doc.styleTo(*lexer, doc.Length());
+    colourise(*lexer, doc, doc.endStyled(), doc.Length());
     checkWhole(language, keywords, withKeywords, doc);
     return 0;
 }

@@ -415,7 +415,12 @@ void HUE_SCI_METHOD HueLexer::Fold(Sci_PositionU startPos, Sci_Position lengthDo
     const Sci_Position start = static_cast<Sci_Position>(std::min<Sci_PositionU>(startPos, static_cast<Sci_PositionU>(docLength)));
     const Sci_Position end = lengthDoc > 0 ? std::min(docLength, start + std::min(lengthDoc, docLength)) : start;
     Sci_Position line = doc->LineFromPosition(start);
-    const Sci_Position lastLine = doc->LineFromPosition(end > start ? end - 1 : start);
+    Sci_Position lastLine = doc->LineFromPosition(end > start ? end - 1 : start);
+    // The empty line after a final line break holds no byte, so no range
+    // the editor asks for reaches it; it is folded with the line before it,
+    // else its level would stay what an earlier text left there.
+    if (lastLine + 1 == doc->LineFromPosition(docLength) && doc->LineStart(lastLine + 1) == docLength)
+        ++lastLine;
     auto lineFolds = [&](Sci_Position l) {
         const Sci_Position from = doc->LineStart(l);
         const Sci_Position to = doc->LineEnd(l);

@@ -254,9 +254,22 @@ TEST_P(EachLanguage, RestartsFromEveryLineAndTheMiddleOfLines) {
     EXPECT_GE(part.endStyled(), part.LineEnd(0));
 }
 
-// Random edits, each restyled as an editor does it (from the start of the
-// edited line as far as it shows, here to the end): the result always equals
-// a styling of the edited text from the top.
+// Every line's fold level after a fresh lexer styles and folds the whole text.
+std::vector<int> wholeLevels(const std::string& language, const std::string& text) {
+    Lexer lexer = makeLexer("hue." + language);
+    BufferDocument doc(text);
+    lexer->Lex(0, doc.Length(), 0, &doc);
+    lexer->Fold(0, doc.Length(), 0, &doc);
+    std::vector<int> levels;
+    for (Position line = 0; line < doc.lines(); ++line)
+        levels.push_back(doc.GetLevel(line));
+    return levels;
+}
+
+// Random edits, each restyled and refolded as an editor does it (from the
+// start of the edited line as far as it shows, here to the end): the styles
+// and every line's fold level (the empty line after a final line break too)
+// always equal a styling and folding of the edited text from the top.
 TEST_P(EachLanguage, RandomEditsRestyleAsWhole) {
     const Sample& sample = GetParam();
     const std::vector<std::string> pieces = {"\"", "'", "/*", "*/", "{", "}", "(*", "*)", "--", "!", "\n", "\r\n",
@@ -268,15 +281,28 @@ TEST_P(EachLanguage, RandomEditsRestyleAsWhole) {
         Lexer lexer = makeLexer(std::string("hue.") + sample.language);
         BufferDocument doc(example(sample));
         doc.styleTo(*lexer, doc.Length());
+        lexer->Fold(0, doc.Length(), 0, &doc);
         for (int step = 0; step < 60; ++step) {
             const Position at = static_cast<Position>(random() % static_cast<unsigned>(doc.Length() + 1));
             if (random() % 3 == 0 && doc.Length() > 0)
                 doc.erase(at, 1 + random() % 12);
             else
                 doc.insert(at, pieces[random() % pieces.size()]);
-            doc.styleTo(*lexer, doc.Length());
+            // Shown up to the last byte: the lexer styles whole lines, so
+            // the text is styled to its end, but no range reaches the empty
+            // line after a final line break.
+            const Position from = doc.endStyled();
+            const Position to = doc.Length() - 1 > from ? doc.Length() - 1 : doc.Length();
+            if (to > from) {
+                lexer->Lex(static_cast<Scintilla::Sci_PositionU>(from), to - from, 0, &doc);
+                lexer->Fold(static_cast<Scintilla::Sci_PositionU>(from), to - from, 0, &doc);
+            }
             ASSERT_EQ(firstDifference(doc.text(), doc.styles(), expectedStyles(sample.language, doc.text())), "")
                 << "seed " << seed << ", step " << step;
+            const std::vector<int> levels = wholeLevels(sample.language, doc.text());
+            for (Position line = 0; line < doc.lines(); ++line)
+                ASSERT_EQ(doc.GetLevel(line), levels[static_cast<size_t>(line)])
+                    << "seed " << seed << ", step " << step << ", line " << line + 1;
         }
     }
 }
@@ -361,19 +387,22 @@ struct FoldCase {
 
 TEST(Fold, ObviousBlocks) {
     const FoldCase cases[] = {
-        {"csharp", "class A\n{\n  void f() { }\n  /* { */ string s = \"{\";\n}\nx\n", {0, 0, 1, 1, 1, 0}, {0, 1, 0, 0, 0, 0}},
-        {"php", "<?php\nif ($a) {\n  f();\n}\n", {0, 0, 1, 1}, {0, 1, 0, 0}},
-        {"pascal", "begin\n  repeat\n  until x;\n  { begin }\nend.\n", {0, 1, 2, 1, 1}, {1, 1, 0, 0, 0}},
-        {"sqr", "begin-procedure main\n  print 'end-procedure' (1,1)\nend-procedure\n", {0, 1, 1}, {1, 0, 0}},
-        {"vhdl", "process begin\nend process;\n", {0, 0}, {0, 0}},
+        {"csharp", "class A\n{\n  void f() { }\n  /* { */ string s = \"{\";\n}\nx\n", {0, 0, 1, 1, 1, 0, 0}, {0, 1, 0, 0, 0, 0, 0}},
+        {"php", "<?php\nif ($a) {\n  f();\n}\n", {0, 0, 1, 1, 0}, {0, 1, 0, 0, 0}},
+        // Still open at the end: the empty last line is inside the block.
+        {"php", "<?php\nif ($a) {\n", {0, 0, 1}, {0, 1, 0}},
+        {"pascal", "begin\n  repeat\n  until x;\n  { begin }\nend.\n", {0, 1, 2, 1, 1, 0}, {1, 1, 0, 0, 0, 0}},
+        {"sqr", "begin-procedure main\n  print 'end-procedure' (1,1)\nend-procedure\n", {0, 1, 1, 0}, {1, 0, 0, 0}},
+        {"vhdl", "process begin\nend process;\n", {0, 0, 0}, {0, 0, 0}},
     };
     for (const FoldCase& c : cases) {
         Lexer lexer = makeLexer(std::string("hue.") + c.language);
         BufferDocument doc(c.text);
         lexer->Lex(0, doc.Length(), 0, &doc);
         lexer->Fold(0, doc.Length(), 0, &doc);
-        ASSERT_EQ(static_cast<Position>(c.depth.size()), doc.lines() - 1) << c.language; // the last line is empty
-        for (Position line = 0; line + 1 < doc.lines(); ++line) {
+        // The last line, empty, is folded with the one before it.
+        ASSERT_EQ(static_cast<Position>(c.depth.size()), doc.lines()) << c.language;
+        for (Position line = 0; line < doc.lines(); ++line) {
             const int level = doc.GetLevel(line);
             EXPECT_EQ((level & Scintilla::FoldLevelNumberMask) - Scintilla::FoldLevelBase, c.depth[line])
                 << c.language << " line " << line + 1;
@@ -381,16 +410,17 @@ TEST(Fold, ObviousBlocks) {
         }
         if (std::string(c.language) == "vhdl")
             continue; // no fold points: levels are left as they are
-        // Folding from a later line continues from the line before it.
+        // Folding from a later line continues from the line before it; the
+        // last line with text takes the empty one after it along.
         const Position last = doc.lines() - 2;
         std::vector<int> whole;
         for (Position line = 0; line < doc.lines(); ++line)
             whole.push_back(doc.GetLevel(line));
-        for (Position line = 1; line <= last; ++line)
+        for (Position line = 1; line < doc.lines(); ++line)
             doc.SetLevel(line, 0);
         for (Position line = 1; line <= last; ++line)
             lexer->Fold(static_cast<Scintilla::Sci_PositionU>(doc.LineStart(line)), doc.LineEnd(line) - doc.LineStart(line) + 1, 0, &doc);
-        for (Position line = 0; line <= last; ++line)
+        for (Position line = 0; line < doc.lines(); ++line)
             EXPECT_EQ(doc.GetLevel(line), whole[line]) << c.language << " line " << line + 1;
     }
 }
