@@ -2,6 +2,7 @@
 // and bytes 0x80..0xFF belong to no class.
 #pragma once
 
+#include <cstdint>
 #include <cstring>
 
 namespace hue {
@@ -29,12 +30,19 @@ inline Char* endOfLine(Char* p) {
 // The first byte of the line at p that is one of `set` (NUL-terminated), or
 // null at the line's end: strpbrk's rule, kept here because a plug-in may
 // import only a few C library functions, and strpbrk is not one of them.
+// One bit per byte value, the NUL's among them, makes a byte one test
+// however large the set.
 template <class Char>
 inline Char* findAnyOf(Char* p, const char* set) {
-    for (; *p != '\0'; ++p)
-        for (const char* s = set; *s != '\0'; ++s)
-            if (*p == *s) return p;
-    return nullptr;
+    uint32_t stops[8] = {1, 0, 0, 0, 0, 0, 0, 0};
+    for (const char* s = set; *s != '\0'; ++s) {
+        const unsigned char c = static_cast<unsigned char>(*s);
+        stops[c >> 5] |= uint32_t{1} << (c & 31);
+    }
+    for (;; ++p) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        if ((stops[c >> 5] >> (c & 31)) & 1) return c != 0 ? p : nullptr;
+    }
 }
 
 }  // namespace hue

@@ -114,18 +114,13 @@ int16_t parseToken(ParseContext* ctx) {
 }
 
 // A line with "(*" anywhere, or with "{" and no "}", is a place to stop.
-// One pass over the line finds both openers; only a "{" sends a second look
-// for a "}", once.
+// The C library's searches pass the bytes of a line that holds neither
+// opener, the usual case, many at a time.
 int16_t backscan(ParseContext* ctx) {
     const char* line = ctx->cursor;
-    bool braceSeen = false;
-    for (const char* p = findAnyOf(line, "({"); p != nullptr; p = findAnyOf(p + 1, "({")) {
-        if (*p == '(' ? p[1] == '*' : !braceSeen && std::strchr(line, '}') == nullptr) {
-            ctx->backscanStop = 1;
-            break;
-        }
-        braceSeen = braceSeen || *p == '{';
-    }
+    if (std::strstr(line, "(*") != nullptr ||
+        (std::strchr(line, '{') != nullptr && std::strchr(line, '}') == nullptr))
+        ctx->backscanStop = 1;
     return 0;
 }
 
