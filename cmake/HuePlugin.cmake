@@ -85,6 +85,16 @@ function(hue_version_resource target)
   target_sources(${target} PRIVATE ${rc})
 endfunction()
 
+# hue_export_only(<target> <map>): on Linux, the shared library exports only
+# the symbols the version script <map> lists, and relinks when it changes.
+function(hue_export_only target map)
+  if(WIN32)
+    return()
+  endif()
+  target_link_options(${target} PRIVATE -Wl,--version-script=${map})
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${map})
+endfunction()
+
 # hue_find_languages(): every folder under scanners/ that holds a
 # CMakeLists.txt is a language. Sets HUE_ALL_LANGUAGES to all of them and
 # HUE_LANGUAGES to those this build makes (HUE_ONLY_LANGUAGES, when set);
