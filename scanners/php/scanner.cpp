@@ -118,6 +118,32 @@ char* afterPrefix(char* text, const char* prefix) {
     return text;
 }
 
+// What a string part's search stops at, by table: a backslash, a "$" and the
+// NUL in every string (AnyQuote), and each of the two usual quotes.
+enum StringStop : uint8_t { AnyQuote = 1, DoubleQuoted = 2, SingleQuoted = 4 };
+constexpr auto stringStops = byteTable<uint8_t>([](char c) -> uint8_t {
+    if (c == '\\' || c == '$' || c == '\0') return AnyQuote | DoubleQuoted | SingleQuoted;
+    if (c == '"') return DoubleQuoted;
+    if (c == '\'') return SingleQuoted;
+    return 0;
+});
+
+// The first byte from q that is the quote (none when it is the NUL), a
+// backslash or a "$"; null at the line's end. A part resumed in the middle of
+// a string may have taken any byte for its quote: those go the slower way.
+char* findStringStop(char* q, char quote) {
+    const uint8_t stopsAt = quote == '"'    ? AnyQuote | DoubleQuoted
+                            : quote == '\'' ? AnyQuote | SingleQuoted
+                            : quote == '\0' ? AnyQuote
+                                            : 0;
+    if (stopsAt == 0) {
+        const char stops[] = {quote, '\\', '$', '\0'};
+        return findAnyOf(q, stops);
+    }
+    while ((byteClass(stringStops, *q) & stopsAt) == 0) ++q;
+    return *q != '\0' ? q : nullptr;
+}
+
 Token stringPart(Cursor& cur, char* p) {
     const ScannerState& state = cur.state();
     if (!state.inString) {
@@ -139,10 +165,9 @@ Token stringPart(Cursor& cur, char* p) {
     // The quote, a backslash and a "$" need a look of their own; one search
     // passes the other bytes. Of the bytes it passes, only the one right
     // before a "$" can end the part.
-    const char stops[] = {quote != '\0' ? quote : '$', '\\', '$', '\0'};
     char* q = p;
     for (;;) {
-        char* stop = findAnyOf(q, stops);
+        char* stop = findStringStop(q, quote);
         if (stop == nullptr) {
             q = endOfLine(q);
             break;
