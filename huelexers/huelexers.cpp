@@ -112,15 +112,33 @@ FoldKind foldKind(std::string_view language) {
 constexpr int StyleKeyword = 5;
 constexpr int PascalBlockDelimiters = 10, PhpBraces = 10, SqrSections = 13;
 
-bool isWordByte(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '-';
+// Letters, digits, "_" and "-" (SQR's section words), in ASCII: the fold
+// words are ASCII, and the editor's locale has no say.
+constexpr bool isWordByte(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+}
+
+constexpr char lowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 bool sameWord(std::string_view word, std::string_view lower) {
     return word.size() == lower.size() &&
-           std::equal(word.begin(), word.end(), lower.begin(), [](char a, char b) {
-               return std::tolower(static_cast<unsigned char>(a)) == b;
-           });
+           std::equal(word.begin(), word.end(), lower.begin(), [](char a, char b) { return lowerAscii(a) == b; });
+}
+
+// Whether a line's text may hold what opens or closes a fold: a brace, or
+// a hyphen of an SQR section word. Only such a line has its styles read,
+// which costs the editor a call per byte. Pascal's fold words hide inside
+// too many identifiers for a test by text to spare much.
+bool mayFold(FoldKind kind, std::string_view text) {
+    switch (kind) {
+    case FoldKind::None: return false;
+    case FoldKind::Braces: return text.find('{') != std::string_view::npos || text.find('}') != std::string_view::npos;
+    case FoldKind::Sqr: return text.find('-') != std::string_view::npos;
+    case FoldKind::Pascal: return true;
+    }
+    return true;
 }
 
 // Opened minus closed folds on one line, and whether the line opens any,
@@ -164,12 +182,9 @@ FoldCount countFolds(FoldKind kind, bool braceStyle0Only, const std::string& tex
                 ++count.opened;
             }
         } else if (kind == FoldKind::Sqr && style == SqrSections) {
-            std::string lower(word);
-            for (char& c : lower)
-                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            if (lower.rfind("begin-", 0) == 0)
+            if (sameWord(word.substr(0, 6), "begin-"))
                 ++count.opened;
-            else if (lower.rfind("end-", 0) == 0)
+            else if (sameWord(word.substr(0, 4), "end-"))
                 ++count.closed;
         }
     }
@@ -428,6 +443,8 @@ void HUE_SCI_METHOD HueLexer::Fold(Sci_PositionU startPos, Sci_Position lengthDo
         styles_.resize(text_.size());
         if (to > from)
             doc->GetCharRange(text_.data(), from, to - from);
+        if (!mayFold(foldKind_, text_))
+            return FoldCount{};
         for (Sci_Position p = from; p < to; ++p)
             styles_[static_cast<size_t>(p - from)] = doc->StyleAt(p);
         return countFolds(foldKind_, braceStyle0Only_, text_, styles_);
@@ -446,7 +463,7 @@ void HUE_SCI_METHOD HueLexer::Fold(Sci_PositionU startPos, Sci_Position lengthDo
         int flags = 0;
         if (next > level)
             flags |= Scintilla::FoldLevelHeaderFlag;
-        if (text_.find_first_not_of(" \t") == std::string::npos)
+        if (std::all_of(text_.begin(), text_.end(), [](char c) { return c == ' ' || c == '\t'; }))
             flags |= Scintilla::FoldLevelWhiteFlag;
         doc->SetLevel(line, std::min(level, int(Scintilla::FoldLevelNumberMask)) | flags);
         level = next;
