@@ -38,27 +38,15 @@ public:
         terminator_.clear();
     }
 
-    // As feedLine, passing over the tokens that cannot change anything:
-    // with nothing carried and the line in its normal state, only a token
-    // that opens a string or a here-document matters (as token() shows).
+    // Passes over the tokens that cannot change anything: with nothing
+    // carried and the line in its normal state, only a token that opens a
+    // string or a here-document matters (as token() shows).
     void line(const CarryLine& line) override {
-        int32_t lineState = line.lineState, tokenClass = line.tokenClass;
-        for (std::size_t i = 0; i < line.count; ++i) {
-            const Token& t = line.tokens[i];
-            bool idle = lineState == LineNormal && !hereDoc_ && !inString_ && !pending_;
-            if (idle) {
-                std::size_t p = static_cast<std::size_t>(t.start);
-                while (p < line.length && isBlank(line.line[p])) ++p;
-                const char c = p < line.length ? line.line[p] : '\0';
-                idle = c != '<' && c != '"' && c != '\'';
-            }
-            if (!idle)
-                token(CarryToken{line.line, line.length, static_cast<std::size_t>(t.start),
-                                 static_cast<std::size_t>(t.end), t.tokenClass, lineState, tokenClass, i == 0,
-                                 line.mayResume});
-            lineState = t.lineState;
-            tokenClass = t.tokenClass;
-        }
+        feedLine(*this, line, [this](const CarryToken& t) {
+            if (t.lineStateBefore != LineNormal || hereDoc_ || inString_ || pending_) return false;
+            const char c = at(t, skipBlanks(t, t.start));
+            return c != '<' && c != '"' && c != '\'';
+        });
     }
 
     void token(const CarryToken& t) override {

@@ -93,19 +93,26 @@ public:
 // carries nothing beyond lineState and tokenClass.
 std::unique_ptr<Carry> carryFor(const std::string& pluginName);
 
-// Hands each token of `line` to `carry.token`; with `carry` of a final
-// class the calls are direct, so a line costs one virtual call.
-template <class Final>
-void feedLine(Final& carry, const CarryLine& line) {
+// Hands each token of `line` to `carry.token`, but those `skip(token)`
+// passes over; with `carry` of a final class the calls are direct, so a
+// line costs one virtual call.
+template <class Final, class Skip>
+void feedLine(Final& carry, const CarryLine& line, Skip&& skip) {
     int32_t lineState = line.lineState, tokenClass = line.tokenClass;
     for (std::size_t i = 0; i < line.count; ++i) {
         const Token& t = line.tokens[i];
-        carry.Final::token(CarryToken{line.line, line.length, static_cast<std::size_t>(t.start),
-                                      static_cast<std::size_t>(t.end), t.tokenClass, lineState, tokenClass, i == 0,
-                                      line.mayResume});
+        const CarryToken token{line.line, line.length, static_cast<std::size_t>(t.start),
+                               static_cast<std::size_t>(t.end), t.tokenClass, lineState, tokenClass, i == 0,
+                               line.mayResume};
+        if (!skip(token)) carry.Final::token(token);
         lineState = t.lineState;
         tokenClass = t.tokenClass;
     }
+}
+
+template <class Final>
+void feedLine(Final& carry, const CarryLine& line) {
+    feedLine(carry, line, [](const CarryToken&) { return false; });
 }
 
 }  // namespace hue::host
