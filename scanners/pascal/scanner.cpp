@@ -118,8 +118,7 @@ int16_t parseToken(ParseContext* ctx) {
 // opener, the usual case, many at a time.
 int16_t backscan(ParseContext* ctx) {
     const char* line = ctx->cursor;
-    if (std::strstr(line, "(*") != nullptr ||
-        (std::strchr(line, '{') != nullptr && std::strchr(line, '}') == nullptr))
+    if (std::strstr(line, "(*") != nullptr || (lineContainsChar(line, '{') && !lineContainsChar(line, '}')))
         ctx->backscanStop = 1;
     return 0;
 }
