@@ -259,48 +259,94 @@ void floorRow(benchmark::State& state, const std::string& plugin, const Text& te
 }
 
 // The same text through libhue's C interface: whole into an array of
-// tokens, or line by line with each line's state kept (as an editor keeps
-// them), into a small array per line.
-void capiRow(benchmark::State& state, const std::string& pluginName, const Text& text, bool byLines) {
-    size_t index = 0;
+// tokens (Whole); line by line with each line's state kept, as an editor
+// keeps them, one call a line into a small array (Lines); or all lines and
+// their states from one call, as an editor styles a range (Range).
+enum class CapiWay { Whole, Lines, Range };
+
+const char* capiKind(CapiWay way) {
+    return way == CapiWay::Whole ? "capi" : way == CapiWay::Lines ? "capi-lines" : "capi-range";
+}
+
+struct CapiScan {
     hue_language* language = nullptr;
     hue_scanner* scanner = nullptr;
-    if (hue_find_language(HUE_FIND_NAME, pluginName.c_str(), pluginName.size(), &index) != HUE_OK ||
-        hue_language_open(index, nullptr, &language) != HUE_OK || hue_scanner_open(language, &scanner) != HUE_OK) {
-        state.SkipWithError(hue_last_message());
+    std::vector<hue_token> tokens;
+    std::vector<hue_state> states;
+    std::string error;  // empty: open
+
+    CapiScan(const std::string& pluginName, const Text& text, CapiWay way) {
+        size_t index = 0;
+        if (hue_find_language(HUE_FIND_NAME, pluginName.c_str(), pluginName.size(), &index) != HUE_OK ||
+            hue_language_open(index, nullptr, &language) != HUE_OK || hue_scanner_open(language, &scanner) != HUE_OK) {
+            error = hue_last_message();
+            return;
+        }
+        tokens.resize(way == CapiWay::Lines ? 4096 : text.bytes.size() / 2 + 16);
+        states.resize(text.lines.size());
+    }
+    ~CapiScan() {
+        hue_scanner_close(scanner);
         hue_language_close(language);
-        return;
+    }
+    CapiScan(const CapiScan&) = delete;
+    CapiScan& operator=(const CapiScan&) = delete;
+};
+
+// One pass through the C interface, adding the tokens to `total`; kept out
+// of line, like measuredPass, for a profiler.
+[[gnu::noinline]] bool measuredPassCapi(CapiScan& c, const Text& text, CapiWay way, std::size_t& total) {
+    size_t count = 0;
+    if (way == CapiWay::Whole) {
+        if (hue_scan_text(c.scanner, text.bytes.data(), text.bytes.size(), c.tokens.data(), c.tokens.size(), &count) !=
+            HUE_OK) {
+            c.error = hue_scanner_message(c.scanner);
+            return false;
+        }
+        total += count;
+        benchmark::DoNotOptimize(c.tokens.data());
+        return true;
+    }
+    if (way == CapiWay::Range) {
+        size_t lines = 0;
+        if (hue_scan_lines(c.scanner, nullptr, text.bytes.data(), text.bytes.size(), c.tokens.data(), c.tokens.size(),
+                           &count, c.states.data(), c.states.size(), &lines, nullptr) != HUE_OK ||
+            lines != c.states.size()) {
+            c.error = hue_scanner_message(c.scanner);
+            return false;
+        }
+        total += count;
+        benchmark::DoNotOptimize(c.tokens.data());
+        benchmark::DoNotOptimize(c.states.data());
+        return true;
     }
     const std::vector<std::string_view>& lines = text.lines;
-    std::vector<hue_token> tokens(byLines ? 4096 : text.bytes.size() / 2 + 16);
-    std::vector<hue_state> states(lines.size());
+    hue_state start;
+    hue_state_initial(&start);
+    const hue_state* before = &start;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (hue_scan_line(c.scanner, before, lines[i].data(), lines[i].size(), c.tokens.data(), c.tokens.size(), &count,
+                          &c.states[i]) != HUE_OK) {
+            c.error = hue_scanner_message(c.scanner);
+            return false;
+        }
+        total += count;
+        before = &c.states[i];
+    }
+    benchmark::DoNotOptimize(c.states.data());
+    return true;
+}
+
+void capiRow(benchmark::State& state, const std::string& pluginName, const Text& text, CapiWay way) {
+    CapiScan c(pluginName, text, way);
+    if (!c.error.empty()) return state.SkipWithError(c.error.c_str());
     std::size_t total = 0;
     for (auto _ : state) {
-        size_t count = 0;
-        if (!byLines) {
-            if (hue_scan_text(scanner, text.bytes.data(), text.bytes.size(), tokens.data(), tokens.size(), &count) != HUE_OK) {
-                state.SkipWithError(hue_scanner_message(scanner));
-                break;
-            }
-            total += count;
-            continue;
+        if (!measuredPassCapi(c, text, way, total)) {
+            state.SkipWithError(c.error.c_str());
+            break;
         }
-        hue_state start;
-        hue_state_initial(&start);
-        const hue_state* before = &start;
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            if (hue_scan_line(scanner, before, lines[i].data(), lines[i].size(), tokens.data(), tokens.size(), &count,
-                              &states[i]) != HUE_OK) {
-                state.SkipWithError(hue_scanner_message(scanner));
-                break;
-            }
-            total += count;
-            before = &states[i];
-        }
-        benchmark::DoNotOptimize(states.data());
     }
-    hue_scanner_close(scanner);
-    hue_language_close(language);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.bytes.size()));
     state.counters["MiB"] = static_cast<double>(text.bytes.size()) / (1024.0 * 1024.0);
     state.counters["files"] = static_cast<double>(text.files);
@@ -322,7 +368,11 @@ public:
             if (slash == std::string::npos || rate == run.counters.end()) continue;
             Row& row = rows_[name.substr(slash + 1)];
             const std::string kind = name.substr(0, slash);
-            double& speed = kind == "floor" ? row.floor : kind == "capi" ? row.capi : kind == "capi-lines" ? row.capiLines : row.scan;
+            double& speed = kind == "floor"        ? row.floor
+                            : kind == "capi"       ? row.capi
+                            : kind == "capi-lines" ? row.capiLines
+                            : kind == "capi-range" ? row.capiRange
+                                                   : row.scan;
             speed = rate->second.value / (1024.0 * 1024.0);
             if (kind != "scan") continue;
             const auto counter = [&run](const char* key) {
@@ -343,18 +393,25 @@ public:
             std::printf("%-28s %9.2f %6.0f %10.0f %11.1f %11.1f %10.2f\n", name.c_str(), row.mib, row.files,
                         row.tokens, row.scan, row.floor, row.floor / row.scan);
         }
-        std::printf("\n%-28s %11s %12s %8s %13s %8s\n", "text/plug-in", "scan MiB/s", "C text MiB/s", "of scan",
-                    "C lines MiB/s", "of scan");
+        // The C interface's rows beside the direct scan: the whole text, one
+        // call a line, and one call for all lines (states kept in both).
+        std::printf("\n%-22s %9s %13s %14s %14s\n", "text/plug-in", "scan MiB/s", "C text", "C line calls",
+                    "C line range");
+        const auto cell = [](double rate, double scan) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%7.1f %4.0f%%", rate, 100 * rate / scan);
+            return std::string(text);
+        };
         for (const auto& [name, row] : rows_) {
-            if (row.scan == 0 || row.capi == 0 || row.capiLines == 0) continue;
-            std::printf("%-28s %11.1f %12.1f %7.0f%% %13.1f %7.0f%%\n", name.c_str(), row.scan, row.capi,
-                        100 * row.capi / row.scan, row.capiLines, 100 * row.capiLines / row.scan);
+            if (row.scan == 0 || row.capi == 0 || row.capiLines == 0 || row.capiRange == 0) continue;
+            std::printf("%-22s %9.1f %13s %14s %14s\n", name.c_str(), row.scan, cell(row.capi, row.scan).c_str(),
+                        cell(row.capiLines, row.scan).c_str(), cell(row.capiRange, row.scan).c_str());
         }
     }
 
 private:
     struct Row {
-        double scan = 0, floor = 0, capi = 0, capiLines = 0, mib = 0, files = 0, tokens = 0;
+        double scan = 0, floor = 0, capi = 0, capiLines = 0, capiRange = 0, mib = 0, files = 0, tokens = 0;
     };
     std::map<std::string, Row> rows_;
 };
@@ -407,7 +464,8 @@ std::vector<std::unique_ptr<Text>> texts(const test::LanguageSample& sample) {
     return found;
 }
 
-// --pass ROW: "scan/TEXT/PLUG-IN" or "floor/TEXT/PLUG-IN" scanned once.
+// --pass ROW: "KIND/TEXT/PLUG-IN" scanned once, KIND one of scan, floor, capi,
+// capi-lines and capi-range.
 int onePass(const std::vector<std::unique_ptr<Text>>& all, const std::vector<std::string>& names) {
     for (std::size_t i = 0; i < all.size(); ++i) {
         const auto kindEnd = options.pass.find('/');
@@ -429,9 +487,17 @@ int onePass(const std::vector<std::unique_ptr<Text>>& all, const std::vector<std
         } else if (kind == "scan") {
             measured = loaded(plugin, error);
         }
-        if (measured == nullptr) break;
         std::size_t tokens = 0;
-        if (!measuredPass(*measured, text, tokens, error)) break;
+        if (kind.rfind("capi", 0) == 0) {
+            const CapiWay way = kind == "capi" ? CapiWay::Whole : kind == "capi-lines" ? CapiWay::Lines : CapiWay::Range;
+            CapiScan c(plugin, text, way);
+            if (!c.error.empty() || !measuredPassCapi(c, text, way, tokens)) {
+                std::fprintf(stderr, "hue_bench: %s\n", c.error.c_str());
+                return 1;
+            }
+        } else if (measured == nullptr || !measuredPass(*measured, text, tokens, error)) {
+            break;
+        }
         std::printf("%s: %zu bytes, %zu files, %zu tokens\n", options.pass.c_str(), text.bytes.size(), text.files,
                     tokens);
         return 0;
@@ -519,10 +585,10 @@ int main(int argc, char** argv) {
                 ->Unit(benchmark::kMillisecond)
                 ->MinWarmUpTime(0.2);
         }
-        for (const bool byLines : {false, true})
-            benchmark::RegisterBenchmark(((byLines ? "capi-lines/" : "capi/") + names[i]).c_str(),
-                                         [plugin, text, byLines](benchmark::State& state) {
-                                             capiRow(state, plugin, *text, byLines);
+        for (const CapiWay way : {CapiWay::Whole, CapiWay::Lines, CapiWay::Range})
+            benchmark::RegisterBenchmark((capiKind(way) + ("/" + names[i])).c_str(),
+                                         [plugin, text, way](benchmark::State& state) {
+                                             capiRow(state, plugin, *text, way);
                                          })
                 ->Unit(benchmark::kMillisecond)
                 ->MinWarmUpTime(0.2);

@@ -20,7 +20,7 @@ printf '%-28s %10s %10s %12s %12s\n' row tokens Ir/token mispred/tok Ir/byte
 rows=()
 for plugin in gatehue beginhue webhue reporthue curlyhue; do
   for text in real repeated; do
-    for kind in scan floor; do rows+=("$kind/$text/$plugin"); done
+    for kind in scan floor capi capi-lines capi-range; do rows+=("$kind/$text/$plugin"); done
   done
 done
 for row in "${rows[@]}"; do

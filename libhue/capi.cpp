@@ -5,6 +5,9 @@
 #include "hue/hue.h"
 
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <memory>
 #include <mutex>
 #include <new>
@@ -44,6 +47,9 @@ struct hue_scanner {
     // it, while the scanner is continuable(), needs no unpacking or restoring.
     hue_state last;
     bool lastKept = false;
+    // Kept from call to call for their buffers.
+    ScanState begin, end;
+    std::string error;
     hue_scanner(hue_language* owner) : language(owner), scanner(*owner->plugin, {}) {}
 };
 
@@ -121,24 +127,34 @@ struct Packed {
 };
 static_assert(sizeof(Packed) == sizeof(hue_state), "a state is 64 bytes");
 
-void pack(hue_language& language, const ScanState& from, hue_state& to) {
+// A text too long for a state: its number in the language's list.
+[[gnu::noinline]] void packLongText(hue_language& language, const std::string& text, Packed& packed) {
+    const std::lock_guard<std::mutex> lock(language.longTextsMutex);
+    const auto [at, added] = language.longTextNumbers.try_emplace(text, language.longTexts.size());
+    if (added) language.longTexts.push_back(text);
+    packed.textLength = LongText;
+    std::memset(packed.text, 0, InlineText);
+    std::memcpy(packed.text, &at->second, sizeof at->second);
+}
+
+inline void pack(hue_language& language, const ScanState& from, hue_state& to) {
     Packed packed;
-    std::memset(&packed, 0, sizeof packed);
     packed.mark = StateMark;
     packed.lineState = from.lineState;
     packed.tokenClass = from.tokenClass;
     packed.kind = from.carry.kind;
     packed.quote = from.carry.quote;
     const std::string& text = from.carry.text;
-    if (text.size() <= InlineText) {
+    // Every byte defined, the unused ones 0: states compare by their bytes.
+    if (text.empty()) {
+        packed.textLength = 0;
+        std::memset(packed.text, 0, InlineText);
+    } else if (text.size() <= InlineText) {
         packed.textLength = static_cast<uint16_t>(text.size());
         std::memcpy(packed.text, text.data(), text.size());
+        std::memset(packed.text + text.size(), 0, InlineText - text.size());
     } else {
-        const std::lock_guard<std::mutex> lock(language.longTextsMutex);
-        const auto [at, added] = language.longTextNumbers.try_emplace(text, language.longTexts.size());
-        if (added) language.longTexts.push_back(text);
-        packed.textLength = LongText;
-        std::memcpy(packed.text, &at->second, sizeof at->second);
+        packLongText(language, text, packed);
     }
     std::memcpy(&to, &packed, sizeof packed);
 }
@@ -186,6 +202,63 @@ hue_status scanText(hue_scanner* scanner, std::string_view text, Store&& store) 
     if (!scanner->scanner.scanText(text, store, stopped, error)) return fail(scanner, HUE_ERROR_PLUGIN, error);
     if (stopped) return fail(scanner, HUE_ERROR_STOPPED, "stopped by the callback");
     return HUE_OK;
+}
+
+// The first LF, CR or NUL in [p, end), or end; sixteen bytes a step where
+// the processor has the instructions for it.
+const char* findLineStop(const char* p, const char* const end) {
+#if defined(__SSE2__)
+    if (end - p >= 16) {
+        const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'), nul = _mm_setzero_si128();
+        const auto stops = [&](const char* at) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+            return static_cast<unsigned>(_mm_movemask_epi8(
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)), _mm_cmpeq_epi8(v, nul))));
+        };
+        for (; end - p >= 16; p += 16)
+            if (const unsigned mask = stops(p)) return p + __builtin_ctz(mask);
+        if (p == end) return end;
+        // The last sixteen bytes, some of them seen already and free of stops.
+        const unsigned mask = stops(end - 16) >> (16 - (end - p));
+        return mask != 0 ? p + __builtin_ctz(mask) : end;
+    }
+#endif
+    while (p != end && *p != '\n' && *p != '\r' && *p != '\0') ++p;
+    return p;
+}
+
+// Whether a scan from `before` goes on from where the scanner's context
+// stands: the line after the one scanned last, as an editor or a whole
+// file goes. Then nothing needs unpacking or restoring.
+bool continues(const hue_scanner& scanner, const hue_state* before) {
+    return before != nullptr && scanner.lastKept && scanner.scanner.continuable() &&
+           std::memcmp(before, &scanner.last, sizeof scanner.last) == 0;
+}
+
+// `before` as the core's state into `start` (null `before`: the start of a
+// text, which `start` then points to as well).
+hue_status unpackBefore(hue_scanner& scanner, const hue_state* before, const ScanState*& start) {
+    scanner.lastKept = false;
+    if (before == nullptr) {
+        scanner.begin = ScanState{};
+    } else if (!unpack(*scanner.language, *before, scanner.begin)) {
+        return fail(&scanner, HUE_ERROR_STATE, "not a state of this language");
+    }
+    start = &scanner.begin;
+    return HUE_OK;
+}
+
+// The state a line ended in, packed and kept as the scanner's last.
+void keep(hue_scanner& scanner, const ScanState& end) {
+    scanner.lastKept = false;
+    pack(*scanner.language, end, scanner.last);
+    scanner.lastKept = true;
+}
+
+hue_status scanFailed(hue_scanner& scanner) {
+    scanner.lastKept = false;
+    return fail(&scanner, scanner.scanner.stateRefused() ? HUE_ERROR_STATE : HUE_ERROR_PLUGIN,
+                std::move(scanner.error));
 }
 
 }  // namespace
@@ -425,35 +498,79 @@ hue_status hue_scan_line(hue_scanner* scanner, const hue_state* before, const ch
     if (count == nullptr || after == nullptr || (tokens == nullptr && capacity > 0) || !textOf(line, length, view))
         return fail(scanner, HUE_ERROR_ARGUMENT,
                     "hue_scan_line: count or after is NULL, tokens NULL with a capacity, or no text");
-    if (std::memchr(view.data(), '\n', view.size()) != nullptr || std::memchr(view.data(), '\r', view.size()) != nullptr)
+    const char* const stop = findLineStop(view.data(), view.data() + view.size());
+    const bool nul = stop != view.data() + view.size() && *stop == '\0';
+    if ((stop != view.data() + view.size() && !nul) ||
+        (nul && (std::memchr(stop, '\n', view.size() - static_cast<size_t>(stop - view.data())) != nullptr ||
+                 std::memchr(stop, '\r', view.size() - static_cast<size_t>(stop - view.data())) != nullptr)))
         return fail(scanner, HUE_ERROR_ARGUMENT, "hue_scan_line: a line break inside the line");
-    // The line after the one scanned last, as an editor or a whole file
-    // goes: the context is already there.
-    const bool next = before != nullptr && scanner->lastKept && scanner->scanner.continuable() &&
-                      std::memcmp(before, &scanner->last, sizeof scanner->last) == 0;
-    ScanState start;
-    if (!next && before != nullptr && !unpack(*scanner->language, *before, start))
-        return fail(scanner, HUE_ERROR_STATE, "hue_scan_line: not a state of this language");
     size_t n = 0;
-    ScanState end;
-    std::string error;
+    const auto visit = [&](const Span& span) {
+        if (n < capacity) tokens[n] = hue_token{span.offset, span.length, span.tokenClass};
+        ++n;
+    };
+    hue_status status = HUE_OK;
+    try {
+        const ScanState* start = nullptr;
+        if (!continues(*scanner, before)) {
+            status = unpackBefore(*scanner, before, start);
+            if (status != HUE_OK) return status;
+        }
+        ScanState& end = scanner->end;
+        if (!scanner->scanner.scanLine(view, start, visit, end, scanner->error, nul)) return scanFailed(*scanner);
+        keep(*scanner, end);
+        *after = scanner->last;
+    } catch (const std::bad_alloc&) {
+        scanner->lastKept = false;
+        return fail(scanner, HUE_ERROR_MEMORY, "out of memory");
+    }
+    *count = n;
+    if (n > capacity) return fail(scanner, HUE_ERROR_SPACE, "the line has " + std::to_string(n) + " tokens");
+    return status;
+}
+
+hue_status hue_scan_lines(hue_scanner* scanner, const hue_state* before, const char* text, size_t length,
+                          hue_token* tokens, size_t capacity, size_t* count, hue_state* states, size_t max_lines,
+                          size_t* lines, size_t* used) {
+    if (scanner == nullptr) return fail(HUE_ERROR_ARGUMENT, "hue_scan_lines: scanner is NULL");
+    std::string_view view;
+    if (count == nullptr || lines == nullptr || (tokens == nullptr && capacity > 0) ||
+        (states == nullptr && max_lines > 0) || !textOf(text, length, view))
+        return fail(scanner, HUE_ERROR_ARGUMENT,
+                    "hue_scan_lines: count or lines is NULL, tokens or states NULL with a capacity, or no text");
+    size_t n = 0, done = 0, next = 0;
     const auto visit = [&](const Span& span) {
         if (n < capacity) tokens[n] = hue_token{span.offset, span.length, span.tokenClass};
         ++n;
     };
     try {
-        if (!(next ? scanner->scanner.scanNextLine(view, visit, end, error)
-                   : scanner->scanner.scanLine(view, start, visit, end, error)))
-            return fail(scanner, scanner->scanner.stateRefused() ? HUE_ERROR_STATE : HUE_ERROR_PLUGIN, error);
+        const ScanState* start = nullptr;
+        if (!continues(*scanner, before)) {
+            const hue_status status = unpackBefore(*scanner, before, start);
+            if (status != HUE_OK) return status;
+        }
         scanner->lastKept = false;
-        pack(*scanner->language, end, scanner->last);
-        scanner->lastKept = true;
-        *after = scanner->last;
+        if (max_lines > 0) {
+            hue_language& language = *scanner->language;
+            const auto lineDone = [&](const ScanState& after, size_t offset) {
+                pack(language, after, states[done]);
+                next = offset;
+                return ++done < max_lines;
+            };
+            if (!scanner->scanner.scanLines(view, start, visit, lineDone, scanner->error)) return scanFailed(*scanner);
+            if (done > 0) {
+                scanner->last = states[done - 1];
+                scanner->lastKept = true;
+            }
+        }
     } catch (const std::bad_alloc&) {
+        scanner->lastKept = false;
         return fail(scanner, HUE_ERROR_MEMORY, "out of memory");
     }
     *count = n;
-    if (n > capacity) return fail(scanner, HUE_ERROR_SPACE, "the line has " + std::to_string(n) + " tokens");
+    *lines = done;
+    if (used != nullptr) *used = next;
+    if (n > capacity) return fail(scanner, HUE_ERROR_SPACE, "the lines have " + std::to_string(n) + " tokens");
     return HUE_OK;
 }
 

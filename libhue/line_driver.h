@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -61,6 +62,8 @@ public:
     // The same, appending the tokens to `out`.
     bool scanLine(std::string_view line, std::vector<Token>& out, std::string& error);
     int lineNumber() const { return lineNumber_; }
+    int32_t lineState() const { return lineState_; }
+    int32_t tokenClass() const { return tokenClass_; }
     DriveOptions& options() { return options_; }
 
 private:
@@ -119,5 +122,50 @@ inline const char* lineEnd(const char* from, const char* end) {
     while (from != end && *from != '\n' && *from != '\r') ++from;
     return from;
 }
+
+// The lines of a text one after another, as splitLines cuts them, without
+// a vector and without a look at every byte: the next LF and the next CR
+// are each found by memchr and kept until the lines pass them, so a text
+// without CR costs one memchr a line. Whether the text holds a NUL is known
+// from the start, so that lines need no test of their own when it holds none.
+class Lines {
+public:
+    explicit Lines(std::string_view text)
+        : base_(text.data()),
+          p_(base_),
+          end_(base_ + text.size()),
+          nextLf_(find('\n')),
+          nextCr_(find('\r')),
+          hasNul_(!text.empty() && std::memchr(base_, '\0', text.size()) != nullptr) {}
+
+    // The next line into `line` (no break in it), the text past its break;
+    // false when the text is done.
+    bool next(std::string_view& line) {
+        if (p_ == end_) return false;
+        const char* const stop = nextLf_ < nextCr_ ? nextLf_ : nextCr_;
+        line = std::string_view(p_, static_cast<std::size_t>(stop - p_));
+        p_ = stop;
+        if (p_ != end_ && *p_++ == '\r' && p_ != end_ && *p_ == '\n') ++p_;
+        if (nextLf_ < p_) nextLf_ = find('\n');
+        if (nextCr_ < p_) nextCr_ = find('\r');
+        return true;
+    }
+    // Bytes from the text's start to where the next line starts.
+    std::size_t offset() const { return static_cast<std::size_t>(p_ - base_); }
+    bool hasNul() const { return hasNul_; }
+
+private:
+    const char* find(char c) const {
+        const void* const found = p_ == end_ ? nullptr : std::memchr(p_, c, static_cast<std::size_t>(end_ - p_));
+        return found != nullptr ? static_cast<const char*>(found) : end_;
+    }
+
+    const char* const base_;
+    const char* p_;
+    const char* const end_;
+    const char* nextLf_;
+    const char* nextCr_;
+    const bool hasNul_;
+};
 
 }  // namespace hue::host

@@ -3,7 +3,9 @@
 namespace hue::host {
 
 Scanner::Scanner(const Plugin& plugin, std::vector<std::string> keywords)
-    : plugin_(plugin), keywords_(std::move(keywords)), carry_(carryFor(plugin.name())) {}
+    : plugin_(plugin), keywords_(std::move(keywords)), carry_(carryFor(plugin.name())) {
+    followedClass_ = carry_ ? carry_->followedClass() : -1;
+}
 
 bool Scanner::open(std::string& error) { return rebuild(error); }
 
@@ -29,14 +31,6 @@ bool Scanner::rebuild(std::string& error) {
     return true;
 }
 
-ScanState Scanner::current() const {
-    ScanState state;
-    state.lineState = context_->lineState();
-    state.tokenClass = context_->tokenClass();
-    if (carry_) state.carry = carry_->value(state.lineState, state.tokenClass);
-    return state;
-}
-
 bool Scanner::restore(const ScanState& state, std::string& error) {
     stateRefused_ = false;
     if (!carry_ && !(state.carry == CarryValue{})) {
@@ -52,10 +46,13 @@ bool Scanner::restore(const ScanState& state, std::string& error) {
         known_ = true;
         return true;
     }
-    if (known_ && carry_->value(state.lineState, state.tokenClass) == state.carry) {
-        context_->lineState() = state.lineState;
-        context_->tokenClass() = state.tokenClass;
-        return true;
+    if (known_) {
+        carry_->value(state.lineState, state.tokenClass, context_->scanner(), probe_.carry);
+        if (probe_.carry == state.carry) {
+            context_->lineState() = state.lineState;
+            context_->tokenClass() = state.tokenClass;
+            return true;
+        }
     }
     if (!known_ || plugin_.initParser == nullptr) {
         // Where the context stands is not known, or it cannot be cleared:
@@ -63,29 +60,25 @@ bool Scanner::restore(const ScanState& state, std::string& error) {
         if (!rebuild(error)) return false;
     } else {
         plugin_.initParser(context_->raw());
-        if (carry_) carry_->initParser();
+        carry_->initParser();
     }
-    if (carry_) {
-        const CarryValue from = current().carry;
-        for (const PrimerLine& primer : carry_->primers(from, state.carry)) {
-            context_->lineState() = primer.lineState;
-            context_->tokenClass() = primer.tokenClass;
-            if (!drive(primer.text, [](int, int, int32_t) {}, true, error)) {
-                known_ = false;
-                return false;
-            }
-        }
-        context_->lineState() = state.lineState;
-        context_->tokenClass() = state.tokenClass;
-        if (!(current().carry == state.carry)) {
+    current(probe_);
+    for (const PrimerLine& primer : carry_->primers(probe_.carry, state.carry)) {
+        context_->lineState() = primer.lineState;
+        context_->tokenClass() = primer.tokenClass;
+        if (!drive(primer.text, [](int, int, int32_t) {}, true, false, error)) {
             known_ = false;
-            stateRefused_ = true;
-            error = "plug-in " + plugin_.name() + " cannot be brought to the state given";
             return false;
         }
-    } else {
-        context_->lineState() = state.lineState;
-        context_->tokenClass() = state.tokenClass;
+    }
+    context_->lineState() = state.lineState;
+    context_->tokenClass() = state.tokenClass;
+    current(probe_);
+    if (!(probe_.carry == state.carry)) {
+        known_ = false;
+        stateRefused_ = true;
+        error = "plug-in " + plugin_.name() + " cannot be brought to the state given";
+        return false;
     }
     known_ = true;
     return true;

@@ -59,17 +59,27 @@ public:
     // set when the plug-in fails.
     template <class Visit>
     bool scanText(std::string_view text, Visit&& visit, bool& stopped, std::string& error);
-    // Scans one line (no line break in it) from `before`, visiting its spans
-    // (offsets within the line); `after` is the state to give the next line.
+    // Scans the lines of `text` (cut as scanText cuts them) from `before`,
+    // or, with `before` null, from where the last scan of lines left the
+    // context (only when continuable()). `visit(const Span&)` takes each
+    // token (offsets in `text`); after each line `lineDone(const ScanState&
+    // after, size_t next)` takes the state to give the next line and the
+    // offset where that line starts, and returns false to stop there. False
+    // with `error` set when the plug-in fails or `before` is refused.
+    template <class Visit, class LineDone>
+    bool scanLines(std::string_view text, const ScanState* before, Visit&& visit, LineDone&& lineDone,
+                   std::string& error);
+    // Scans one line (no line break in it) from `before`, or with `before`
+    // null from where the last scan left the context (only when
+    // continuable()), visiting its spans (offsets within the line); `after`
+    // is the state to give the next line. `mayHoldNul` false: the caller
+    // knows the line holds no NUL byte.
     template <class Visit>
-    bool scanLine(std::string_view line, const ScanState& before, Visit&& visit, ScanState& after, std::string& error);
-    // Whether the context still stands where the last scanLine left it
+    bool scanLine(std::string_view line, const ScanState* before, Visit&& visit, ScanState& after, std::string& error,
+                  bool mayHoldNul = true);
+    // Whether the context still stands where the last scan of lines left it
     // (nothing else has used the scanner since, and that scan succeeded).
     bool continuable() const { return continuable_; }
-    // As scanLine from the state the last scanLine gave, which is where the
-    // context stands: nothing to restore. Only when continuable().
-    template <class Visit>
-    bool scanNextLine(std::string_view line, Visit&& visit, ScanState& after, std::string& error);
 
 private:
     bool rebuild(std::string& error);
@@ -79,8 +89,9 @@ private:
     // One line through the driver, and through the carry when `track`;
     // `visit(start, end, class)`.
     template <class Visit>
-    bool drive(std::string_view line, Visit&& visit, bool track, std::string& error);
-    ScanState current() const;
+    bool drive(std::string_view line, Visit&& visit, bool track, bool mayHoldNul, std::string& error);
+    // The state the context stands in, into `state`.
+    void current(ScanState& state) const;
 
     const Plugin& plugin_;
     std::vector<std::string> keywords_;
@@ -88,36 +99,53 @@ private:
     std::unique_ptr<Context> context_;
     std::unique_ptr<LineDriver> driver_;
     std::unique_ptr<Carry> carry_;
+    int32_t followedClass_ = -1;  // the class of the tokens the carry reads, or -1
     std::string clean_;  // a line with its NUL bytes made blanks
-    std::vector<Token> lineTokens_;  // the tokens of the line being followed
+    std::vector<FollowedToken> followed_;  // the line's tokens the carry reads
+    ScanState probe_;  // a state worked out to compare, kept for its buffer
     bool known_ = false;  // the context is where current() says
-    bool continuable_ = false;  // ... and where the last scanLine left it
+    bool continuable_ = false;  // ... and where the last scan of lines left it
     bool stateRefused_ = false;
 };
 
+inline void Scanner::current(ScanState& state) const {
+    state.lineState = driver_->lineState();
+    state.tokenClass = driver_->tokenClass();
+    if (carry_) {
+        carry_->value(state.lineState, state.tokenClass, context_->scanner(), state.carry);
+    } else {
+        state.carry.kind = state.carry.quote = 0;
+        state.carry.text.clear();
+    }
+}
+
 template <class Visit>
-bool Scanner::drive(std::string_view line, Visit&& visit, bool track, std::string& error) {
+bool Scanner::drive(std::string_view line, Visit&& visit, bool track, bool mayHoldNul, std::string& error) {
     // A NUL byte would end the line for the plug-in: it sees a blank there.
-    if (std::memchr(line.data(), '\0', line.size()) != nullptr) {
+    if (mayHoldNul && std::memchr(line.data(), '\0', line.size()) != nullptr) {
         clean_.assign(line);
         for (char& c : clean_)
             if (c == '\0') c = ' ';
         line = clean_;
     }
-    if (!carry_ || !track) {
+    if (!track || followedClass_ < 0) {
         return driver_->visitLine(
-            line, [&visit](const Token& t) { return visit(t.start, t.end, t.tokenClass); }, error);
+            line, [&visit](const Token& t) { visit(t.start, t.end, t.tokenClass); }, error);
     }
-    // The line's tokens first, then the carry follows them in one call,
-    // then the caller has them: no virtual call and no copy of the context's
-    // fields per token.
-    const int32_t lineState = context_->lineState(), tokenClass = context_->tokenClass();
-    lineTokens_.clear();
+    // The tokens the carry follows are noted as they pass, and it reads
+    // them in one call at the line's end.
+    int32_t lineState = driver_->lineState();
+    followed_.clear();
     const bool ok = driver_->visitLine(
-        line, [this](const Token& t) { lineTokens_.push_back(t); }, error);
-    carry_->line(CarryLine{line.data(), line.size(), lineState, tokenClass, driver_->options().resume,
-                           lineTokens_.data(), lineTokens_.size()});
-    for (const Token& t : lineTokens_) visit(t.start, t.end, t.tokenClass);
+        line,
+        [&](const Token& t) {
+            if (t.tokenClass == followedClass_) followed_.push_back(FollowedToken{t, lineState});
+            lineState = t.lineState;
+            visit(t.start, t.end, t.tokenClass);
+        },
+        error);
+    if (!followed_.empty())
+        carry_->line(CarryLine{line.data(), line.size(), driver_->options().resume, followed_.data(), followed_.size()});
     return ok;
 }
 
@@ -128,22 +156,20 @@ bool Scanner::scanText(std::string_view text, Visit&& visit, bool& stopped, std:
     if (!restore(ScanState{}, error)) return false;
     // A whole text needs no carry: its lines follow each other. The context
     // is then where no carry says, until the next restore starts afresh.
-    if (carry_) known_ = false;
-    const char* const base = text.data();
-    const char* p = base;
-    const char* const end = p + text.size();
-    while (p != end) {
-        const char* const stop = lineEnd(p, end);
-        const std::size_t offset = static_cast<std::size_t>(p - base);
+    if (followedClass_ >= 0) known_ = false;
+    Lines lines(text);
+    std::string_view line;
+    std::size_t offset = lines.offset();
+    while (lines.next(line)) {
         bool going = true;
         const bool ok = drive(
-            std::string_view(p, static_cast<std::size_t>(stop - p)),
+            line,
             [&](int start, int finish, int32_t tokenClass) {
                 if (!going) return;
                 going = visit(Span{offset + static_cast<std::size_t>(start), static_cast<std::size_t>(finish - start),
                                    tokenClass});
             },
-            false, error);
+            false, lines.hasNul(), error);
         if (!ok) {
             known_ = false;
             return false;
@@ -152,34 +178,62 @@ bool Scanner::scanText(std::string_view text, Visit&& visit, bool& stopped, std:
             stopped = true;
             return true;
         }
-        p = stop;
-        if (p != end && *p++ == '\r' && p != end && *p == '\n') ++p;
+        offset = lines.offset();
     }
     return true;
 }
 
-template <class Visit>
-bool Scanner::scanLine(std::string_view line, const ScanState& before, Visit&& visit, ScanState& after,
-                       std::string& error) {
+template <class Visit, class LineDone>
+bool Scanner::scanLines(std::string_view text, const ScanState* before, Visit&& visit, LineDone&& lineDone,
+                        std::string& error) {
+    const bool restart = before != nullptr || !continuable_;
     continuable_ = false;
-    if (!restore(before, error)) return false;
-    return scanNextLine(line, visit, after, error);
+    if (restart && !restore(before != nullptr ? *before : ScanState{}, error)) return false;
+    Lines lines(text);
+    std::string_view line;
+    std::size_t offset = lines.offset();
+    ScanState& after = probe_;
+    bool scanned = false;
+    while (lines.next(line)) {
+        const bool ok = drive(
+            line,
+            [&](int start, int finish, int32_t tokenClass) {
+                visit(Span{offset + static_cast<std::size_t>(start), static_cast<std::size_t>(finish - start),
+                           tokenClass});
+            },
+            true, lines.hasNul(), error);
+        if (!ok) {
+            known_ = false;
+            return false;
+        }
+        offset = lines.offset();
+        current(after);
+        scanned = true;
+        if (!lineDone(static_cast<const ScanState&>(after), offset)) break;
+    }
+    // The context stands after the last line scanned; with none, where the
+    // caller's last state said only if it was not restored here.
+    continuable_ = scanned || !restart;
+    return true;
 }
 
 template <class Visit>
-bool Scanner::scanNextLine(std::string_view line, Visit&& visit, ScanState& after, std::string& error) {
+bool Scanner::scanLine(std::string_view line, const ScanState* before, Visit&& visit, ScanState& after,
+                       std::string& error, bool mayHoldNul) {
+    const bool restart = before != nullptr || !continuable_;
     continuable_ = false;
+    if (restart && !restore(before != nullptr ? *before : ScanState{}, error)) return false;
     const bool ok = drive(
         line,
         [&](int start, int finish, int32_t tokenClass) {
             visit(Span{static_cast<std::size_t>(start), static_cast<std::size_t>(finish - start), tokenClass});
         },
-        true, error);
+        true, mayHoldNul, error);
     if (!ok) {
         known_ = false;
         return false;
     }
-    after = current();
+    current(after);
     continuable_ = true;
     return true;
 }

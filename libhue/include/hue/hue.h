@@ -11,8 +11,9 @@
  *      names and how the built-in themes show them.
  *   2. Open a scanner on the language (hue_scanner_open), optionally with
  *      custom keywords (hue_scanner_set_keywords).
- *   3. Scan a whole text (hue_scan_text, hue_scan_text_cb) or one line at a
- *      time (hue_scan_line) with a state per line that the caller keeps.
+ *   3. Scan a whole text (hue_scan_text, hue_scan_text_cb), or one line at
+ *      a time (hue_scan_line) or a range of lines (hue_scan_lines) with a
+ *      state per line that the caller keeps.
  *
  * Tokens. A token is (offset, length, class): `length` bytes from `offset`,
  * in bytes, never in characters; text is bytes, and invalid UTF-8 is scanned
@@ -284,6 +285,26 @@ HUE_API int hue_state_equal(const hue_state *a, const hue_state *b);
  * plug-in fails. */
 HUE_API hue_status hue_scan_line(hue_scanner *scanner, const hue_state *before, const char *line, size_t length,
                                  hue_token *tokens, size_t capacity, size_t *count, hue_state *after);
+
+/* Scans the lines of `length` bytes of `text` ((size_t)-1: up to its NUL),
+ * cut as hue_scan_text cuts them, from the state `before` (NULL: the start
+ * of a text), and gives the state after each line: one call for a range of
+ * lines instead of one a line, with the same tokens and states as
+ * hue_scan_line would give line after line. At most `max_lines` lines are
+ * scanned; the state after line i goes into `states[i]`, the number of lines
+ * scanned into `*lines`, and, when `used` is not NULL, the offset where the
+ * next line starts (past the last scanned line's break) into `*used`, so a
+ * caller may go on from there with `before` the last state. Tokens go into
+ * `tokens` with offsets from the start of `text`, as hue_scan_text puts them
+ * (HUE_ERROR_SPACE included: the states and `*lines` are still written).
+ * `length` tokens always fit, since no token is empty. An empty text, or
+ * `max_lines` 0, scans no line. HUE_ERROR_ARGUMENT for a NULL scanner,
+ * `count` or `lines`, `tokens` NULL with a capacity, `states` NULL with
+ * `max_lines`, or a NULL `text` with a length; HUE_ERROR_STATE and
+ * HUE_ERROR_PLUGIN as hue_scan_line. */
+HUE_API hue_status hue_scan_lines(hue_scanner *scanner, const hue_state *before, const char *text, size_t length,
+                                  hue_token *tokens, size_t capacity, size_t *count, hue_state *states,
+                                  size_t max_lines, size_t *lines, size_t *used);
 
 #ifdef __cplusplus
 }
