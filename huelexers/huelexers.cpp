@@ -368,6 +368,7 @@ private:
     std::string text_;
     std::string styles_;
     std::vector<hue_token> tokens_;
+    std::vector<hue_state> rangeStates_;
 };
 
 void HUE_SCI_METHOD HueLexer::Lex(Sci_PositionU startPos, Sci_Position lengthDoc, int, IDocument* doc) {
@@ -386,20 +387,25 @@ void HUE_SCI_METHOD HueLexer::Lex(Sci_PositionU startPos, Sci_Position lengthDoc
     hue_state before = line > 0 ? *stateOf(doc->GetLineState(line - 1)) : initial_;
     Sci_Position lineStart = doc->LineStart(line);
     doc->StartStyling(lineStart);
-    for (; line <= lastLine; ++line) {
-        const Sci_Position contentEnd = doc->LineEnd(line);
-        const Sci_Position next = doc->LineStart(line + 1);
-        const Sci_Position length = contentEnd - lineStart;
-        text_.resize(static_cast<size_t>(length));
+    // Whole lines, about RangeBytes at a time, each range in one call that
+    // gives every line's state.
+    constexpr Sci_Position RangeBytes = 1 << 16;
+    while (line <= lastLine) {
+        const Sci_Position last =
+            std::max(line, std::min(lastLine, doc->LineFromPosition(std::min(docLength, lineStart + RangeBytes))));
+        const Sci_Position rangeEnd = doc->LineStart(last + 1);
+        const auto length = static_cast<size_t>(rangeEnd - lineStart);
+        const auto wanted = static_cast<size_t>(last - line + 1);
+        text_.resize(length);
         if (length > 0)
-            doc->GetCharRange(text_.data(), lineStart, length);
-        if (tokens_.size() < text_.size() + 1)
-            tokens_.resize(text_.size() + 1);
-        size_t count = 0;
-        hue_state after{};
-        styles_.assign(static_cast<size_t>(next - lineStart), '\0');
-        if (hue_scan_line(scanner_, &before, text_.data(), text_.size(), tokens_.data(), tokens_.size(), &count,
-                          &after) == HUE_OK) {
+            doc->GetCharRange(text_.data(), lineStart, static_cast<Sci_Position>(length));
+        if (tokens_.size() < length + 1)
+            tokens_.resize(length + 1);  // no token is empty: always room
+        rangeStates_.resize(wanted);
+        styles_.assign(length, '\0');
+        size_t count = 0, scanned = 0;
+        if (hue_scan_lines(scanner_, &before, text_.data(), length, tokens_.data(), tokens_.size(), &count,
+                           rangeStates_.data(), wanted, &scanned, nullptr) == HUE_OK) {
             for (size_t i = 0; i < count; ++i) {
                 const hue_token& token = tokens_[i];
                 int style = token.token_class;
@@ -411,15 +417,22 @@ void HUE_SCI_METHOD HueLexer::Lex(Sci_PositionU startPos, Sci_Position lengthDoc
                 std::memset(&styles_[token.offset], style, token.length);
             }
         } else {
-            // Unreachable with a working plug-in; the line stays plain and the
-            // next one starts afresh.
-            after = initial_;
+            // Unreachable with a working plug-in; the lines stay plain and the
+            // next range starts afresh.
+            scanned = 0;
+            before = initial_;
         }
-        if (!styles_.empty())
-            doc->SetStyles(static_cast<Sci_Position>(styles_.size()), styles_.data());
-        doc->SetLineState(line, reference(after));
-        before = after;
-        lineStart = next;
+        // A line the range holds no byte of (the empty line after a final
+        // line break) leaves the state as the line before it.
+        for (size_t i = scanned; i < wanted; ++i)
+            rangeStates_[i] = i > 0 ? rangeStates_[i - 1] : before;
+        if (length > 0)
+            doc->SetStyles(static_cast<Sci_Position>(length), styles_.data());
+        for (size_t i = 0; i < wanted; ++i)
+            doc->SetLineState(line + static_cast<Sci_Position>(i), reference(rangeStates_[i]));
+        before = rangeStates_[wanted - 1];
+        line = last + 1;
+        lineStart = rangeEnd;
     }
 }
 

@@ -102,6 +102,40 @@ testing::AssertionResult restartMatches(hue_scanner* scanner, const std::vector<
     return testing::AssertionSuccess();
 }
 
+// The lines [first, last) through hue_scan_lines as one range of `text`
+// (offsets of each line's start in `starts`), from `before`: each line's
+// tokens and state equal those of the scan from the top. With `rest`, the
+// range is the whole rest of the text and max_lines stops the scan.
+testing::AssertionResult rangeMatches(hue_scanner* scanner, const std::string& text,
+                                      const std::vector<std::size_t>& starts, const std::vector<LineTokens>& fromTop,
+                                      std::size_t first, std::size_t last, const hue_state* before, bool rest) {
+    const std::size_t from = starts[first];
+    const std::size_t end = last == starts.size() ? text.size() : starts[last];
+    const std::size_t to = rest ? text.size() : end;
+    static std::vector<hue_token> tokens;  // kept from range to range
+    static std::vector<hue_state> states;
+    tokens.resize(end - from + 1);  // room for the range's lines only
+    states.resize(last - first);
+    size_t count = 0, lines = 0, used = 0;
+    const hue_status status = hue_scan_lines(scanner, before, text.data() + from, to - from, tokens.data(),
+                                             tokens.size(), &count, states.data(), states.size(), &lines, &used);
+    if (status != HUE_OK) return testing::AssertionFailure() << "status " << status << ": " << hue_scanner_message(scanner);
+    if (lines != last - first || used != end - from)
+        return testing::AssertionFailure() << "lines " << first + 1 << " to " << last << ": " << lines
+                                           << " lines scanned, " << used << " bytes used of " << end - from;
+    std::vector<hue_token> expected;
+    for (std::size_t i = first; i < last; ++i) {
+        for (hue_token t : fromTop[i].tokens) expected.push_back({starts[i] - from + t.offset, t.length, t.token_class});
+        if (!hue_state_equal(&states[i - first], &fromTop[i].after))
+            return testing::AssertionFailure() << "line " << i + 1 << ": another state after, in a range from line "
+                                               << first + 1;
+    }
+    tokens.resize(count);
+    if (!sameTokens(tokens, expected))
+        return testing::AssertionFailure() << "lines " << first + 1 << " to " << last << ": other tokens";
+    return testing::AssertionSuccess();
+}
+
 // The texts every plug-in is checked on: its example, its goldens and the
 // benchmark's text made from the example.
 struct Text {
@@ -165,6 +199,27 @@ TEST(CApi, RestartAtEveryLineEqualsTheScanFromTheTop) {
             for (hue_token t : fromTop[i].tokens) joined.push_back({lineStart + t.offset, t.length, t.token_class});
         }
         EXPECT_TRUE(sameTokens(whole, joined));
+
+        // Ranges of lines in one call each. In order, each going on from the
+        // state the last one gave and stopped by max_lines; then in a
+        // shuffled order, each from the state kept before its first line.
+        std::vector<std::size_t> starts;
+        for (std::string_view line : lines) starts.push_back(static_cast<std::size_t>(line.data() - text.text.data()));
+        std::vector<std::pair<std::size_t, std::size_t>> ranges;
+        for (std::size_t first = 0; first < lines.size();) {
+            const std::size_t last = std::min(lines.size(), first + 1 + random() % 300);
+            ranges.emplace_back(first, last);
+            first = last;
+        }
+        hue_state initial;
+        hue_state_initial(&initial);
+        for (const auto& [first, last] : ranges)
+            ASSERT_TRUE(rangeMatches(opened.scanner, text.text, starts, fromTop, first, last,
+                                     first == 0 ? &initial : &fromTop[first - 1].after, true));
+        std::shuffle(ranges.begin(), ranges.end(), random);
+        for (const auto& [first, last] : ranges)
+            ASSERT_TRUE(rangeMatches(opened.scanner, text.text, starts, fromTop, first, last,
+                                     first == 0 ? nullptr : &fromTop[first - 1].after, false));
     }
 }
 
@@ -338,7 +393,8 @@ TEST(CApi, BadArgumentsGiveTheirStatus) {
     hue_token tokens[8];
     size_t count = 0;
     size_t index = 0;
-    hue_state state, after;
+    hue_state state, after, states[4];
+    size_t lines = 0, used = 0;
     hue_state_initial(&state);
     hue_language* language = nullptr;
     hue_scanner* scanner = nullptr;
@@ -412,6 +468,26 @@ TEST(CApi, BadArgumentsGiveTheirStatus) {
          hue_scan_line(vhdl.scanner, &inHereDoc, "x", 1, tokens, 8, &count, &after), HUE_ERROR_STATE},
         {"scan_line: not a state", hue_scan_line(php.scanner, &garbage, "x", 1, tokens, 8, &count, &after),
          HUE_ERROR_STATE},
+        {"scan_lines: NULL scanner", hue_scan_lines(nullptr, &state, "x", 1, tokens, 8, &count, states, 4, &lines, &used),
+         HUE_ERROR_ARGUMENT},
+        {"scan_lines: NULL lines", hue_scan_lines(php.scanner, &state, "x", 1, tokens, 8, &count, states, 4, nullptr, &used),
+         HUE_ERROR_ARGUMENT},
+        {"scan_lines: NULL count", hue_scan_lines(php.scanner, &state, "x", 1, tokens, 8, nullptr, states, 4, &lines, &used),
+         HUE_ERROR_ARGUMENT},
+        {"scan_lines: NULL states with lines",
+         hue_scan_lines(php.scanner, &state, "x", 1, tokens, 8, &count, nullptr, 4, &lines, &used), HUE_ERROR_ARGUMENT},
+        {"scan_lines: NULL tokens with a capacity",
+         hue_scan_lines(php.scanner, &state, "x", 1, nullptr, 8, &count, states, 4, &lines, &used), HUE_ERROR_ARGUMENT},
+        {"scan_lines: NULL text with a length",
+         hue_scan_lines(php.scanner, &state, nullptr, 3, tokens, 8, &count, states, 4, &lines, &used),
+         HUE_ERROR_ARGUMENT},
+        {"scan_lines: not a state", hue_scan_lines(php.scanner, &garbage, "x", 1, tokens, 8, &count, states, 4, &lines, &used),
+         HUE_ERROR_STATE},
+        {"scan_lines: another language's state",
+         hue_scan_lines(vhdl.scanner, &inHereDoc, "x", 1, tokens, 8, &count, states, 4, &lines, &used), HUE_ERROR_STATE},
+        {"scan_lines: too small an array",
+         hue_scan_lines(php.scanner, &state, "a b\nc d e\nf", 11, tokens, 3, &count, states, 4, &lines, &used),
+         HUE_ERROR_SPACE},
     };
     for (const Case& c : cases) EXPECT_EQ(c.status, c.expected) << c.what;
     EXPECT_EQ(calls, 3);
@@ -426,6 +502,26 @@ TEST(CApi, BadArgumentsGiveTheirStatus) {
     EXPECT_EQ(hue_scan_text(php.scanner, "a b c d", 7, tokens, 2, &count), HUE_ERROR_SPACE);
     EXPECT_EQ(count, 4u);
     EXPECT_NE(std::string(hue_scanner_message(php.scanner)), "");
+    // ... and from a range: every line's state is still written.
+    const char range[] = "a b\nc d e\n$x = <<<EOT";
+    hue_token all[32];
+    size_t needed = 0;
+    ASSERT_EQ(hue_scan_text(php.scanner, range, sizeof range - 1, all, 32, &needed), HUE_OK);
+    hue_state_initial(&states[2]);
+    EXPECT_EQ(hue_scan_lines(php.scanner, nullptr, range, sizeof range - 1, tokens, 3, &count, states, 4, &lines, &used),
+              HUE_ERROR_SPACE);
+    EXPECT_EQ(count, needed);
+    EXPECT_EQ(lines, 3u);
+    EXPECT_EQ(used, sizeof range - 1);
+    EXPECT_TRUE(hue_state_equal(&states[2], &inHereDoc)) << "the state after a here-document's opener";
+    // No line: nothing scanned, nothing used.
+    lines = used = 9;
+    EXPECT_EQ(hue_scan_lines(php.scanner, &state, "", 0, nullptr, 0, &count, states, 4, &lines, &used), HUE_OK);
+    EXPECT_EQ(lines, 0u);
+    EXPECT_EQ(used, 0u);
+    EXPECT_EQ(hue_scan_lines(php.scanner, &state, "a\nb", 3, tokens, 8, &count, nullptr, 0, &lines, nullptr), HUE_OK);
+    EXPECT_EQ(lines, 0u);
+    EXPECT_EQ(count, 0u);
 }
 
 // What the edges of text give: defined tokens, never a failure.

@@ -30,7 +30,9 @@ int main(void) {
     hue_scanner *scanner = NULL;
     hue_token tokens[64];
     hue_token line_tokens[16];
-    hue_state state, next, first;
+    hue_state state, next, first, range_states[16];
+    hue_token range_tokens[64];
+    size_t range_count = 0, range_lines = 0, range_used = 0;
     int open_lines = 0;
     hue_style style;
     hue_keyword_report report;
@@ -90,6 +92,14 @@ int main(void) {
     }
     CHECK(at == count);
     CHECK(open_lines >= 2); /* the here-document's opener and body at least */
+
+    /* All lines in one call: the same tokens, and the last state as above. */
+    CHECK(hue_scan_lines(scanner, &first, text, sizeof text - 1, range_tokens, 64, &range_count, range_states, 16,
+                         &range_lines, &range_used) == HUE_OK);
+    CHECK(range_count == count && range_used == sizeof text - 1 && range_lines > 0);
+    CHECK(range_lines > 0 && hue_state_equal(&range_states[range_lines - 1], &state));
+    for (i = 0; i < count && i < range_count; ++i)
+        CHECK(range_tokens[i].offset == tokens[i].offset && range_tokens[i].token_class == tokens[i].token_class);
 
     hue_scanner_close(scanner);
     hue_language_close(language);
