@@ -260,9 +260,10 @@ void floorRow(benchmark::State& state, const std::string& plugin, const Text& te
 
 // The same text through libhue's C interface: whole into an array of
 // tokens (Whole); line by line with each line's state kept, as an editor
-// keeps them, one call a line into a small array (Lines); or all lines and
-// their states from one call, as an editor styles a range (Range).
+// keeps them, one call a line into a small array (Lines); or the lines and
+// their states rangeLines at a time, as an editor styles a range (Range).
 enum class CapiWay { Whole, Lines, Range };
+constexpr size_t rangeLines = 64;  // lines per call in the Range way
 
 const char* capiKind(CapiWay way) {
     return way == CapiWay::Whole ? "capi" : way == CapiWay::Lines ? "capi-lines" : "capi-range";
@@ -282,7 +283,7 @@ struct CapiScan {
             error = hue_last_message();
             return;
         }
-        tokens.resize(way == CapiWay::Lines ? 4096 : text.bytes.size() / 2 + 16);
+        tokens.resize(way == CapiWay::Whole ? text.bytes.size() / 2 + 16 : 4096 * (way == CapiWay::Range ? rangeLines : 1));
         states.resize(text.lines.size());
     }
     ~CapiScan() {
@@ -308,14 +309,26 @@ struct CapiScan {
         return true;
     }
     if (way == CapiWay::Range) {
-        size_t lines = 0;
-        if (hue_scan_lines(c.scanner, nullptr, text.bytes.data(), text.bytes.size(), c.tokens.data(), c.tokens.size(),
-                           &count, c.states.data(), c.states.size(), &lines, nullptr) != HUE_OK ||
-            lines != c.states.size()) {
-            c.error = hue_scanner_message(c.scanner);
-            return false;
+        // Ranges of rangeLines lines, each going on from where the last one
+        // stopped and from its last state, into a small array.
+        const char* p = text.bytes.data();
+        size_t left = text.bytes.size(), done = 0;
+        const hue_state* before = nullptr;
+        while (left > 0) {
+            size_t lines = 0, used = 0;
+            const size_t most = std::min(rangeLines, c.states.size() - done);
+            if (hue_scan_lines(c.scanner, before, p, left, c.tokens.data(), c.tokens.size(), &count, &c.states[done],
+                               most, &lines, &used) != HUE_OK ||
+                lines == 0) {
+                c.error = lines == 0 ? "no line scanned" : hue_scanner_message(c.scanner);
+                return false;
+            }
+            total += count;
+            done += lines;
+            before = &c.states[done - 1];
+            p += used;
+            left -= used;
         }
-        total += count;
         benchmark::DoNotOptimize(c.tokens.data());
         benchmark::DoNotOptimize(c.states.data());
         return true;

@@ -388,8 +388,9 @@ void HUE_SCI_METHOD HueLexer::Lex(Sci_PositionU startPos, Sci_Position lengthDoc
     Sci_Position lineStart = doc->LineStart(line);
     doc->StartStyling(lineStart);
     // Whole lines, about RangeBytes at a time, each range in one call that
-    // gives every line's state.
-    constexpr Sci_Position RangeBytes = 1 << 16;
+    // gives every line's state; small enough that the range's text, tokens,
+    // states and styles stay in the processor's nearest cache.
+    constexpr Sci_Position RangeBytes = 1 << 11;
     while (line <= lastLine) {
         const Sci_Position last =
             std::max(line, std::min(lastLine, doc->LineFromPosition(std::min(docLength, lineStart + RangeBytes))));

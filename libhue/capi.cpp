@@ -5,9 +5,6 @@
 #include "hue/hue.h"
 
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 #include <memory>
 #include <mutex>
 #include <new>
@@ -202,29 +199,6 @@ hue_status scanText(hue_scanner* scanner, std::string_view text, Store&& store) 
     if (!scanner->scanner.scanText(text, store, stopped, error)) return fail(scanner, HUE_ERROR_PLUGIN, error);
     if (stopped) return fail(scanner, HUE_ERROR_STOPPED, "stopped by the callback");
     return HUE_OK;
-}
-
-// The first LF, CR or NUL in [p, end), or end; sixteen bytes a step where
-// the processor has the instructions for it.
-const char* findLineStop(const char* p, const char* const end) {
-#if defined(__SSE2__)
-    if (end - p >= 16) {
-        const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'), nul = _mm_setzero_si128();
-        const auto stops = [&](const char* at) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-            return static_cast<unsigned>(_mm_movemask_epi8(
-                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)), _mm_cmpeq_epi8(v, nul))));
-        };
-        for (; end - p >= 16; p += 16)
-            if (const unsigned mask = stops(p)) return p + __builtin_ctz(mask);
-        if (p == end) return end;
-        // The last sixteen bytes, some of them seen already and free of stops.
-        const unsigned mask = stops(end - 16) >> (16 - (end - p));
-        return mask != 0 ? p + __builtin_ctz(mask) : end;
-    }
-#endif
-    while (p != end && *p != '\n' && *p != '\r' && *p != '\0') ++p;
-    return p;
 }
 
 // Whether a scan from `before` goes on from where the scanner's context

@@ -12,6 +12,10 @@
 
 #include "host.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace hue::host {
 
 struct Token {
@@ -123,49 +127,62 @@ inline const char* lineEnd(const char* from, const char* end) {
     return from;
 }
 
+// The first LF, CR or NUL in [p, end), or end; sixteen bytes a step where
+// the processor has the instructions for it.
+inline const char* findLineStop(const char* p, const char* const end) {
+#if defined(__SSE2__)
+    if (end - p >= 16) {
+        const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'), nul = _mm_setzero_si128();
+        const auto stops = [&](const char* at) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+            return static_cast<unsigned>(_mm_movemask_epi8(
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)), _mm_cmpeq_epi8(v, nul))));
+        };
+        for (; end - p >= 16; p += 16)
+            if (const unsigned mask = stops(p)) return p + __builtin_ctz(mask);
+        if (p == end) return end;
+        // The last sixteen bytes, some of them seen already and free of stops.
+        const unsigned mask = stops(end - 16) >> (16 - (end - p));
+        return mask != 0 ? p + __builtin_ctz(mask) : end;
+    }
+#endif
+    while (p != end && *p != '\n' && *p != '\r' && *p != '\0') ++p;
+    return p;
+}
+
 // The lines of a text one after another, as splitLines cuts them, without
-// a vector and without a look at every byte: the next LF and the next CR
-// are each found by memchr and kept until the lines pass them, so a text
-// without CR costs one memchr a line. Whether the text holds a NUL is known
-// from the start, so that lines need no test of their own when it holds none.
+// a vector: each line's end found in one pass that looks for LF, CR and NUL
+// at once, and never past the line, so that a caller who takes a few lines
+// of a long text pays for those lines only.
 class Lines {
 public:
-    explicit Lines(std::string_view text)
-        : base_(text.data()),
-          p_(base_),
-          end_(base_ + text.size()),
-          nextLf_(find('\n')),
-          nextCr_(find('\r')),
-          hasNul_(!text.empty() && std::memchr(base_, '\0', text.size()) != nullptr) {}
+    explicit Lines(std::string_view text) : base_(text.data()), p_(base_), end_(base_ + text.size()) {}
 
     // The next line into `line` (no break in it), the text past its break;
     // false when the text is done.
     bool next(std::string_view& line) {
         if (p_ == end_) return false;
-        const char* const stop = nextLf_ < nextCr_ ? nextLf_ : nextCr_;
+        const char* stop = findLineStop(p_, end_);
+        lineHasNul_ = false;
+        while (stop != end_ && *stop == '\0') {
+            lineHasNul_ = true;
+            stop = findLineStop(stop + 1, end_);
+        }
         line = std::string_view(p_, static_cast<std::size_t>(stop - p_));
         p_ = stop;
         if (p_ != end_ && *p_++ == '\r' && p_ != end_ && *p_ == '\n') ++p_;
-        if (nextLf_ < p_) nextLf_ = find('\n');
-        if (nextCr_ < p_) nextCr_ = find('\r');
         return true;
     }
     // Bytes from the text's start to where the next line starts.
     std::size_t offset() const { return static_cast<std::size_t>(p_ - base_); }
-    bool hasNul() const { return hasNul_; }
+    // Whether the line next() gave last holds a NUL byte.
+    bool lineHasNul() const { return lineHasNul_; }
 
 private:
-    const char* find(char c) const {
-        const void* const found = p_ == end_ ? nullptr : std::memchr(p_, c, static_cast<std::size_t>(end_ - p_));
-        return found != nullptr ? static_cast<const char*>(found) : end_;
-    }
-
     const char* const base_;
     const char* p_;
     const char* const end_;
-    const char* nextLf_;
-    const char* nextCr_;
-    const bool hasNul_;
+    bool lineHasNul_ = false;
 };
 
 }  // namespace hue::host

@@ -169,7 +169,7 @@ bool Scanner::scanText(std::string_view text, Visit&& visit, bool& stopped, std:
                 going = visit(Span{offset + static_cast<std::size_t>(start), static_cast<std::size_t>(finish - start),
                                    tokenClass});
             },
-            false, lines.hasNul(), error);
+            false, lines.lineHasNul(), error);
         if (!ok) {
             known_ = false;
             return false;
@@ -201,7 +201,7 @@ bool Scanner::scanLines(std::string_view text, const ScanState* before, Visit&& 
                 visit(Span{offset + static_cast<std::size_t>(start), static_cast<std::size_t>(finish - start),
                            tokenClass});
             },
-            true, lines.hasNul(), error);
+            true, lines.lineHasNul(), error);
         if (!ok) {
             known_ = false;
             return false;
