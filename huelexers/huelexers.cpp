@@ -369,6 +369,7 @@ private:
     std::string styles_;
     std::vector<hue_token> tokens_;
     std::vector<hue_state> rangeStates_;
+    std::vector<char> rangeStyles_;
 };
 
 void HUE_SCI_METHOD HueLexer::Lex(Sci_PositionU startPos, Sci_Position lengthDoc, int, IDocument* doc) {
@@ -403,10 +404,18 @@ void HUE_SCI_METHOD HueLexer::Lex(Sci_PositionU startPos, Sci_Position lengthDoc
         if (tokens_.size() < length + 1)
             tokens_.resize(length + 1);  // no token is empty: always room
         rangeStates_.resize(wanted);
-        styles_.assign(length, '\0');
+        // Room for the whole words the fill below writes past a token's end.
+        if (rangeStyles_.size() < length + sizeof(uint64_t))
+            rangeStyles_.resize(length + sizeof(uint64_t));
+        char* const out = rangeStyles_.data();
         size_t count = 0, scanned = 0;
         if (hue_scan_lines(scanner_, &before, text_.data(), length, tokens_.data(), tokens_.size(), &count,
                            rangeStates_.data(), wanted, &scanned, nullptr) == HUE_OK) {
+            // The tokens in order, each filled a word (eight bytes) at a
+            // time: what a fill writes past its token is written again by
+            // the next token, or is a line break, which is set to 0 when
+            // the next token is reached (and at the range's end).
+            size_t filled = 0;
             for (size_t i = 0; i < count; ++i) {
                 const hue_token& token = tokens_[i];
                 int style = token.token_class;
@@ -415,11 +424,19 @@ void HUE_SCI_METHOD HueLexer::Lex(Sci_PositionU startPos, Sci_Position lengthDoc
                 if (style == 7)
                     style = 0;
 #endif
-                std::memset(&styles_[token.offset], style, token.length);
+                for (; filled < token.offset; ++filled)
+                    out[filled] = '\0';
+                const uint64_t word = 0x0101010101010101u * static_cast<uint8_t>(style);
+                for (size_t b = 0; b < token.length; b += sizeof word)
+                    std::memcpy(out + token.offset + b, &word, sizeof word);
+                filled = token.offset + token.length;
             }
+            for (; filled < length; ++filled)
+                out[filled] = '\0';
         } else {
             // Unreachable with a working plug-in; the lines stay plain and the
             // next range starts afresh.
+            std::memset(out, 0, length);
             scanned = 0;
             before = initial_;
         }
@@ -428,7 +445,7 @@ void HUE_SCI_METHOD HueLexer::Lex(Sci_PositionU startPos, Sci_Position lengthDoc
         for (size_t i = scanned; i < wanted; ++i)
             rangeStates_[i] = i > 0 ? rangeStates_[i - 1] : before;
         if (length > 0)
-            doc->SetStyles(static_cast<Sci_Position>(length), styles_.data());
+            doc->SetStyles(static_cast<Sci_Position>(length), out);
         for (size_t i = 0; i < wanted; ++i)
             doc->SetLineState(line + static_cast<Sci_Position>(i), reference(rangeStates_[i]));
         before = rangeStates_[wanted - 1];
