@@ -483,11 +483,10 @@ hue_status hue_scan_line(hue_scanner* scanner, const hue_state* before, const ch
         if (n < capacity) tokens[n] = hue_token{span.offset, span.length, span.tokenClass};
         ++n;
     };
-    hue_status status = HUE_OK;
     try {
         const ScanState* start = nullptr;
         if (!continues(*scanner, before)) {
-            status = unpackBefore(*scanner, before, start);
+            const hue_status status = unpackBefore(*scanner, before, start);
             if (status != HUE_OK) return status;
         }
         ScanState& end = scanner->end;
@@ -500,7 +499,7 @@ hue_status hue_scan_line(hue_scanner* scanner, const hue_state* before, const ch
     }
     *count = n;
     if (n > capacity) return fail(scanner, HUE_ERROR_SPACE, "the line has " + std::to_string(n) + " tokens");
-    return status;
+    return HUE_OK;
 }
 
 hue_status hue_scan_lines(hue_scanner* scanner, const hue_state* before, const char* text, size_t length,
