@@ -201,16 +201,8 @@ hue_status scanText(hue_scanner* scanner, std::string_view text, Store&& store) 
     return HUE_OK;
 }
 
-// Whether a scan from `before` goes on from where the scanner's context
-// stands: the line after the one scanned last, as an editor or a whole
-// file goes. Then nothing needs unpacking or restoring.
-bool continues(const hue_scanner& scanner, const hue_state* before) {
-    return before != nullptr && scanner.lastKept && scanner.scanner.continuable() &&
-           std::memcmp(before, &scanner.last, sizeof scanner.last) == 0;
-}
-
-// `before` as the core's state into `start` (null `before`: the start of a
-// text, which `start` then points to as well).
+// `before` as the core's state into `start` (a null `before`: the start of
+// a text, which `start` then points to as well).
 hue_status unpackBefore(hue_scanner& scanner, const hue_state* before, const ScanState*& start) {
     scanner.lastKept = false;
     if (before == nullptr) {
@@ -220,6 +212,28 @@ hue_status unpackBefore(hue_scanner& scanner, const hue_state* before, const Sca
     }
     start = &scanner.begin;
     return HUE_OK;
+}
+
+// Where a scan from `before` starts, into `start`: null when it goes on
+// from where the scanner's context stands (the line after the one scanned
+// last, as an editor or a whole file goes: nothing to unpack or restore),
+// else `before` unpacked.
+inline hue_status startOf(hue_scanner& scanner, const hue_state* before, const ScanState*& start) {
+    start = nullptr;
+    if (before != nullptr && scanner.lastKept && scanner.scanner.continuable() &&
+        std::memcmp(before, &scanner.last, sizeof scanner.last) == 0)
+        return HUE_OK;
+    return unpackBefore(scanner, before, start);
+}
+
+// Each token into the caller's array: the first `capacity` kept, all
+// counted in `n`.
+inline auto storeInto(hue_token* tokens, size_t capacity, size_t& n) {
+    return [tokens, capacity, &n](const Span& span) {
+        if (n < capacity) tokens[n] = hue_token{span.offset, span.length, span.tokenClass};
+        ++n;
+        return true;
+    };
 }
 
 // The state a line ended in, packed and kept as the scanner's last.
@@ -428,11 +442,7 @@ hue_status hue_scan_text(hue_scanner* scanner, const char* text, size_t length, 
     if (count == nullptr || (tokens == nullptr && capacity > 0) || !textOf(text, length, view))
         return fail(scanner, HUE_ERROR_ARGUMENT, "hue_scan_text: count is NULL, tokens NULL with a capacity, or no text");
     size_t n = 0;
-    const hue_status status = scanText(scanner, view, [&](const Span& span) {
-        if (n < capacity) tokens[n] = hue_token{span.offset, span.length, span.tokenClass};
-        ++n;
-        return true;
-    });
+    const hue_status status = scanText(scanner, view, storeInto(tokens, capacity, n));
     if (status != HUE_OK) return status;
     *count = n;
     if (n > capacity) return fail(scanner, HUE_ERROR_SPACE, "the text has " + std::to_string(n) + " tokens");
@@ -479,18 +489,13 @@ hue_status hue_scan_line(hue_scanner* scanner, const hue_state* before, const ch
                  std::memchr(stop, '\r', view.size() - static_cast<size_t>(stop - view.data())) != nullptr)))
         return fail(scanner, HUE_ERROR_ARGUMENT, "hue_scan_line: a line break inside the line");
     size_t n = 0;
-    const auto visit = [&](const Span& span) {
-        if (n < capacity) tokens[n] = hue_token{span.offset, span.length, span.tokenClass};
-        ++n;
-    };
+    const auto store = storeInto(tokens, capacity, n);
     try {
         const ScanState* start = nullptr;
-        if (!continues(*scanner, before)) {
-            const hue_status status = unpackBefore(*scanner, before, start);
-            if (status != HUE_OK) return status;
-        }
+        const hue_status status = startOf(*scanner, before, start);
+        if (status != HUE_OK) return status;
         ScanState& end = scanner->end;
-        if (!scanner->scanner.scanLine(view, start, visit, end, scanner->error, nul)) return scanFailed(*scanner);
+        if (!scanner->scanner.scanLine(view, start, store, end, scanner->error, nul)) return scanFailed(*scanner);
         keep(*scanner, end);
         *after = scanner->last;
     } catch (const std::bad_alloc&) {
@@ -512,16 +517,11 @@ hue_status hue_scan_lines(hue_scanner* scanner, const hue_state* before, const c
         return fail(scanner, HUE_ERROR_ARGUMENT,
                     "hue_scan_lines: count or lines is NULL, tokens or states NULL with a capacity, or no text");
     size_t n = 0, done = 0, next = 0;
-    const auto visit = [&](const Span& span) {
-        if (n < capacity) tokens[n] = hue_token{span.offset, span.length, span.tokenClass};
-        ++n;
-    };
+    const auto store = storeInto(tokens, capacity, n);
     try {
         const ScanState* start = nullptr;
-        if (!continues(*scanner, before)) {
-            const hue_status status = unpackBefore(*scanner, before, start);
-            if (status != HUE_OK) return status;
-        }
+        const hue_status status = startOf(*scanner, before, start);
+        if (status != HUE_OK) return status;
         scanner->lastKept = false;
         if (max_lines > 0) {
             hue_language& language = *scanner->language;
@@ -530,7 +530,7 @@ hue_status hue_scan_lines(hue_scanner* scanner, const hue_state* before, const c
                 next = offset;
                 return ++done < max_lines;
             };
-            if (!scanner->scanner.scanLines(view, start, visit, lineDone, scanner->error)) return scanFailed(*scanner);
+            if (!scanner->scanner.scanLines(view, start, store, lineDone, scanner->error)) return scanFailed(*scanner);
             if (done > 0) {
                 scanner->last = states[done - 1];
                 scanner->lastKept = true;
