@@ -152,8 +152,9 @@ inline const char* findLineStop(const char* p, const char* const end) {
 
 // The lines of a text one after another, as splitLines cuts them, without
 // a vector: each line's end found in one pass that looks for LF, CR and NUL
-// at once, and never past the line, so that a caller who takes a few lines
-// of a long text pays for those lines only.
+// at once and stops there (having read at most fifteen bytes beyond it), so
+// that a caller who takes a few lines of a long text pays for those lines
+// only.
 class Lines {
 public:
     explicit Lines(std::string_view text) : base_(text.data()), p_(base_), end_(base_ + text.size()) {}
