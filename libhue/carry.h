@@ -69,8 +69,6 @@ public:
     // A line's tokens of the followed class, in order; not called for a line
     // without one.
     virtual void line(const CarryLine&) {}
-    // ParseInitParser was called.
-    virtual void initParser() {}
     // What the next line depends on, given the state the line ended in and
     // the plug-in's private block, into `into`.
     virtual void value(int32_t lineState, int32_t tokenClass, const void* block, CarryValue& into) const = 0;

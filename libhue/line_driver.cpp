@@ -63,14 +63,9 @@ bool LineDriver::scanLine(std::string_view line, std::vector<Token>& out, std::s
 
 std::vector<std::string_view> splitLines(std::string_view text) {
     std::vector<std::string_view> lines;
-    const char* p = text.data();
-    const char* const end = p + text.size();
-    while (p != end) {
-        const char* const stop = lineEnd(p, end);
-        lines.emplace_back(p, static_cast<std::size_t>(stop - p));
-        p = stop;
-        if (p != end && *p++ == '\r' && p != end && *p == '\n') ++p;
-    }
+    Lines cut(text);
+    std::string_view line;
+    while (cut.next(line)) lines.push_back(line);
     return lines;
 }
 

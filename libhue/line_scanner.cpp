@@ -60,7 +60,6 @@ bool Scanner::restore(const ScanState& state, std::string& error) {
         if (!rebuild(error)) return false;
     } else {
         plugin_.initParser(context_->raw());
-        carry_->initParser();
     }
     current(probe_);
     for (const PrimerLine& primer : carry_->primers(probe_.carry, state.carry)) {
