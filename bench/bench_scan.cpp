@@ -407,7 +407,7 @@ public:
                         row.tokens, row.scan, row.floor, row.floor / row.scan);
         }
         // The C interface's rows beside the direct scan: the whole text, one
-        // call a line, and one call for all lines (states kept in both).
+        // call a line, and rangeLines lines a call (states kept in both).
         std::printf("\n%-22s %9s %13s %14s %14s\n", "text/plug-in", "scan MiB/s", "C text", "C line calls",
                     "C line range");
         const auto cell = [](double rate, double scan) {
@@ -501,8 +501,14 @@ int onePass(const std::vector<std::unique_ptr<Text>>& all, const std::vector<std
             measured = loaded(plugin, error);
         }
         std::size_t tokens = 0;
-        if (kind.rfind("capi", 0) == 0) {
-            const CapiWay way = kind == "capi" ? CapiWay::Whole : kind == "capi-lines" ? CapiWay::Lines : CapiWay::Range;
+        bool capi = false;
+        CapiWay way = CapiWay::Whole;
+        for (const CapiWay each : {CapiWay::Whole, CapiWay::Lines, CapiWay::Range}) {
+            if (kind != capiKind(each)) continue;
+            capi = true;
+            way = each;
+        }
+        if (capi) {
             CapiScan c(plugin, text, way);
             if (!c.error.empty() || !measuredPassCapi(c, text, way, tokens)) {
                 std::fprintf(stderr, "hue_bench: %s\n", c.error.c_str());
