@@ -201,8 +201,13 @@ struct StateHash {
         return static_cast<size_t>(h ^ (h >> 32));
     }
 };
+// States are equal when their bytes are (hue.h): compared here inline,
+// once a line, without a call into the library.
+inline bool sameState(const hue_state& a, const hue_state& b) noexcept {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
 struct StateEqual {
-    bool operator()(const hue_state& a, const hue_state& b) const noexcept { return hue_state_equal(&a, &b) != 0; }
+    bool operator()(const hue_state& a, const hue_state& b) const noexcept { return sameState(a, b); }
 };
 
 class HueLexer final : public Scintilla::ILexer5 {
@@ -333,7 +338,7 @@ private:
     // The document's int for a state: its index in the table + 1.
     int reference(const hue_state& state) {
         // Most lines end in the state the line before ended in.
-        if (lastRef_ != 0 && hue_state_equal(&state, &states_[lastRef_ - 1]))
+        if (lastRef_ != 0 && sameState(state, states_[lastRef_ - 1]))
             return lastRef_;
         lastRef_ = lookUp(state);
         return lastRef_;

@@ -8,7 +8,7 @@ LineDriver::LineDriver(Context& context, DriveOptions options)
     : context_(context),
       options_(options),
       token_(context.plugin().token),
-      backscan_(context.plugin().backscan),
+      backscan_(options.backscan ? context.plugin().backscan : nullptr),
       initParser_(context.plugin().initParser),
       raw_(context.raw()),
       cursor_(context.cursor()),

@@ -50,6 +50,11 @@ struct DriveOptions {
     bool resume = true;         // resumeIndex 0, resumeLimit 1; else both 0
     bool initEachLine = false;  // call ParseInitParser before every line
     LineCopy copy = defaultLineCopy;
+    // Call ParseBackscan on every line as the editor does. Its answer (where
+    // a backward search for a safe start may stop) is for a host without
+    // states; a scanner that keeps every line's state has no use for it.
+    // Fixed when the driver is made.
+    bool backscan = true;
 };
 
 // Drives lines through one constructed context, carrying lineState and

@@ -25,7 +25,11 @@ bool Scanner::rebuild(std::string& error) {
         return false;
     }
     classNames_ = context_->classNames();
-    driver_ = std::make_unique<LineDriver>(*context_, DriveOptions{});
+    // Every line's state is kept, so no backward search needs the plug-in's
+    // backscan answer.
+    DriveOptions options;
+    options.backscan = false;
+    driver_ = std::make_unique<LineDriver>(*context_, options);
     if (carry_) carry_->reset();
     known_ = true;  // a new context: the start state, nothing carried
     return true;

@@ -262,7 +262,9 @@ HUE_API hue_status hue_scan_text_cb(hue_scanner *scanner, const char *text, size
                                     void *context);
 
 /* The state of a line's end: a value to store and give back. Its bytes are
- * the library's own; compare states with hue_state_equal. */
+ * the library's own, every one of them defined: two states are equal
+ * exactly when their bytes are, so they may be compared with memcmp or
+ * hue_state_equal, and hashed as bytes. */
 typedef struct hue_state {
     uint64_t opaque[8];
 } hue_state;
