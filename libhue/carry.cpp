@@ -63,7 +63,7 @@ public:
             const FollowedToken& t = line.tokens[i];
             // A comment token that goes on with the comment left open opens nothing.
             if (t.lineStateBefore == LineInComment && line.mayResume) continue;
-            std::size_t p = static_cast<std::size_t>(t.token.start);
+            std::size_t p = static_cast<std::size_t>(t.start);
             while (p < line.length && (line.line[p] == ' ' || line.line[p] == '\t')) ++p;
             if (p < line.length && line.line[p] == '{') kind_ = Brace;
             if (p + 1 < line.length && line.line[p] == '(' && line.line[p + 1] == '*') kind_ = ParenStar;

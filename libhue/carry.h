@@ -42,9 +42,10 @@ struct PrimerLine {
     int32_t tokenClass;
 };
 
-// A token of the class a carry follows, and the lineState before it.
+// A token of the class a carry follows: where it starts in the line, and
+// the lineState before it.
 struct FollowedToken {
-    Token token;
+    int start;
     int32_t lineStateBefore;
 };
 

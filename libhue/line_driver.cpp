@@ -19,35 +19,16 @@ LineDriver::LineDriver(Context& context, DriveOptions options)
       resumeLimit_(context.resumeLimit()),
       backscanStop_(context.backscanStop()) {}
 
-char* LineDriver::beginLine(std::string_view line) {
-    ++lineNumber_;
-    if (options_.initEachLine && initParser_ != nullptr) initParser_(raw_);
-    if (line.empty()) return nullptr;
-    char* begin;
-    if (options_.copy == LineCopy::Terminated) {
-        begin = const_cast<char*>(line.data());
-    } else {
-        if (options_.copy == LineCopy::Exact) {
-            // An exact-size block, so that a read past the NUL is caught by the sanitizers.
-            copy_.reset(new char[line.size() + 1]);
-            reusable_ = 0;
-        } else if (line.size() + 1 > reusable_) {
-            reusable_ = line.size() + 1 > 2 * reusable_ ? line.size() + 1 : 2 * reusable_;
-            copy_.reset(new char[reusable_]);
-        }
-        std::memcpy(copy_.get(), line.data(), line.size());
-        copy_[line.size()] = '\0';
-        begin = copy_.get();
+char* LineDriver::copyRoom(std::size_t size) {
+    if (options_.copy == LineCopy::Exact) {
+        // An exact-size block, so that a read past the NUL is caught by the sanitizers.
+        copy_.reset(new char[size]);
+        reusable_ = 0;
+    } else if (size > reusable_) {
+        reusable_ = size > 2 * reusable_ ? size : 2 * reusable_;
+        copy_.reset(new char[reusable_]);
     }
-    if (backscan_ != nullptr) {
-        cursor_ = begin;
-        backscanStop_ = 0;
-        backscan_(raw_);
-    }
-    cursor_ = begin;
-    resumeIndex_ = 0;
-    resumeLimit_ = options_.resume ? 1 : 0;
-    return begin;
+    return copy_.get();
 }
 
 void LineDriver::fail(const char* begin, const char* before, const char* after, std::string& error) const {

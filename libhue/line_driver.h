@@ -78,7 +78,10 @@ public:
 private:
     // Starts a line: ParseInitParser if asked, the line's text (null for an
     // empty line), ParseBackscan, and the fields set for the first call.
+    // Inline: it runs once a line, and lines are short.
     char* beginLine(std::string_view line);
+    // A block of at least `size` bytes for the line's copy.
+    char* copyRoom(std::size_t size);
     void fail(const char* begin, const char* before, const char* after, std::string& error) const;
 
     Context& context_;
@@ -100,6 +103,29 @@ private:
     int32_t& resumeLimit_;
     int16_t& backscanStop_;
 };
+
+inline char* LineDriver::beginLine(std::string_view line) {
+    ++lineNumber_;
+    if (options_.initEachLine && initParser_ != nullptr) initParser_(raw_);
+    if (line.empty()) return nullptr;
+    char* begin;
+    if (options_.copy == LineCopy::Terminated) {
+        begin = const_cast<char*>(line.data());
+    } else {
+        begin = options_.copy == LineCopy::Reused && line.size() < reusable_ ? copy_.get() : copyRoom(line.size() + 1);
+        std::memcpy(begin, line.data(), line.size());
+        begin[line.size()] = '\0';
+    }
+    if (backscan_ != nullptr) {
+        cursor_ = begin;
+        backscanStop_ = 0;
+        backscan_(raw_);
+    }
+    cursor_ = begin;
+    resumeIndex_ = 0;
+    resumeLimit_ = options_.resume ? 1 : 0;
+    return begin;
+}
 
 template <class Visit>
 bool LineDriver::visitLine(std::string_view line, Visit&& visit, std::string& error) {

@@ -25,6 +25,7 @@ bool Scanner::rebuild(std::string& error) {
         return false;
     }
     classNames_ = context_->classNames();
+    block_ = context_->scanner();
     // Every line's state is kept, so no backward search needs the plug-in's
     // backscan answer.
     DriveOptions options;
@@ -51,7 +52,7 @@ bool Scanner::restore(const ScanState& state, std::string& error) {
         return true;
     }
     if (known_) {
-        carry_->value(state.lineState, state.tokenClass, context_->scanner(), probe_.carry);
+        carry_->value(state.lineState, state.tokenClass, block_, probe_.carry);
         if (probe_.carry == state.carry) {
             context_->lineState() = state.lineState;
             context_->tokenClass() = state.tokenClass;

@@ -100,6 +100,7 @@ private:
     std::unique_ptr<LineDriver> driver_;
     std::unique_ptr<Carry> carry_;
     int32_t followedClass_ = -1;  // the class of the tokens the carry reads, or -1
+    void* block_ = nullptr;  // the plug-in's private block, fixed once constructed
     std::string clean_;  // a line with its NUL bytes made blanks
     std::vector<FollowedToken> followed_;  // the line's tokens the carry reads
     ScanState probe_;  // a state worked out to compare, kept for its buffer
@@ -112,7 +113,7 @@ inline void Scanner::current(ScanState& state) const {
     state.lineState = driver_->lineState();
     state.tokenClass = driver_->tokenClass();
     if (carry_) {
-        carry_->value(state.lineState, state.tokenClass, context_->scanner(), state.carry);
+        carry_->value(state.lineState, state.tokenClass, block_, state.carry);
     } else {
         state.carry.kind = state.carry.quote = 0;
         state.carry.text.clear();
@@ -139,7 +140,7 @@ bool Scanner::drive(std::string_view line, Visit&& visit, bool track, bool mayHo
     const bool ok = driver_->visitLine(
         line,
         [&](const Token& t) {
-            if (t.tokenClass == followedClass_) followed_.push_back(FollowedToken{t, lineState});
+            if (t.tokenClass == followedClass_) followed_.push_back(FollowedToken{t.start, lineState});
             lineState = t.lineState;
             visit(t.start, t.end, t.tokenClass);
         },
