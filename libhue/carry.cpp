@@ -1,6 +1,7 @@
 #include "carry.h"
 
 #include "context.h"
+#include "pascal/scanner.h"
 #include "php/scanner.h"
 
 namespace hue::host {
@@ -13,8 +14,6 @@ namespace {
 class PhpCarry final : public Carry {
 public:
     enum : uint8_t { HereDoc = 1, InString = 2, Pending = 4 };
-
-    PhpCarry() : Carry(-1) {}
 
     void value(int32_t, int32_t, const void* block, CarryValue& v) const override {
         if (block == nullptr) {
@@ -45,45 +44,23 @@ public:
 };
 
 // beginhue: which closer an open block comment waits for, "}" or "*)". It
-// matters only while a line ends inside the comment. lineState says only
-// that a comment is open; the kind lives in a variable of the loaded
-// plug-in, so it is read off the opener of each comment token as
-// scanners/pascal does.
+// matters only while a line ends inside the comment; lineState says only
+// that a comment is open, the block which kind.
 class PascalCarry final : public Carry {
 public:
     enum : uint8_t { InComment = 1 };
-    enum : uint8_t { Brace = 0, ParenStar = 1 };
 
-    PascalCarry() : Carry(Comment) {}
-
-    void reset() override { kind_ = Brace; }
-
-    void line(const CarryLine& line) override {
-        for (std::size_t i = 0; i < line.count; ++i) {
-            const FollowedToken& t = line.tokens[i];
-            // A comment token that goes on with the comment left open opens nothing.
-            if (t.lineStateBefore == LineInComment && line.mayResume) continue;
-            std::size_t p = static_cast<std::size_t>(t.start);
-            while (p < line.length && (line.line[p] == ' ' || line.line[p] == '\t')) ++p;
-            if (p < line.length && line.line[p] == '{') kind_ = Brace;
-            if (p + 1 < line.length && line.line[p] == '(' && line.line[p + 1] == '*') kind_ = ParenStar;
-        }
-    }
-
-    void value(int32_t lineState, int32_t, const void*, CarryValue& v) const override {
-        const bool open = lineState == LineInComment;
+    void value(int32_t lineState, int32_t, const void* block, CarryValue& v) const override {
+        const bool open = lineState == LineInComment && block != nullptr;
         v.kind = open ? InComment : 0;
-        v.quote = open ? kind_ : 0;
+        v.quote = open ? static_cast<uint8_t>(static_cast<const pascal::ScannerState*>(block)->openCommentKind) : 0;
         v.text.clear();
     }
 
     std::vector<PrimerLine> primers(const CarryValue&, const CarryValue& to) const override {
         if (to.kind != InComment) return {};
-        return {{to.quote == ParenStar ? "(*" : "{", LineNormal, Plain}};
+        return {{to.quote == pascal::ParenStarComment ? "(*" : "{", LineNormal, Plain}};
     }
-
-private:
-    uint8_t kind_ = Brace;
 };
 
 }  // namespace

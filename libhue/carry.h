@@ -1,15 +1,12 @@
 // What a plug-in carries from one line to the next beyond lineState and
-// tokenClass. webhue keeps an open here-document's terminator (and a string
-// that a variable at the end of a line left open) in its private block,
-// whose fields after the keyword table have a fixed, documented order: the
-// carry reads them there (scanners/php/scanner.h declares the block), so it
-// knows exactly what the plug-in knows. beginhue keeps the kind of the block
-// comment a line ends in as a variable of the loaded plug-in that no export
-// reaches: its carry follows the comment tokens the plug-in hands back and
-// reads the kind off each opener ("{" or "(*"), as the scanner does; a change
-// to those openers in scanners/pascal must be made here too. capi_test
-// restarts at every line of the examples, goldens, benchmark texts and random
-// text built from these constructs, and fails when a carry and its plug-in
+// tokenClass, read where the plug-in keeps it: in its private block, whose
+// fields after the keyword table have a fixed, documented order (the
+// plug-in's own scanner.h declares the block). webhue keeps there an open
+// here-document's terminator and a string that a variable at the end of a
+// line left open; beginhue the kind of block comment a line ends in. The
+// carry therefore knows exactly what the plug-in knows. capi_test restarts
+// at every line of the examples, goldens, benchmark texts and random text
+// built from these constructs, and fails when a carry and its plug-in
 // disagree. A Carry also brings a context to a stored value by having the
 // plug-in scan short lines that leave exactly that behind. A new plug-in
 // that keeps nothing of its own between lines needs no Carry (carryFor
@@ -22,7 +19,6 @@
 #include <string_view>
 #include <vector>
 
-#include "line_driver.h"
 
 namespace hue::host {
 
@@ -42,46 +38,15 @@ struct PrimerLine {
     int32_t tokenClass;
 };
 
-// A token of the class a carry follows: where it starts in the line, and
-// the lineState before it.
-struct FollowedToken {
-    int start;
-    int32_t lineStateBefore;
-};
-
-// One scanned line as the carry sees it: the line (NUL-terminated, as the
-// plug-in saw it) and, in order, its tokens of the class the carry follows.
-struct CarryLine {
-    const char* line;
-    std::size_t length;
-    bool mayResume;  // resumeIndex below resumeLimit
-    const FollowedToken* tokens;
-    std::size_t count;
-};
-
 class Carry {
 public:
     virtual ~Carry() = default;
-    // The class of the tokens line() must see, or -1: the carry needs
-    // nothing but the context after the line.
-    int32_t followedClass() const { return followedClass_; }
-    // A new context: nothing carried.
-    virtual void reset() {}
-    // A line's tokens of the followed class, in order; not called for a line
-    // without one.
-    virtual void line(const CarryLine&) {}
     // What the next line depends on, given the state the line ended in and
     // the plug-in's private block, into `into`.
     virtual void value(int32_t lineState, int32_t tokenClass, const void* block, CarryValue& into) const = 0;
     // Lines that take a context whose carry is value(...) == `from`, after
     // ParseInitParser, to `to`. Empty when nothing needs scanning.
     virtual std::vector<PrimerLine> primers(const CarryValue& from, const CarryValue& to) const = 0;
-
-protected:
-    explicit Carry(int32_t followedClass) : followedClass_(followedClass) {}
-
-private:
-    const int32_t followedClass_;
 };
 
 // The carry of the plug-in called `pluginName`; null for a plug-in that

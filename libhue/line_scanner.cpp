@@ -3,9 +3,7 @@
 namespace hue::host {
 
 Scanner::Scanner(const Plugin& plugin, std::vector<std::string> keywords)
-    : plugin_(plugin), keywords_(std::move(keywords)), carry_(carryFor(plugin.name())) {
-    followedClass_ = carry_ ? carry_->followedClass() : -1;
-}
+    : plugin_(plugin), keywords_(std::move(keywords)), carry_(carryFor(plugin.name())) {}
 
 bool Scanner::open(std::string& error) { return rebuild(error); }
 
@@ -31,7 +29,6 @@ bool Scanner::rebuild(std::string& error) {
     DriveOptions options;
     options.backscan = false;
     driver_ = std::make_unique<LineDriver>(*context_, options);
-    if (carry_) carry_->reset();
     known_ = true;  // a new context: the start state, nothing carried
     return true;
 }
@@ -70,7 +67,7 @@ bool Scanner::restore(const ScanState& state, std::string& error) {
     for (const PrimerLine& primer : carry_->primers(probe_.carry, state.carry)) {
         context_->lineState() = primer.lineState;
         context_->tokenClass() = primer.tokenClass;
-        if (!drive(primer.text, [](int, int, int32_t) {}, true, false, error)) {
+        if (!drive(primer.text, [](int, int, int32_t) {}, false, error)) {
             known_ = false;
             return false;
         }

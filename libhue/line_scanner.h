@@ -86,10 +86,9 @@ private:
     // Brings the context to `state`; false with `error` set when the plug-in
     // cannot be brought there.
     bool restore(const ScanState& state, std::string& error);
-    // One line through the driver, and through the carry when `track`;
-    // `visit(start, end, class)`.
+    // One line through the driver; `visit(start, end, class)`.
     template <class Visit>
-    bool drive(std::string_view line, Visit&& visit, bool track, bool mayHoldNul, std::string& error);
+    bool drive(std::string_view line, Visit&& visit, bool mayHoldNul, std::string& error);
     // The state the context stands in, into `state`.
     void current(ScanState& state) const;
 
@@ -99,10 +98,8 @@ private:
     std::unique_ptr<Context> context_;
     std::unique_ptr<LineDriver> driver_;
     std::unique_ptr<Carry> carry_;
-    int32_t followedClass_ = -1;  // the class of the tokens the carry reads, or -1
     void* block_ = nullptr;  // the plug-in's private block, fixed once constructed
     std::string clean_;  // a line with its NUL bytes made blanks
-    std::vector<FollowedToken> followed_;  // the line's tokens the carry reads
     ScanState probe_;  // a state worked out to compare, kept for its buffer
     bool known_ = false;  // the context is where current() says
     bool continuable_ = false;  // ... and where the last scan of lines left it
@@ -121,7 +118,7 @@ inline void Scanner::current(ScanState& state) const {
 }
 
 template <class Visit>
-bool Scanner::drive(std::string_view line, Visit&& visit, bool track, bool mayHoldNul, std::string& error) {
+bool Scanner::drive(std::string_view line, Visit&& visit, bool mayHoldNul, std::string& error) {
     // A NUL byte would end the line for the plug-in: it sees a blank there.
     if (mayHoldNul && std::memchr(line.data(), '\0', line.size()) != nullptr) {
         clean_.assign(line);
@@ -129,25 +126,8 @@ bool Scanner::drive(std::string_view line, Visit&& visit, bool track, bool mayHo
             if (c == '\0') c = ' ';
         line = clean_;
     }
-    if (!track || followedClass_ < 0) {
-        return driver_->visitLine(
-            line, [&visit](const Token& t) { visit(t.start, t.end, t.tokenClass); }, error);
-    }
-    // The tokens the carry follows are noted as they pass, and it reads
-    // them in one call at the line's end.
-    int32_t lineState = driver_->lineState();
-    followed_.clear();
-    const bool ok = driver_->visitLine(
-        line,
-        [&](const Token& t) {
-            if (t.tokenClass == followedClass_) followed_.push_back(FollowedToken{t.start, lineState});
-            lineState = t.lineState;
-            visit(t.start, t.end, t.tokenClass);
-        },
-        error);
-    if (!followed_.empty())
-        carry_->line(CarryLine{line.data(), line.size(), driver_->options().resume, followed_.data(), followed_.size()});
-    return ok;
+    return driver_->visitLine(
+        line, [&visit](const Token& t) { visit(t.start, t.end, t.tokenClass); }, error);
 }
 
 template <class Visit>
@@ -155,9 +135,6 @@ bool Scanner::scanText(std::string_view text, Visit&& visit, bool& stopped, std:
     stopped = false;
     continuable_ = false;
     if (!restore(ScanState{}, error)) return false;
-    // A whole text needs no carry: its lines follow each other. The context
-    // is then where no carry says, until the next restore starts afresh.
-    if (followedClass_ >= 0) known_ = false;
     Lines lines(text);
     std::string_view line;
     std::size_t offset = lines.offset();
@@ -170,7 +147,7 @@ bool Scanner::scanText(std::string_view text, Visit&& visit, bool& stopped, std:
                 going = visit(Span{offset + static_cast<std::size_t>(start), static_cast<std::size_t>(finish - start),
                                    tokenClass});
             },
-            false, lines.lineHasNul(), error);
+            lines.lineHasNul(), error);
         if (!ok) {
             known_ = false;
             return false;
@@ -202,7 +179,7 @@ bool Scanner::scanLines(std::string_view text, const ScanState* before, Visit&& 
                 visit(Span{offset + static_cast<std::size_t>(start), static_cast<std::size_t>(finish - start),
                            tokenClass});
             },
-            true, lines.lineHasNul(), error);
+            lines.lineHasNul(), error);
         if (!ok) {
             known_ = false;
             return false;
@@ -229,7 +206,7 @@ bool Scanner::scanLine(std::string_view line, const ScanState* before, Visit&& v
         [&](int start, int finish, int32_t tokenClass) {
             visit(Span{static_cast<std::size_t>(start), static_cast<std::size_t>(finish - start), tokenClass});
         },
-        true, mayHoldNul, error);
+        mayHoldNul, error);
     if (!ok) {
         known_ = false;
         return false;
