@@ -3,7 +3,8 @@
 // scite package installs), both loaded through the same protocol and driven
 // over the same buffer document, in the same run. For each language:
 //   whole     CPU time to style the benchmark text (several MB generated
-//             from the language's example), best of 5;
+//             from the language's example), best of 7, the two lexers
+//             taking turns;
 //   keystroke CPU time per keystroke in a 100,000-line text: a character
 //             typed in the middle of the middle line, then styled one line
 //             at a time from that line until a line ends in the state it had
@@ -43,19 +44,36 @@ CreateLexerFn load(const char* path) {
     return reinterpret_cast<CreateLexerFn>(dlsym(handle, "CreateLexer"));
 }
 
-double whole(CreateLexerFn create, const char* name, const std::string& text) {
-    double best = 1e9;
-    for (int run = 0; run < 5; ++run) {
-        ILexer5* lexer = create(name);
-        if (lexer == nullptr)
-            return 0;
-        BufferDocument doc(text);
-        const double start = cpuSeconds();
-        lexer->Lex(0, doc.Length(), 0, &doc);
-        best = std::min(best, cpuSeconds() - start);
-        lexer->Release();
+// CPU seconds to style the whole text once with a new lexer.
+double styleOnce(CreateLexerFn create, const char* name, const std::string& text) {
+    ILexer5* lexer = create(name);
+    if (lexer == nullptr)
+        return 0;
+    BufferDocument doc(text);
+    const double start = cpuSeconds();
+    lexer->Lex(0, doc.Length(), 0, &doc);
+    const double used = cpuSeconds() - start;
+    lexer->Release();
+    return used;
+}
+
+// Best of `runs` whole-text stylings for each lexer, the two taking turns,
+// so that a slow phase of a shared machine hits both alike. `theirs` null:
+// ours alone (the second figure 0).
+std::pair<double, double> whole(CreateLexerFn ours, const char* ourName, CreateLexerFn theirs, const char* theirName,
+                                const std::string& text, int runs = 7) {
+    double best[2] = {1e9, 1e9};
+    for (int run = 0; run < runs; ++run) {
+        // Alternating which goes first, too.
+        for (int turn = 0; turn < 2; ++turn) {
+            const int which = (run + turn) % 2;
+            if (which == 1 && theirs == nullptr)
+                continue;
+            const double used = which == 0 ? styleOnce(ours, ourName, text) : styleOnce(theirs, theirName, text);
+            best[which] = std::min(best[which], used);
+        }
     }
-    return best;
+    return {best[0], theirs != nullptr ? best[1] : 0};
 }
 
 // Mean CPU seconds per keystroke, and the mean number of lines restyled.
@@ -122,14 +140,11 @@ int main(int argc, char** argv) {
         for (int n = 0; n < 100000; ++n)
             cut = big.find('\n', cut) + 1;
         big.resize(cut);
-        const double hueWhole = whole(ours, language.ours, text);
+        const auto [hueWhole, builtinWhole] = whole(ours, language.ours, builtin, language.builtin, text);
         const auto hueKey = keystrokes(ours, language.ours, big);
-        double builtinWhole = 0;
         std::pair<double, double> builtinKey{0, 0};
-        if (builtin != nullptr) {
-            builtinWhole = whole(builtin, language.builtin, text);
+        if (builtin != nullptr)
             builtinKey = keystrokes(builtin, language.builtin, big);
-        }
         std::printf("%-11s %8.2f | %-10s %10.1f %10.1f %6.2fx | %12.2f %12.2f %5.1f/%-5.1f\n", language.ours,
                     double(text.size()) / 1e6, language.builtin, hueWhole * 1e3, builtinWhole * 1e3,
                     hueWhole > 0 ? builtinWhole / hueWhole : 0, hueKey.first * 1e6, builtinKey.first * 1e6,
