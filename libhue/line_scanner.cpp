@@ -15,6 +15,7 @@ bool Scanner::setKeywords(std::vector<std::string> keywords, std::string& error)
 bool Scanner::rebuild(std::string& error) {
     continuable_ = false;
     driver_.reset();
+    block_ = nullptr;
     context_ = std::make_unique<Context>(plugin_, keywords_);
     known_ = false;
     if (context_->construct() != 0) {
