@@ -16,9 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
-
 
 namespace hue::host {
 
