@@ -1,7 +1,5 @@
 #include "line_driver.h"
 
-#include <cstring>
-
 namespace hue::host {
 
 LineDriver::LineDriver(Context& context, DriveOptions options)
