@@ -124,8 +124,10 @@ std::optional<Token> resume(const Cursor& cur, char* p) {
 // blanks before it go one per call.
 Token dispatch(const Cursor& cur, char* p) {
     const Lead lead = byteClass(leads, *p);
-    // Most tokens are words: one predictable test before the jump table.
+    // Most tokens are words or lone punctuation: a test for each before the
+    // jump table, whose indirect jump real text predicts poorly.
     if (lead == Lead::Word) return word(cur, p);
+    if (lead == Lead::Punct) return cur.oneChar(Plain);
     switch (lead) {
     case Lead::Hash:
         // Only the first token of a line can be a directive; a "#" later in a

@@ -81,8 +81,10 @@ std::optional<Token> resume(const Cursor& cur, char* p) {
 // blanks before it go one per call.
 Token dispatch(Cursor& cur, char* p) {
     const Lead lead = byteClass(leads, *p);
-    // Most tokens are words: one predictable test before the jump table.
+    // Most tokens are words or lone punctuation: a test for each before the
+    // jump table, whose indirect jump real text predicts poorly.
     if (lead == Lead::Word) return word(cur, p);
+    if (lead == Lead::Punct) return cur.oneChar(Plain);
     switch (lead) {
     case Lead::Brace: return openComment(cur, p + 1, BraceComment);
     case Lead::Parenthesis: return p[1] == '*' ? openComment(cur, p + 2, ParenStarComment) : cur.oneChar(Plain);

@@ -249,7 +249,12 @@ std::optional<Token> resume(Cursor& cur, char* p) {
 // byte. Lone punctuation goes one character from where the cursor stood, so
 // blanks before it go one per call.
 Token dispatch(Cursor& cur, char* p) {
-    switch (byteClass(leads, *p)) {
+    const Lead lead = byteClass(leads, *p);
+    // Most tokens are words or lone punctuation: a test for each before the
+    // jump table, whose indirect jump real text predicts poorly.
+    if (lead == Lead::Word) return word(cur, p);
+    if (lead == Lead::Punct) return cur.oneChar(Plain);
+    switch (lead) {
     case Lead::Hash: return cur.toLineEnd(p, Comment);
     case Lead::Slash:
         if (p[1] == '/') return cur.toLineEnd(p, Comment);

@@ -91,8 +91,10 @@ constexpr auto leads = byteTable<Lead>([](char c) {
 // blanks before it go one per call.
 Token dispatch(const Cursor& cur, char* p) {
     const Lead lead = byteClass(leads, *p);
-    // Most tokens are words: one predictable test before the jump table.
+    // Most tokens are words or lone punctuation: a test for each before the
+    // jump table, whose indirect jump real text predicts poorly.
     if (lead == Lead::Word) return word(cur, p);
+    if (lead == Lead::Punct) return cur.oneChar(Plain);
     switch (lead) {
     case Lead::Bang: return cur.toLineEnd(p, Comment);  // on any call for the line
     case Lead::Hash:

@@ -156,8 +156,10 @@ constexpr auto leads = byteTable<Lead>([](char c) {
 // blanks before it go one per call.
 Token dispatch(const Cursor& cur, char* p) {
     const Lead lead = byteClass(leads, *p);
-    // Most tokens are words: one predictable test before the jump table.
+    // Most tokens are words or lone punctuation: a test for each before the
+    // jump table, whose indirect jump real text predicts poorly.
     if (lead == Lead::Word) return word(cur, p);
+    if (lead == Lead::Punct) return cur.oneChar(ClassPunctuation);
     switch (lead) {
     case Lead::Hyphen: return p[1] == '-' ? comment(cur, p) : cur.oneChar(ClassPunctuation);
     case Lead::Hash: return isDirective(p) ? cur.toLineEnd(p, Preprocessor) : cur.oneChar(ClassPunctuation);
