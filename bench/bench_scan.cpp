@@ -478,19 +478,26 @@ std::vector<std::unique_ptr<Text>> texts(const test::LanguageSample& sample) {
 }
 
 // --pass ROW: "KIND/TEXT/PLUG-IN" scanned once, KIND one of scan, floor, capi,
-// capi-lines and capi-range.
+// capi-lines and capi-range; with --before, "scan" and "floor" rows ending in
+// "@before" take the plug-in of the other build.
 int onePass(const std::vector<std::unique_ptr<Text>>& all, const std::vector<std::string>& names) {
+    const std::string suffix = "@before";
+    std::string row = options.pass;
+    const bool before = !options.before.empty() && row.size() > suffix.size() &&
+                        row.compare(row.size() - suffix.size(), suffix.size(), suffix) == 0;
+    if (before) row.resize(row.size() - suffix.size());
     for (std::size_t i = 0; i < all.size(); ++i) {
-        const auto kindEnd = options.pass.find('/');
-        if (kindEnd == std::string::npos || options.pass.substr(kindEnd + 1) != names[i]) continue;
-        const std::string kind = options.pass.substr(0, kindEnd);
+        const auto kindEnd = row.find('/');
+        if (kindEnd == std::string::npos || row.substr(kindEnd + 1) != names[i]) continue;
+        const std::string kind = row.substr(0, kindEnd);
         const std::string plugin = names[i].substr(names[i].find('/') + 1);
+        const std::string path = pluginPath(plugin, before);
         const Text& text = *all[i];
         std::string error;
         host::Plugin* measured = nullptr;
         static Floor floor;
         if (kind == "floor") {
-            floor = prepareFloor(plugin, text);
+            floor = prepareFloor(path, text);
             if (!floor.error.empty()) {
                 std::fprintf(stderr, "hue_bench: %s\n", floor.error.c_str());
                 return 1;
@@ -498,7 +505,7 @@ int onePass(const std::vector<std::unique_ptr<Text>>& all, const std::vector<std
             handOver(floor);
             measured = floor.replay;
         } else if (kind == "scan") {
-            measured = loaded(plugin, error);
+            measured = loaded(path, error);
         }
         std::size_t tokens = 0;
         bool capi = false;
@@ -508,6 +515,7 @@ int onePass(const std::vector<std::unique_ptr<Text>>& all, const std::vector<std
             capi = true;
             way = each;
         }
+        if (capi && before) break;  // the C interface is this build's only
         if (capi) {
             CapiScan c(plugin, text, way);
             if (!c.error.empty() || !measuredPassCapi(c, text, way, tokens)) {
