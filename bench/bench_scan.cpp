@@ -45,6 +45,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "corpus.h"
@@ -169,6 +170,9 @@ struct Options {
     bool dropCall = false;
 };
 Options options;
+
+// What the name of a row of the --before folder's plug-ins ends in.
+constexpr std::string_view beforeSuffix = "@before";
 
 // One build's plug-in: the name (this build) or its path in the --before folder.
 std::string pluginPath(const std::string& plugin, bool before) {
@@ -481,11 +485,9 @@ std::vector<std::unique_ptr<Text>> texts(const test::LanguageSample& sample) {
 // capi-lines and capi-range; with --before, "scan" and "floor" rows ending in
 // "@before" take the plug-in of the other build.
 int onePass(const std::vector<std::unique_ptr<Text>>& all, const std::vector<std::string>& names) {
-    const std::string suffix = "@before";
     std::string row = options.pass;
-    const bool before = !options.before.empty() && row.size() > suffix.size() &&
-                        row.compare(row.size() - suffix.size(), suffix.size(), suffix) == 0;
-    if (before) row.resize(row.size() - suffix.size());
+    const bool before = !options.before.empty() && row.ends_with(beforeSuffix);
+    if (before) row.resize(row.size() - beforeSuffix.size());
     for (std::size_t i = 0; i < all.size(); ++i) {
         const auto kindEnd = row.find('/');
         if (kindEnd == std::string::npos || row.substr(kindEnd + 1) != names[i]) continue;
@@ -602,7 +604,7 @@ int main(int argc, char** argv) {
         for (const bool before : {false, true}) {
             if (before && options.before.empty()) continue;
             const std::string path = pluginPath(plugin, before);
-            const std::string row = names[i] + (before ? "@before" : "");
+            const std::string row = names[i] + std::string(before ? beforeSuffix : "");
             benchmark::RegisterBenchmark(("scan/" + row).c_str(),
                                          [path, text](benchmark::State& state) { scanRow(state, path, *text); })
                 ->Unit(benchmark::kMillisecond)
