@@ -525,7 +525,9 @@ int onePass(const std::vector<std::unique_ptr<Text>>& all, const std::vector<std
                 return 1;
             }
         } else if (measured == nullptr || !measuredPass(*measured, text, tokens, error)) {
-            break;
+            if (error.empty()) break;  // a kind of row there is none of
+            std::fprintf(stderr, "hue_bench: %s\n", error.c_str());
+            return 1;
         }
         std::printf("%s: %zu bytes, %zu files, %zu tokens\n", options.pass.c_str(), text.bytes.size(), text.files,
                     tokens);
