@@ -55,6 +55,7 @@ constexpr std::string_view reset = "\x1b[0m";
 
 class AnsiWriter final : public Writer {
 public:
+    static constexpr bool keepsByteOrderMark = false;
     AnsiWriter(Output& out, const Presentation& presentation)
         : out_(out), presentation_(presentation), text_(textTable(TextForm::Terminal), presentation.tabs) {}
 

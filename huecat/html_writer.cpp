@@ -30,6 +30,7 @@ std::string colourText(uint32_t rgb) {
 
 class HtmlWriter final : public Writer {
 public:
+    static constexpr bool keepsByteOrderMark = false;
     HtmlWriter(Output& out, const Presentation& presentation)
         : out_(out), presentation_(presentation), text_(textTable(TextForm::Html), presentation.tabs) {}
 

@@ -161,30 +161,54 @@ Input::Next Input::nextLine(char*& line, std::size_t& length, std::string& error
     }
 }
 
-bool readWhole(const std::string& path, std::string& content, std::string& error, bool mustExist) {
+namespace {
+
+std::string sizeText(std::size_t bytes) {
+    return bytes % (1024 * 1024) == 0 ? std::to_string(bytes / (1024 * 1024)) + " MiB"
+                                      : std::to_string(bytes / 1024) + " KiB";
+}
+
+}  // namespace
+
+bool readWhole(int fd, const SideFile& kind, std::string& content, std::string& error) {
+    content.clear();
+    const sys::FileKind fileKind = sys::kindOf(fd);
+    if (fileKind != sys::FileKind::Regular) {
+        error = fileKind == sys::FileKind::Directory ? sys::errorText(EISDIR) + " (" + kind.what + " must be a file)"
+                                                     : std::string("not a regular file (") + kind.what + " must be one)";
+        return false;
+    }
+    const auto tooLarge = [&] {
+        error = "larger than " + sizeText(kind.limit) + ", the most " + kind.what + " may hold";
+        return false;
+    };
+    if (const long long size = sys::fileSize(fd); size > static_cast<long long>(kind.limit)) return tooLarge();
+    // The file may grow while it is read: no more than the limit is taken.
+    char chunk[16 * 1024];
+    int code = 0;
+    for (long n; (n = sys::readSome(fd, chunk, sizeof chunk, code)) != 0;) {
+        if (n < 0) {
+            error = sys::errorText(code);
+            return false;
+        }
+        content.append(chunk, static_cast<std::size_t>(n));
+        if (content.size() > kind.limit) return tooLarge();
+    }
+    return true;
+}
+
+bool readWhole(const std::string& path, const SideFile& kind, std::string& content, std::string& error,
+               bool mustExist) {
     content.clear();
     int code = 0;
-    const int fd = sys::openRead(path, code);
+    const int fd = sys::openRead(path, code, true);
     if (fd < 0) {
         if (!mustExist && code == ENOENT) return true;
         error = sys::errorText(code);
         return false;
     }
-    bool ok = true;
-    if (sys::kindOf(fd) == sys::FileKind::Directory) {
-        code = EISDIR;
-        ok = false;
-    }
-    char chunk[16 * 1024];
-    for (long n; ok && (n = sys::readSome(fd, chunk, sizeof chunk, code)) != 0;) {
-        if (n < 0) {
-            ok = false;
-        } else {
-            content.append(chunk, static_cast<std::size_t>(n));
-        }
-    }
+    const bool ok = readWhole(fd, kind, content, error);
     sys::closeFile(fd);
-    if (!ok) error = sys::errorText(code);
     return ok;
 }
 

@@ -106,9 +106,24 @@ private:
     long long bytesRead_ = 0;
 };
 
-// Reads a small file whole (a keyword list, a theme). False with `error`
-// saying why in the system's words; a missing file is an error only when
-// `mustExist`.
-bool readWhole(const std::string& path, std::string& content, std::string& error, bool mustExist = true);
+// A file huecat reads beside the text: what it is called in a message, and
+// the most bytes it may hold (the man page lists them).
+struct SideFile {
+    const char* what;
+    std::size_t limit;
+};
+constexpr SideFile configurationFile{"a configuration file", 64 * 1024};
+constexpr SideFile themeFile{"a theme file", 1024 * 1024};
+constexpr SideFile keywordsFile{"a keywords file", 1024 * 1024};
+constexpr SideFile manifestFile{"a manifest", 64 * 1024 * 1024};
+
+// Reads a side file whole. It must be a regular file of at most its kind's
+// limit: a device, a pipe or a folder is refused at once, without reading
+// (or waiting for) a byte. False with `error` saying why; a missing file is
+// an error only when `mustExist`.
+bool readWhole(const std::string& path, const SideFile& kind, std::string& content, std::string& error,
+               bool mustExist = true);
+// The same for an open descriptor, which it does not close.
+bool readWhole(int fd, const SideFile& kind, std::string& content, std::string& error);
 
 }  // namespace hue::host

@@ -183,7 +183,7 @@ const OptionSpec optionSpecs[] = {
              e = "--map-syntax takes GLOB:LANGUAGE ('*.inc:sqr'), not '" + v + "'";
              return false;
          }
-         o.maps.insert(o.maps.begin(), SyntaxMap{v.substr(0, colon), v.substr(colon + 1)});
+         o.maps.insert(o.maps.begin(), SyntaxMap{v.substr(0, colon), v.substr(colon + 1), ""});
          return true;
      }},
     {"paging", 0, true,
@@ -205,9 +205,11 @@ const OptionSpec optionSpecs[] = {
      }},
     {"theme", 0, true,
      [](Options& o, const std::string& v, std::string&) {
-         // A built-in theme by its name; anything else is a theme file.
-         (builtinTheme(v) != nullptr ? o.themeName : o.themeFile) = v;
-         return true;
+         // A built-in theme by its name (in place of any theme file given
+         // before); anything else is a theme file, shown over the built-in one.
+         if (builtinTheme(v) == nullptr) return o.themeFile = v, true;
+         o.themeFile.clear();
+         return o.themeName = v, true;
      }},
     {"save-theme", 0, true, [](Options& o, const std::string& v, std::string&) { return o.saveThemeFile = v, true; }},
     {"color", 0, true,
@@ -254,6 +256,11 @@ bool apply(const OptionSpec& spec, const std::string& shown, const std::string& 
         error = shown + " needs a value, not an empty one";
         return false;
     }
+    options.lastOption = spec.name;
+    // A value given here replaces the one the configuration file gave.
+    options.origins.erase(spec.name);
+    if (spec.name == std::string_view("language")) options.origins.erase("plugin");
+    if (spec.name == std::string_view("plugin")) options.origins.erase("language");
     return spec.apply(options, value, error);
 }
 
@@ -390,7 +397,12 @@ std::string configFilePath() {
     return std::string(home != nullptr ? home : "") + "/.config/huecat/config";
 }
 
-bool parseConfig(std::string_view text, Options& options, std::string& error) {
+std::string Options::subject(const std::string& name, const std::string& value) const {
+    const auto origin = origins.find(name);
+    return origin == origins.end() ? value : origin->second + ": --" + name + " " + value;
+}
+
+bool parseConfig(std::string_view text, Options& options, std::string& error, const std::string& source) {
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     int number = 0;
     for (std::string_view line : splitLines(text)) {
@@ -417,6 +429,12 @@ bool parseConfig(std::string_view text, Options& options, std::string& error) {
         if (parsed.files != options.files) {
             error = at + "one option a line, and no files";
             return false;
+        }
+        const std::string origin = shownText(source) + ": line " + std::to_string(number);
+        if (parsed.lastOption == "map-syntax") {
+            parsed.maps.front().origin = origin;
+        } else {
+            parsed.origins[parsed.lastOption] = origin;
         }
         options = std::move(parsed);
     }
@@ -495,7 +513,7 @@ CommandLine parseCommandLine(int argc, char** argv, bool standardInputIsTerminal
         std::string text, error;
         // A missing file is no configuration; one that is there must be read.
         if (sys::kindOfTarget(path) != sys::FileKind::Missing) {
-            if (!readWhole(path, text, error) || !parseConfig(text, line.options, error)) {
+            if (!readWhole(path, configurationFile, text, error) || !parseConfig(text, line.options, error, path)) {
                 line.request = CommandLine::Request::Error;
                 line.error = shownText(path) + ": " + error;
                 line.usageError = false;

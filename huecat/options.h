@@ -1,6 +1,7 @@
 // huecat's command line: what it may say and what it asks for.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ enum class Paging { Auto, Always, Never };
 struct SyntaxMap {
     std::string glob;
     std::string language;
+    std::string origin;  // "FILE: line N" when the configuration file gave it
 };
 
 struct Options {
@@ -47,6 +49,15 @@ struct Options {
     bool listLanguages = false;
     bool showConfigFile = false;     // --config-file
     std::vector<std::string> files;
+    // Where the values the configuration file gave came from ("FILE: line
+    // N"), by option name, so that a bad one is reported there; the command
+    // line's own are not listed.
+    std::map<std::string, std::string> origins;
+    std::string lastOption;  // the name of the option applied last (while parsing)
+
+    // "FILE: line N: --NAME VALUE" for a value of the configuration file,
+    // else `value`: the subject of a message about it.
+    std::string subject(const std::string& name, const std::string& value) const;
 };
 
 // What a command line asks for.
@@ -65,7 +76,8 @@ CommandLine parseCommandLine(int argc, char** argv, bool standardInputIsTerminal
 std::string configFilePath();
 // The options of a configuration file's text, one a line ('#' starts a
 // comment line), onto `options`; false with `error` naming the line.
-bool parseConfig(std::string_view text, Options& options, std::string& error);
+// `source` names the file in the origins it records.
+bool parseConfig(std::string_view text, Options& options, std::string& error, const std::string& source = "");
 
 // Whether a path matches a glob of '*', '?' and '[...]': a glob without a
 // '/' is matched against the file's name alone, one with a '/' against the

@@ -60,29 +60,53 @@ private:
     int fd_ = 1;
 };
 
-// The inputs of the run that are the very file -o names (by its identity,
-// so links and other spellings count): writing there would destroy them.
-bool outputIsAnInput(const Options& options) {
-    if (options.output.empty()) return false;
-    const std::string output = sys::identity(options.output);
-    if (output.empty()) return false;
+// Whether `target`, a file the run writes (-o, --save-theme), is one of the
+// files it reads, by identity (links and other spellings count): writing
+// there would destroy them. Each such input is reported.
+bool writesAnInput(const std::string& option, const std::string& target, const std::vector<std::string>& inputs) {
+    if (target.empty()) return false;
+    const std::string written = sys::identity(target);
+    if (written.empty()) return false;
     bool same = false;
-    std::vector<std::string> inputs = options.files;
-    for (const std::string* other : {&options.keywordsFile, &options.themeFile, &options.saveThemeFile})
-        if (!other->empty()) inputs.push_back(*other);
     for (const std::string& input : inputs) {
         const std::string identity = input == "-" ? sys::identityOf(0) : sys::identity(input);
-        if (identity != output) continue;
-        report(options.output, "is also an input (" + displayName(input) + "): not written over");
+        if (identity != written) continue;
+        report(target, "is also an input (" + displayName(input) + "): not written over by " + option);
         same = true;
     }
     return same;
 }
 
+// The files the run writes, checked against those it reads before
+// anything is opened.
+bool writesNoInput(const Options& options) {
+    std::vector<std::string> inputs = options.files;
+    if (!options.keywordsFile.empty()) inputs.push_back(options.keywordsFile);
+    // --theme and --save-theme may name one file: it is read first, then updated.
+    std::vector<std::string> withTheme = inputs;
+    if (!options.themeFile.empty()) withTheme.push_back(options.themeFile);
+    if (!options.saveThemeFile.empty()) withTheme.push_back(options.saveThemeFile);
+    if (!options.output.empty()) inputs.push_back(options.output);
+    const bool output = writesAnInput("-o", options.output, withTheme);
+    const bool theme = writesAnInput("--save-theme", options.saveThemeFile, inputs);
+    return !output && !theme;
+}
+
+// The identity of standard output when it is a regular file: an input that
+// is that same file would be read while it grows (`huecat f >> f`).
+std::string standardOutputFile() {
+    return sys::kindOf(1) == sys::FileKind::Regular ? sys::identityOf(1) : std::string();
+}
+
+// Set in the pager's environment: a huecat started by it (or as it) writes
+// straight to its output.
+constexpr const char* pagedMark = "HUECAT_PAGED";
+
 // The pager the output goes through: $HUECAT_PAGER, else $PAGER, else
-// less, which quits at once when the text fits the screen. An empty
-// variable means none.
-std::vector<std::string> pagerWords() {
+// less, which quits at once when the text fits the screen (not with
+// --paging always). An empty variable means none, and so does huecat
+// itself: it would page again, without end.
+std::vector<std::string> pagerWords(Paging paging) {
     const char* chosen = sys::environment("HUECAT_PAGER");
     if (chosen == nullptr) chosen = sys::environment("PAGER");
     std::vector<std::string> words;
@@ -92,25 +116,37 @@ std::vector<std::string> pagerWords() {
         words.emplace_back(rest.substr(0, blank));
         rest = blank == std::string_view::npos ? std::string_view() : rest.substr(blank);
     }
+    if (words.empty()) return words;
+    const std::size_t slash = words[0].rfind('/');
+    const std::string program = words[0].substr(slash == std::string::npos ? 0 : slash + 1);
+    if (program == "huecat" || program == "huecat.exe" || sys::isOwnProgram(words[0])) return {};
     // less shows colour escapes only when told to.
-    if (words.size() == 1) {
-        const std::size_t slash = words[0].rfind('/');
-        if (words[0].substr(slash == std::string::npos ? 0 : slash + 1) == "less")
-            words.insert(words.end(), {"-R", "-F", "-X"});
+    if (words.size() == 1 && program == "less") {
+        words.emplace_back("-R");
+        if (paging != Paging::Always) words.emplace_back("-F");
+        words.emplace_back("-X");
     }
     return words;
 }
 
+// A pager for a terminal that can show one: not a dumb one (an editor's
+// shell buffer), and not from inside another huecat's pager.
 bool usePager(const Options& options) {
     if (options.paging == Paging::Never || !options.output.empty() || options.info) return false;
-    return options.paging == Paging::Always || sys::isTerminal(1);
+    if (const char* paged = sys::environment(pagedMark); paged != nullptr && paged[0] != '\0') return false;
+    if (options.paging == Paging::Always) return true;
+    const char* term = sys::environment("TERM");
+    if (term != nullptr && std::strcmp(term, "dumb") == 0) return false;
+    return sys::isTerminal(1);
 }
 
-// A closed pipe ends huecat without a word: the reader has what it wanted.
+// A closed pipe ends huecat without a word: the reader has what it wanted
+// (and a pager the user quit is no failure at all).
+bool outputPaged = false;
 Status writeFailed(const Output& out) {
     if (out.error() != EPIPE)
         std::fprintf(stderr, "huecat: cannot write output: %s\n", sys::errorText(out.error()).c_str());
-    return Status::WriteFailed;
+    return out.error() == EPIPE && outputPaged ? Status::Done : Status::WriteFailed;
 }
 
 bool useColour(const Options& options, int fd) {
@@ -135,10 +171,15 @@ Status colourFiles(Session& session, Output& out, bool colour, bool& coloured) {
     };
     std::vector<File> files;
     std::string title;
+    const std::string output = options.output.empty() ? standardOutputFile() : std::string();
     for (const std::string& path : options.files) {
         File file{path, nullptr, ""};
-        const std::string name = session.pluginFor(path, file.why);
-        if (!name.empty()) file.plugin = &session.plugin(name);
+        if (!output.empty() && (path == "-" ? sys::identityOf(0) : sys::identity(path)) == output) {
+            // Read while it is written, it would grow without end.
+            file.why = "input file is output file";
+        } else if (const std::string name = session.pluginFor(path, file.why); !name.empty()) {
+            file.plugin = &session.plugin(name);
+        }
         files.push_back(file);
         title += (title.empty() ? "" : ", ") + displayName(path);
     }
@@ -223,20 +264,21 @@ Status run(const Options& options) {
         out.put(configFilePath() + "\n");
         return out.flush() ? Status::Done : writeFailed(out);
     }
+    if (!writesNoInput(options)) return Status::BadInput;
     Session session(options);
     if (!session.begin()) return Status::BadInput;
     if (!options.outputDir.empty()) return session.end(colourTrees(session));
-    if (outputIsAnInput(options)) return Status::BadInput;
     Destination destination;
     if (!destination.open(options.output)) return Status::WriteFailed;
     // Colour or not is decided by where the output goes, before a pager
     // takes its place.
     const bool colour = useColour(options, destination.fd());
-    const bool paged = usePager(options) && sys::pipeThrough(pagerWords(), 1);
+    std::vector<std::string> pager = usePager(options) ? pagerWords(options.paging) : std::vector<std::string>();
+    outputPaged = !pager.empty() && sys::pipeThrough(pager, 1, pagedMark);
     Output out(destination.fd());
     bool coloured = options.info;
     Status status = options.info ? info(session, out) : colourFiles(session, out, colour, coloured);
-    if (paged) sys::awaitPipe(1);
+    if (outputPaged) sys::awaitPipe(1);
     // The file -o names is replaced only by a run that wrote something
     // whole: a write that failed or inputs that were all refused leave it.
     status = worse(status, destination.finish(coloured && status != Status::WriteFailed, options.output));

@@ -42,15 +42,26 @@ bool Session::begin() {
     if (!options_.language.empty() && pluginForLanguage(options_.language).empty()) {
         std::string known;
         for (const Language& language : languages()) known += (known.empty() ? "" : ", ") + language.name;
-        std::fprintf(stderr, "huecat: unknown language '%s' (%s; see --list-languages)\n",
+        const auto origin = options_.origins.find("language");
+        std::fprintf(stderr, "huecat: %sunknown language '%s' (%s; see --list-languages)\n",
+                     origin == options_.origins.end() ? "" : (origin->second + ": -l: ").c_str(),
                      shownText(options_.language).c_str(), known.c_str());
         return false;
     }
     for (const SyntaxMap& map : options_.maps) {
         if (!pluginForLanguage(map.language).empty()) continue;
-        std::fprintf(stderr, "huecat: --map-syntax %s: unknown language '%s' (see --list-languages)\n",
-                     shownText(map.glob).c_str(), shownText(map.language).c_str());
+        std::fprintf(stderr, "huecat: %s--map-syntax %s: unknown language '%s' (see --list-languages)\n",
+                     map.origin.empty() ? "" : (map.origin + ": ").c_str(), shownText(map.glob).c_str(),
+                     shownText(map.language).c_str());
         return false;
+    }
+    // Without --theme, the file --save-theme updates is the theme read: its
+    // colours are the user's, kept rather than reset to the built-in ones.
+    if (options_.themeFile.empty() && !options_.saveThemeFile.empty() &&
+        sys::kindOfTarget(options_.saveThemeFile) == sys::FileKind::Regular) {
+        options_.themeFile = options_.saveThemeFile;
+        if (const auto origin = options_.origins.find("save-theme"); origin != options_.origins.end())
+            options_.origins["theme"] = origin->second;
     }
     if (!options_.keywordsFile.empty() && !loadKeywords()) return false;
     if (!options_.themeFile.empty() && !loadTheme()) return false;
@@ -65,12 +76,13 @@ Status Session::end(Status status) {
 
 bool Session::loadKeywords() {
     std::string text, error;
-    if (!readWhole(options_.keywordsFile, text, error)) {
-        report(options_.keywordsFile, error);
+    const std::string subject = options_.subject("keywords", options_.keywordsFile);
+    if (!readWhole(options_.keywordsFile, keywordsFile, text, error)) {
+        report(subject, error);
         return false;
     }
     if (text.find('\0') != std::string::npos) {
-        report(options_.keywordsFile, "contains a NUL byte (not text)");
+        report(subject, "contains a NUL byte (not text)");
         return false;
     }
     for (std::string_view line : splitLines(text))
@@ -80,10 +92,10 @@ bool Session::loadKeywords() {
 
 bool Session::loadTheme() {
     std::string text, error;
-    if (readWhole(options_.themeFile, text, error) && !parseTheme(text, themeFile_, error, &themeNames_))
+    if (readWhole(options_.themeFile, themeFile, text, error) && !parseTheme(text, themeFile_, error, &themeNames_))
         error = "bad theme, " + error;
     if (error.empty()) return true;
-    report(options_.themeFile, error);
+    report(options_.subject("theme", options_.themeFile), error);
     return false;
 }
 
@@ -96,12 +108,13 @@ Status Session::saveTheme() {
     int code = 0;
     const sys::FileKind kind = sys::kindOfTarget(path);
     // Only a file is read back: a device or a pipe is written to, never read.
-    if ((kind == sys::FileKind::Regular || kind == sys::FileKind::Directory) && !readWhole(path, text, error, false)) {
-        report(path, error);
+    if ((kind == sys::FileKind::Regular || kind == sys::FileKind::Directory) &&
+        !readWhole(path, themeFile, text, error, false)) {
+        report(options_.subject("save-theme", path), error);
         return kind == sys::FileKind::Directory ? Status::BadInput : Status::WriteFailed;
     }
     if (!sys::replaceFile(path, updateTheme(text, saved_), code)) {
-        report(path, "cannot write the theme: " + sys::errorText(code));
+        report(options_.subject("save-theme", path), "cannot write the theme: " + sys::errorText(code));
         return Status::WriteFailed;
     }
     return Status::Done;
@@ -147,6 +160,17 @@ void Session::warnUnusedKeywords(const Plugin& plugin) {
                    std::to_string(facts.longest) + " characters it can match, the first '" +
                    shownText(first->substr(0, 40)) + (first->size() > 40 ? "...'" : "'");
     }
+    std::size_t blank = 0;
+    const std::string* firstBlank = nullptr;
+    for (const std::string& word : keywords_) {
+        if (keywordProblem(word) == nullptr) continue;
+        if (blank++ == 0) firstBlank = &word;
+    }
+    if (blank > 0) {
+        if (!warning.empty()) warning += "; ";
+        warning += std::to_string(blank) + (blank == 1 ? " word holds" : " words hold") +
+                   " a blank and can never match, the first '" + shownText(firstBlank->substr(0, 40)) + "'";
+    }
     if (!warning.empty()) report(subject, "warning: " + warning);
 }
 
@@ -173,11 +197,12 @@ ClassStyle Session::classStyle(Context& context) const {
     return style;
 }
 
-std::string Session::pluginFor(const std::string& path, std::string& why) const {
+std::string Session::pluginFor(const std::string& path, std::string& why, const std::string& relative) const {
     if (!options_.plugin.empty()) return options_.plugin;
     if (!options_.language.empty()) return pluginForLanguage(options_.language);
     for (const SyntaxMap& map : options_.maps)
-        if (path != "-" && globMatches(map.glob, path)) return pluginForLanguage(map.language);
+        if (path != "-" && ((!relative.empty() && globMatches(map.glob, relative)) || globMatches(map.glob, path)))
+            return pluginForLanguage(map.language);
     if (path != "-") {
         if (std::string name = pluginForFile(path); !name.empty()) return name;
         const sys::FileKind kind = sys::kindOfTarget(path);
@@ -210,7 +235,9 @@ const UsedPlugin& Session::plugin(const std::string& name) {
     if (!added) return used;
     used.plugin = Plugin::load(name, used.error);
     if (!used.plugin) {
-        used.error = "unknown plug-in '" + name + "': " + used.error;
+        const auto origin = options_.origins.find("plugin");
+        used.error = (name == options_.plugin && origin != options_.origins.end() ? origin->second + ": --plugin: " : "") +
+                     "unknown plug-in '" + name + "': " + used.error;
         used.failure = Status::BadInput;
         return used;
     }
@@ -227,11 +254,11 @@ const UsedPlugin& Session::plugin(const std::string& name) {
     if (!options_.saveThemeFile.empty() && used.plugin->saveCustomTokens != nullptr) {
         setClassSettings(nullptr, &saved_);
         used.plugin->saveCustomTokens(context.raw());
-        // With no theme file loaded, a class the plug-in left without a colour
-        // is saved in the colour it is shown in, so that a new theme file
-        // starts from what is on the screen.
+        // A class the plug-in left without a colour (none of the theme file's
+        // lines names it) is saved in the colour it is shown in, so that the
+        // file gains every class, starting from what is on the screen.
         const ClassStyle& style = *styles_.back();
-        for (std::size_t i = 0; options_.themeFile.empty() && i < names.size(); ++i) {
+        for (std::size_t i = 0; i < names.size(); ++i) {
             const ClassSettings* saved = saved_.find(names[i]);
             uint32_t rgb;
             if (saved == nullptr || settingsColour(saved->settings, rgb)) continue;

@@ -68,8 +68,9 @@ public:
 
     // The plug-in for an input: -l or --plugin, else its extension, else
     // (a regular file or standard input) its first line. "" with `why` set
-    // when nothing names one.
-    std::string pluginFor(const std::string& path, std::string& why) const;
+    // when nothing names one. --map-syntax globs match `relative` (the path
+    // under a tree's PATH, as a user writes it) when given, and `path`.
+    std::string pluginFor(const std::string& path, std::string& why, const std::string& relative = "") const;
     // Loads a plug-in once and reads its classes from one context. Not for
     // two threads at once.
     const UsedPlugin& plugin(const std::string& name);

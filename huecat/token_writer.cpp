@@ -54,6 +54,7 @@ namespace {
 
 class TokenWriter final : public Writer {
 public:
+    static constexpr bool keepsByteOrderMark = true;
     TokenWriter(Output& out, const Presentation& presentation) : out_(out), presentation_(presentation) {}
     void beginRun(std::string_view, const std::vector<const ClassStyle*>&) override {}
     // With several files, a record that names the file before its tokens.

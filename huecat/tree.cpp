@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -131,10 +132,11 @@ std::string resolvedPath(std::string path) {
     }
 }
 
-// Whether the file at `path` starts like a page huecat wrote.
-bool carriesMark(const std::string& path) {
+// Whether the file `page` under `out` starts like a page huecat wrote (a
+// link on the way is not followed).
+bool carriesMark(const std::string& out, const std::string& page) {
     int code = 0;
-    const int fd = sys::openRead(path, code);
+    const int fd = sys::openUnder(out, page, code);
     if (fd < 0) return false;
     char head[1024];
     const long n = sys::readSome(fd, head, sizeof head, code);
@@ -142,14 +144,53 @@ bool carriesMark(const std::string& path) {
     return n > 0 && std::string_view(head, static_cast<std::size_t>(n)).find(generatorMark) != std::string_view::npos;
 }
 
+bool endsWith(std::string_view text, std::string_view end) {
+    return text.size() > end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+// Why a line of the manifest cannot be a page of an earlier run: "" when
+// it can. The manifest is a file anyone with OUT may have written: only a
+// path plainly inside OUT that ends as huecat's pages end is taken.
+std::string manifestProblem(const std::string& page) {
+    if (page.empty() || page[0] == '/' || page.find('\\') != std::string::npos || page.find('\0') != std::string::npos)
+        return "not a path inside OUT";
+    for (std::size_t start = 0;;) {
+        const std::size_t slash = page.find('/', start);
+        const std::string_view part = std::string_view(page).substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        if (part.empty() || part == "." || part == "..") return "not a path inside OUT";
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    if (!endsWith(page, ".html") && !endsWith(page, ".ansi") && !endsWith(page, ".jsonl"))
+        return "not a page huecat writes";
+    return "";
+}
+
+// Whether a file name is that of a page's temporary: the prefix and six
+// letters or digits.
+bool isPageTemporary(std::string_view name) {
+    const std::string_view prefix = sys::pageTemporaryPrefix;
+    if (name.size() != prefix.size() + 6 || name.substr(0, prefix.size()) != prefix) return false;
+    for (const char c : name.substr(prefix.size()))
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+    return true;
+}
+
 class Tree {
 public:
     explicit Tree(Session& session) : session_(session), options_(session.options()) {}
+    ~Tree() { sys::unlockFolder(lock_); }
+    Tree(const Tree&) = delete;
+    Tree& operator=(const Tree&) = delete;
 
     Status run() {
         const auto start = std::chrono::steady_clock::now();
         if (!outsideTheTrees()) return Status::BadInput;
         if (!prepareOutput()) return Status::WriteFailed;
+        // One run at a time writes in OUT; holding it, the temporaries found
+        // there are those of a run that was killed, and go.
+        lock_ = sys::lockFolder(out_);
+        if (lock_ >= 0) removeStaleTemporaries("");
         readManifest();
         // A file in OUT's index place that huecat did not write stops the run
         // before anything is written.
@@ -215,11 +256,40 @@ private:
 
     void readManifest() {
         std::string text, error;
-        if (sys::kindOfPath(out_ + manifestName) != sys::FileKind::Regular ||
-            !readWhole(out_ + manifestName, text, error) || text.compare(0, manifestHead.size(), manifestHead) != 0)
+        const std::string path = out_ + manifestName;
+        if (sys::kindOfPath(path) == sys::FileKind::Missing) return;
+        if (sys::kindOfPath(path) != sys::FileKind::Regular || !readWhole(path, manifestFile, text, error)) {
+            report(path, "warning: not read (" + (error.empty() ? "not a regular file" : error) +
+                             "): no page of an earlier run is removed");
             return;
-        for (std::string_view line : splitLines(std::string_view(text).substr(manifestHead.size())))
-            if (!line.empty()) previous_.insert(unescapeLink(line));
+        }
+        if (text.compare(0, manifestHead.size(), manifestHead) != 0) return;
+        std::size_t ignored = 0;
+        for (std::string_view line : splitLines(std::string_view(text).substr(manifestHead.size()))) {
+            if (line.empty()) continue;
+            const std::string page = unescapeLink(line);
+            if (const std::string problem = manifestProblem(page); !problem.empty()) {
+                if (++ignored <= 20) report(path, "warning: ignored '" + shownText(page) + "': " + problem);
+                continue;
+            }
+            previous_.insert(page);
+        }
+        if (ignored > 20) report(path, "warning: " + std::to_string(ignored - 20) + " more lines ignored");
+    }
+
+    // The temporaries of pages that a killed run left in `folder` (under
+    // OUT) and the folders in it, links not followed.
+    void removeStaleTemporaries(const std::string& folder) {
+        std::vector<sys::FolderEntry> entries;
+        int code = 0;
+        if (!sys::listFolder(out_ + folder, entries, code)) return;
+        for (const sys::FolderEntry& entry : entries) {
+            if (entry.kind == sys::FileKind::Directory) {
+                removeStaleTemporaries(folder + entry.name + "/");
+            } else if (entry.kind == sys::FileKind::Regular && isPageTemporary(entry.name)) {
+                sys::removeUnder(out_, folder + entry.name, code);
+            }
+        }
     }
 
     // The pages of this run (and, before it, of the last one too).
@@ -229,8 +299,14 @@ private:
         if (withPrevious) pages.insert(previous_.begin(), previous_.end());
         for (const std::string& page : pages) text += linkTo(page) + "\n";
         int code = 0;
-        if (sys::kindOfPath(out_ + manifestName) == sys::FileKind::Other || !sys::replaceFile(out_ + manifestName, text, code)) {
-            report(out_ + manifestName, "cannot write: " + sys::errorText(code != 0 ? code : ELOOP));
+        sys::Replacement replacement;
+        bool written = sys::beginReplacement(out_ + manifestName, replacement, code, sys::ReplaceAs::Page);
+        if (written && !sys::writeAll(replacement.fd, text.data(), text.size(), code)) {
+            sys::finishReplacement(replacement, false, code);
+            written = false;
+        }
+        if (!written || !sys::finishReplacement(replacement, true, code)) {
+            report(out_ + manifestName, "cannot write: " + sys::errorText(code));
             return false;
         }
         return true;
@@ -243,7 +319,7 @@ private:
     bool mayReplace(const std::string& page) const {
         switch (sys::kindOfPath(out_ + page)) {
         case sys::FileKind::Missing: return true;
-        case sys::FileKind::Regular: return isHtml(page) ? carriesMark(out_ + page) : previous_.count(page) != 0;
+        case sys::FileKind::Regular: return isHtml(page) ? carriesMark(out_, page) : previous_.count(page) != 0;
         default: return false;
         }
     }
@@ -303,7 +379,7 @@ private:
 
     void add(const std::string& source, const std::string& relative) {
         std::string why;
-        const std::string plugin = session_.pluginFor(source, why);
+        const std::string plugin = session_.pluginFor(source, why, relative);
         if (plugin.empty()) {
             skip(source, why);
             return;
@@ -411,7 +487,7 @@ private:
         // Written beside its place and renamed into it: a run that fails or
         // is stopped leaves no page cut short.
         sys::Replacement replacement;
-        if (!sys::beginReplacement(page, replacement, code, true)) {
+        if (!sys::beginReplacement(page, replacement, code, sys::ReplaceAs::Page)) {
             job.outcome = {Status::WriteFailed, "cannot write " + page + ": " + sys::errorText(code)};
             return;
         }
@@ -438,15 +514,33 @@ private:
 
     // The pages the last run listed that this one did not write (their
     // source is gone, or they were made in another format): removed, as
-    // long as they are still files huecat wrote.
+    // long as each is still a file under OUT, reached without a link, that
+    // huecat wrote (a page with its mark; .ansi and .jsonl pages cannot
+    // carry one), with the folders this leaves empty. Anything else is left
+    // with a warning.
     std::size_t removeOldPages() {
         std::size_t removed = 0;
+        const std::string manifest = out_ + manifestName;
         for (const std::string& page : previous_) {
             if (current_.count(page) != 0 || page == "index.html") continue;
-            if (sys::kindOfPath(out_ + page) != sys::FileKind::Regular) continue;
-            if (isHtml(page) && !carriesMark(out_ + page)) continue;
-            sys::removeFile(out_ + page);
-            ++removed;
+            int code = 0;
+            const int fd = sys::openUnder(out_, page, code);
+            if (fd < 0) {
+                if (code != ENOENT)
+                    report(manifest, "warning: ignored '" + shownText(page) + "': " +
+                                         (code == ELOOP ? std::string("a link is on the way") : sys::errorText(code)));
+                continue;
+            }
+            sys::closeFile(fd);
+            if (isHtml(page) && !carriesMark(out_, page)) {
+                report(manifest, "warning: ignored '" + shownText(page) + "': not a page huecat wrote");
+                continue;
+            }
+            if (sys::removeUnder(out_, page, code)) {
+                ++removed;
+            } else {
+                report(out_ + page, "cannot remove: " + sys::errorText(code));
+            }
         }
         return removed;
     }
@@ -483,7 +577,7 @@ private:
         const std::string path = out_ + "index.html";
         int code = 0;
         sys::Replacement replacement;
-        if (!sys::beginReplacement(path, replacement, code, true)) {
+        if (!sys::beginReplacement(path, replacement, code, sys::ReplaceAs::Page)) {
             report(path, "cannot write: " + sys::errorText(code));
             return Status::WriteFailed;
         }
@@ -606,6 +700,7 @@ private:
     std::set<std::string> previous_;  // the pages the last run listed, under OUT
     std::set<std::string> current_;   // the pages this run writes
     Status status_ = Status::Done;
+    int lock_ = -1;
     std::atomic<std::size_t> next_{0};
     std::atomic<std::size_t> done_{0};
     std::atomic<std::size_t> current_job_{0};

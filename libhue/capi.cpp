@@ -44,6 +44,8 @@ struct hue_scanner {
     // it, while the scanner is continuable(), needs no unpacking or restoring.
     hue_state last;
     bool lastKept = false;
+    // The scan about to run starts a text: a byte-order mark there is passed.
+    bool atStart = false;
     // Kept from call to call for their buffers.
     ScanState begin, end;
     std::string error;
@@ -111,6 +113,9 @@ const Registry& registry() {
 // quote, and its text inline or, when longer, its number in the language's
 // list of long texts.
 constexpr uint32_t StateMark = 0x68756531;  // "hue1"
+// The state before a text's first line: as LineNormal's, but a byte-order
+// mark at the start of the line after it is a mark, not text.
+constexpr uint32_t StartMark = 0x68756530;  // "hue0"
 constexpr size_t InlineText = 48;
 constexpr uint16_t LongText = 0xFFFF;
 struct Packed {
@@ -159,7 +164,9 @@ inline void pack(hue_language& language, const ScanState& from, hue_state& to) {
 bool unpack(hue_language& language, const hue_state& from, ScanState& to) {
     Packed packed;
     std::memcpy(&packed, &from, sizeof packed);
-    if (packed.mark != StateMark || packed.lineState < LineInComment || packed.lineState > LineNormal) return false;
+    if ((packed.mark != StateMark && packed.mark != StartMark) || packed.lineState < LineInComment ||
+        packed.lineState > LineNormal)
+        return false;
     to.lineState = packed.lineState;
     to.tokenClass = packed.tokenClass;
     to.carry.kind = packed.kind;
@@ -210,6 +217,9 @@ hue_status unpackBefore(hue_scanner& scanner, const hue_state* before, const Sca
     } else if (!unpack(*scanner.language, *before, scanner.begin)) {
         return fail(&scanner, HUE_ERROR_STATE, "not a state of this language");
     }
+    uint32_t mark = StartMark;
+    if (before != nullptr) std::memcpy(&mark, before, sizeof mark);
+    scanner.atStart = mark == StartMark;
     start = &scanner.begin;
     return HUE_OK;
 }
@@ -220,6 +230,7 @@ hue_status unpackBefore(hue_scanner& scanner, const hue_state* before, const Sca
 // else `before` unpacked.
 inline hue_status startOf(hue_scanner& scanner, const hue_state* before, const ScanState*& start) {
     start = nullptr;
+    scanner.atStart = false;
     if (before != nullptr && scanner.lastKept && scanner.scanner.continuable() &&
         std::memcmp(before, &scanner.last, sizeof scanner.last) == 0)
         return HUE_OK;
@@ -418,6 +429,11 @@ hue_status hue_scanner_set_keywords(hue_scanner* scanner, const char* const* wor
         for (size_t i = 0; i < count; ++i) {
             if (words[i] == nullptr)
                 return fail(scanner, HUE_ERROR_ARGUMENT, "hue_scanner_set_keywords: word " + std::to_string(i) + " is NULL");
+            // A word no scanner can match is a mistake to say, not to keep.
+            if (const char* problem = keywordProblem(words[i]))
+                return fail(scanner, HUE_ERROR_ARGUMENT,
+                            "hue_scanner_set_keywords: word " + std::to_string(i) + " ('" +
+                                std::string(words[i]).substr(0, 40) + "') " + problem + " and can never match");
             list.emplace_back(words[i]);
         }
         const Plugin& plugin = *scanner->language->plugin;
@@ -464,7 +480,7 @@ hue_status hue_state_initial(hue_state* state) {
     if (state == nullptr) return fail(HUE_ERROR_ARGUMENT, "hue_state_initial: state is NULL");
     Packed packed;
     std::memset(&packed, 0, sizeof packed);
-    packed.mark = StateMark;
+    packed.mark = StartMark;
     packed.lineState = LineNormal;
     packed.tokenClass = Plain;
     std::memcpy(state, &packed, sizeof packed);
@@ -495,7 +511,8 @@ hue_status hue_scan_line(hue_scanner* scanner, const hue_state* before, const ch
         const hue_status status = startOf(*scanner, before, start);
         if (status != HUE_OK) return status;
         ScanState& end = scanner->end;
-        if (!scanner->scanner.scanLine(view, start, store, end, scanner->error, nul)) return scanFailed(*scanner);
+        if (!scanner->scanner.scanLine(view, start, store, end, scanner->error, nul, scanner->atStart))
+            return scanFailed(*scanner);
         keep(*scanner, end);
         *after = scanner->last;
     } catch (const std::bad_alloc&) {
@@ -530,7 +547,8 @@ hue_status hue_scan_lines(hue_scanner* scanner, const hue_state* before, const c
                 next = offset;
                 return ++done < max_lines;
             };
-            if (!scanner->scanner.scanLines(view, start, store, lineDone, scanner->error)) return scanFailed(*scanner);
+            if (!scanner->scanner.scanLines(view, start, store, lineDone, scanner->error, scanner->atStart))
+                return scanFailed(*scanner);
             if (done > 0) {
                 scanner->last = states[done - 1];
                 scanner->lastKept = true;

@@ -154,4 +154,10 @@ KeywordReport keywordReport(const std::string& pluginName, bool takesKeywords, c
     return report;
 }
 
+const char* keywordProblem(std::string_view word) {
+    if (word.empty()) return "is empty";
+    if (word.find_first_of(std::string_view(" \t\r\n\v\f\0", 7)) != std::string_view::npos) return "holds a blank";
+    return nullptr;
+}
+
 }  // namespace hue::host

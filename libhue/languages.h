@@ -58,4 +58,9 @@ struct KeywordReport {
 };
 KeywordReport keywordReport(const std::string& pluginName, bool takesKeywords, const std::vector<std::string>& words);
 
+// Why a custom keyword can never match (a scanner's words hold no blank or
+// line break, and none is empty): "is empty", "holds a blank"; null when
+// it can.
+const char* keywordProblem(std::string_view word);
+
 }  // namespace hue::host

@@ -66,9 +66,11 @@ public:
     // after, size_t next)` takes the state to give the next line and the
     // offset where that line starts, and returns false to stop there. False
     // with `error` set when the plug-in fails or `before` is refused.
+    // With `atStart` the first line starts a text (its byte-order mark is
+    // passed, as scanText passes it).
     template <class Visit, class LineDone>
     bool scanLines(std::string_view text, const ScanState* before, Visit&& visit, LineDone&& lineDone,
-                   std::string& error);
+                   std::string& error, bool atStart = false);
     // Scans one line (no line break in it) from `before`, or with `before`
     // null from where the last scan left the context (only when
     // continuable()), visiting its spans (offsets within the line); `after`
@@ -76,7 +78,7 @@ public:
     // knows the line holds no NUL byte.
     template <class Visit>
     bool scanLine(std::string_view line, const ScanState* before, Visit&& visit, ScanState& after, std::string& error,
-                  bool mayHoldNul = true);
+                  bool mayHoldNul = true, bool atStart = false);
     // Whether the context still stands where the last scan of lines left it
     // (nothing else has used the scanner since, and that scan succeeded).
     bool continuable() const { return continuable_; }
@@ -86,9 +88,12 @@ private:
     // Brings the context to `state`; false with `error` set when the plug-in
     // cannot be brought there.
     bool restore(const ScanState& state, std::string& error);
-    // One line through the driver; `visit(start, end, class)`.
+    // One line through the driver; `visit(start, end, class)`. With
+    // `atStart`, a UTF-8 byte-order mark that starts the line is a Plain
+    // token of its own that the plug-in never sees; the offsets of the
+    // tokens after it stay those of the line.
     template <class Visit>
-    bool drive(std::string_view line, Visit&& visit, bool mayHoldNul, std::string& error);
+    bool drive(std::string_view line, Visit&& visit, bool mayHoldNul, std::string& error, bool atStart = false);
     // The state the context stands in, into `state`.
     void current(ScanState& state) const;
 
@@ -118,7 +123,13 @@ inline void Scanner::current(ScanState& state) const {
 }
 
 template <class Visit>
-bool Scanner::drive(std::string_view line, Visit&& visit, bool mayHoldNul, std::string& error) {
+bool Scanner::drive(std::string_view line, Visit&& visit, bool mayHoldNul, std::string& error, bool atStart) {
+    int mark = 0;
+    if (atStart && line.size() >= 3 && line.substr(0, 3) == "\xEF\xBB\xBF") {
+        mark = 3;
+        visit(0, 3, Plain);
+        line.remove_prefix(3);
+    }
     // A NUL byte would end the line for the plug-in: it sees a blank there.
     if (mayHoldNul && std::memchr(line.data(), '\0', line.size()) != nullptr) {
         clean_.assign(line);
@@ -127,7 +138,7 @@ bool Scanner::drive(std::string_view line, Visit&& visit, bool mayHoldNul, std::
         line = clean_;
     }
     return driver_->visitLine(
-        line, [&visit](const Token& t) { visit(t.start, t.end, t.tokenClass); }, error);
+        line, [&visit, mark](const Token& t) { visit(t.start + mark, t.end + mark, t.tokenClass); }, error);
 }
 
 template <class Visit>
@@ -147,7 +158,7 @@ bool Scanner::scanText(std::string_view text, Visit&& visit, bool& stopped, std:
                 going = visit(Span{offset + static_cast<std::size_t>(start), static_cast<std::size_t>(finish - start),
                                    tokenClass});
             },
-            lines.lineHasNul(), error);
+            lines.lineHasNul(), error, offset == 0);
         if (!ok) {
             known_ = false;
             return false;
@@ -163,7 +174,7 @@ bool Scanner::scanText(std::string_view text, Visit&& visit, bool& stopped, std:
 
 template <class Visit, class LineDone>
 bool Scanner::scanLines(std::string_view text, const ScanState* before, Visit&& visit, LineDone&& lineDone,
-                        std::string& error) {
+                        std::string& error, bool atStart) {
     const bool restart = before != nullptr || !continuable_;
     continuable_ = false;
     if (restart && !restore(before != nullptr ? *before : ScanState{}, error)) return false;
@@ -179,7 +190,7 @@ bool Scanner::scanLines(std::string_view text, const ScanState* before, Visit&& 
                 visit(Span{offset + static_cast<std::size_t>(start), static_cast<std::size_t>(finish - start),
                            tokenClass});
             },
-            lines.lineHasNul(), error);
+            lines.lineHasNul(), error, atStart && !scanned);
         if (!ok) {
             known_ = false;
             return false;
@@ -197,7 +208,7 @@ bool Scanner::scanLines(std::string_view text, const ScanState* before, Visit&& 
 
 template <class Visit>
 bool Scanner::scanLine(std::string_view line, const ScanState* before, Visit&& visit, ScanState& after,
-                       std::string& error, bool mayHoldNul) {
+                       std::string& error, bool mayHoldNul, bool atStart) {
     const bool restart = before != nullptr || !continuable_;
     continuable_ = false;
     if (restart && !restore(before != nullptr ? *before : ScanState{}, error)) return false;
@@ -206,7 +217,7 @@ bool Scanner::scanLine(std::string_view line, const ScanState* before, Visit&& v
         [&](int start, int finish, int32_t tokenClass) {
             visit(Span{static_cast<std::size_t>(start), static_cast<std::size_t>(finish - start), tokenClass});
         },
-        mayHoldNul, error);
+        mayHoldNul, error, atStart);
     if (!ok) {
         known_ = false;
         return false;

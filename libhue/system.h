@@ -17,7 +17,10 @@ enum class FileKind { Missing, Regular, Directory, Other };
 std::string errorText(int error);
 
 // Opens a file for reading; -1 with `error` set to the system's error number.
-int openRead(const std::string& path, int& error);
+// With `noWait`, opening a pipe does not wait for a writer.
+int openRead(const std::string& path, int& error, bool noWait = false);
+// The size of an open regular file in bytes; -1 when it cannot be told.
+long long fileSize(int fd);
 // The kind of an open descriptor.
 FileKind kindOf(int fd);
 // The kind of what a path names, links not followed; Missing when nothing.
@@ -55,6 +58,22 @@ bool listFolder(const std::string& path, std::vector<FolderEntry>& entries, int&
 std::string identity(const std::string& path);
 // The identity of what an open descriptor is.
 std::string identityOf(int fd);
+
+// Files under a folder `root` by a relative path ("a/b.html": no "..",
+// "." or empty part, not absolute), reached without following a link on
+// the way and only when they are regular files: what the path names
+// cannot lead outside `root`, whatever a link planted there points at.
+// Opens such a file for reading; -1 with `error` set (ELOOP for a link,
+// EINVAL for a path that is not plainly under `root`, EISDIR or ENODEV
+// for something other than a file).
+int openUnder(const std::string& root, const std::string& relative, int& error);
+// Removes such a file, then the folders between it and `root` that this
+// leaves empty. False with `error` set.
+bool removeUnder(const std::string& root, const std::string& relative, int& error);
+// Holds a folder for this process alone until unlockFolder: a second
+// holder waits. -1 where the system offers no such lock.
+int lockFolder(const std::string& path);
+void unlockFolder(int lock);
 // The path of a folder with links and "." and ".." resolved; "" when it
 // cannot be found.
 std::string realPath(const std::string& path);
@@ -69,11 +88,19 @@ struct Replacement {
     std::string temporary;  // the new file; "" when written in place
     std::string target;     // the file it replaces (a link followed)
     int slot = -1;          // where a stop finds the new file to remove it; -1 for none
+    bool durable = true;    // flushed to the disk before it takes the old one's place
 };
-// Opens the replacement of `path`. With `noLink`, a link standing at `path`
-// is refused (ELOOP) rather than followed. False with `error` set.
-bool beginReplacement(const std::string& path, Replacement& replacement, int& error, bool noLink = false);
-// With `keep`, the new file, flushed to the disk, takes its path's place;
+// How a replacement is made.
+enum class ReplaceAs {
+    File,  // the user's file: a link at the path is followed, and the new file is flushed to the disk
+    Page,  // a page of a tree: a link at the path is refused (ELOOP); the new file,
+           // named pageTemporaryPrefix + six characters, is not flushed (the rename
+           // keeps every page whole; the system writes it out in its own time)
+};
+constexpr const char* pageTemporaryPrefix = ".huecat-page-";
+// Opens the replacement of `path`. False with `error` set.
+bool beginReplacement(const std::string& path, Replacement& replacement, int& error, ReplaceAs as = ReplaceAs::File);
+// With `keep`, the new file (flushed to the disk when durable) takes its path's place;
 // else it is removed and the old file stays. False with `error` set when
 // keeping failed (the old file then stays too).
 bool finishReplacement(Replacement& replacement, bool keep, int& error);
@@ -85,9 +112,14 @@ std::string localTime();
 
 // Starts the program `words[0]` with the arguments after it and its
 // standard input a pipe, and points descriptor `fd` at that pipe: what is
-// written to `fd` goes to the program. False, with nothing changed, when it
-// cannot be started (not installed).
-bool pipeThrough(const std::vector<std::string>& words, int fd);
+// written to `fd` goes to the program, and a write after it has ended
+// fails with EPIPE rather than ending this process. The variable `mark`
+// is set to "1" in the program's environment. False, with nothing
+// changed, when it cannot be started (not installed).
+bool pipeThrough(const std::vector<std::string>& words, int fd, const char* mark);
+// Whether `program` (a path, or a name looked for along PATH) is the
+// program running now.
+bool isOwnProgram(const std::string& program);
 // Closes `fd` (the pipe of pipeThrough) and waits for the command to end.
 void awaitPipe(int fd);
 

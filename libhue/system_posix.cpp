@@ -4,6 +4,7 @@
 #include <link.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -35,10 +36,15 @@ FileKind kindOfMode(mode_t mode) {
 
 std::string errorText(int error) { return std::strerror(error); }
 
-int openRead(const std::string& path, int& error) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+int openRead(const std::string& path, int& error, bool noWait) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (noWait ? O_NONBLOCK : 0));
     if (fd < 0) error = errno;
     return fd;
+}
+
+long long fileSize(int fd) {
+    struct stat info;
+    return fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? static_cast<long long>(info.st_size) : -1;
 }
 
 FileKind kindOf(int fd) {
@@ -161,6 +167,58 @@ std::string realPath(const std::string& path) {
 
 namespace {
 
+// The parts of a path plainly under a folder: no "..", "." or empty part,
+// not absolute. False when it is anything else.
+bool partsOf(const std::string& relative, std::vector<std::string>& parts) {
+    if (relative.empty() || relative[0] == '/') return false;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t slash = relative.find('/', start);
+        std::string part = relative.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        if (part.empty() || part == "." || part == ".." || part.find('\0') != std::string::npos) return false;
+        parts.push_back(std::move(part));
+        if (slash == std::string::npos) return true;
+        start = slash + 1;
+    }
+}
+
+// The folders of `relative` opened one inside the other from `root`,
+// never through a link: the descriptors into `folders` (the root first),
+// the file's name into `name`. False with `error` set; what was opened is
+// in `folders` either way, for the caller to close.
+bool openFolders(const std::string& root, const std::string& relative, std::vector<int>& folders,
+                 std::string& name, int& error) {
+    std::vector<std::string> parts;
+    if (!partsOf(relative, parts)) {
+        error = EINVAL;
+        return false;
+    }
+    const int top = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (top < 0) {
+        error = errno;
+        return false;
+    }
+    folders.push_back(top);
+    for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
+        const int next = ::openat(folders.back(), parts[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (next < 0) {
+            // O_NOFOLLOW on a link says ELOOP, or ENOTDIR with O_DIRECTORY.
+            struct stat info;
+            error = fstatat(folders.back(), parts[i].c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode)
+                        ? ELOOP
+                        : errno;
+            return false;
+        }
+        folders.push_back(next);
+    }
+    name = parts.back();
+    return true;
+}
+
+void closeAll(const std::vector<int>& fds) {
+    for (const int fd : fds) ::close(fd);
+}
+
 // The mode bits a new file is created without; read once, before any
 // thread could create a file while it is changed and set back.
 mode_t creationMask() {
@@ -171,6 +229,76 @@ mode_t creationMask() {
     }();
     return mask;
 }
+
+}  // namespace
+
+int openUnder(const std::string& root, const std::string& relative, int& error) {
+    std::vector<int> folders;
+    std::string name;
+    int fd = -1;
+    if (openFolders(root, relative, folders, name, error)) {
+        fd = ::openat(folders.back(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        struct stat info;
+        if (fd < 0) {
+            error = fstatat(folders.back(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode)
+                        ? ELOOP
+                        : errno;
+        } else if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+            error = S_ISDIR(info.st_mode) ? EISDIR : ENODEV;
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    closeAll(folders);
+    return fd;
+}
+
+bool removeUnder(const std::string& root, const std::string& relative, int& error) {
+    std::vector<int> folders;
+    std::string name;
+    bool removed = false;
+    if (openFolders(root, relative, folders, name, error)) {
+        struct stat info;
+        if (fstatat(folders.back(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+            error = errno;
+        } else if (!S_ISREG(info.st_mode)) {
+            error = S_ISLNK(info.st_mode) ? ELOOP : S_ISDIR(info.st_mode) ? EISDIR : ENODEV;
+        } else if (::unlinkat(folders.back(), name.c_str(), 0) != 0) {
+            error = errno;
+        } else {
+            removed = true;
+            // Each folder on the way that is empty now goes too; the first
+            // that is not (or cannot go) ends it.
+            std::size_t end = relative.rfind('/');
+            for (std::size_t i = folders.size() - 1; i > 0 && end != std::string::npos; --i) {
+                const std::size_t start = relative.rfind('/', end - 1);
+                const std::string folder = relative.substr(start == std::string::npos ? 0 : start + 1,
+                                                           end - (start == std::string::npos ? 0 : start + 1));
+                if (::unlinkat(folders[i - 1], folder.c_str(), AT_REMOVEDIR) != 0) break;
+                end = start;
+            }
+        }
+    }
+    closeAll(folders);
+    return removed;
+}
+
+int lockFolder(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    while (flock(fd, LOCK_EX) != 0) {
+        if (errno == EINTR) continue;
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+void unlockFolder(int lock) {
+    if (lock >= 0) ::close(lock);
+}
+
+namespace {
 
 // The new files of replacements not yet finished: a run stopped by a
 // signal removes them, so that it leaves nothing half-written behind. A
@@ -223,10 +351,12 @@ void releaseTemporary(int slot) {
 
 }  // namespace
 
-bool beginReplacement(const std::string& path, Replacement& replacement, int& error, bool noLink) {
+bool beginReplacement(const std::string& path, Replacement& replacement, int& error, ReplaceAs as) {
     replacement = Replacement{};
+    const bool page = as == ReplaceAs::Page;
+    replacement.durable = !page;
     struct stat info;
-    if (noLink && lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+    if (page && lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
         error = ELOOP;
         return false;
     }
@@ -246,7 +376,7 @@ bool beginReplacement(const std::string& path, Replacement& replacement, int& er
     if (replacement.target.empty()) replacement.target = path;
     const std::size_t slash = replacement.target.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : replacement.target.substr(0, slash + 1);
-    std::string temporary = folder + ".huecat-XXXXXX";
+    std::string temporary = folder + (page ? pageTemporaryPrefix : ".huecat-") + "XXXXXX";
     catchStops();
     const mode_t mode = exists ? info.st_mode & 07777 : 0666 & ~creationMask();
     replacement.fd = mkostemp(temporary.data(), O_CLOEXEC);
@@ -273,7 +403,7 @@ bool finishReplacement(Replacement& replacement, bool keep, int& error) {
         replacement.fd = -1;
         return ok;
     }
-    if (keep && fsync(replacement.fd) != 0) {
+    if (keep && replacement.durable && fsync(replacement.fd) != 0) {
         error = errno;
         ok = false;
     }
@@ -312,7 +442,25 @@ std::string localTime() {
     return text;
 }
 
-bool pipeThrough(const std::vector<std::string>& words, int fd) {
+bool isOwnProgram(const std::string& program) {
+    const std::string self = identity("/proc/self/exe");
+    if (self.empty() || program.empty()) return false;
+    if (program.find('/') != std::string::npos) return identity(program) == self;
+    const char* path = std::getenv("PATH");
+    std::string_view rest = path != nullptr ? path : "";
+    for (;;) {
+        const std::size_t colon = rest.find(':');
+        const std::string folder(rest.substr(0, colon));
+        const std::string candidate = (folder.empty() ? "." : folder) + "/" + program;
+        // The first one found is the one a shell would start.
+        if (access(candidate.c_str(), X_OK) == 0 && kindOfTarget(candidate) == FileKind::Regular)
+            return identity(candidate) == self;
+        if (colon == std::string_view::npos) return false;
+        rest.remove_prefix(colon + 1);
+    }
+}
+
+bool pipeThrough(const std::vector<std::string>& words, int fd, const char* mark) {
     if (words.empty()) return false;
     int data[2], status[2];
     if (::pipe2(data, O_CLOEXEC) != 0) return false;
@@ -327,6 +475,7 @@ bool pipeThrough(const std::vector<std::string>& words, int fd) {
     const pid_t pid = fork();
     if (pid == 0) {
         ::dup2(data[0], 0);
+        setenv(mark, "1", 1);
         execvp(argv[0], argv.data());
         // The parent learns of the failure through the status pipe.
         const int code = errno;
@@ -343,6 +492,9 @@ bool pipeThrough(const std::vector<std::string>& words, int fd) {
         if (pid > 0) waitpid(pid, nullptr, 0);
         return false;
     }
+    // A pager the reader quits closes the pipe: the next write fails with
+    // EPIPE, which the caller takes as the end.
+    std::signal(SIGPIPE, SIG_IGN);
     ::dup2(data[1], fd);
     ::close(data[1]);
     return true;

@@ -25,7 +25,7 @@ FileKind kindOfMode(unsigned short mode) {
 
 std::string errorText(int error) { return std::strerror(error); }
 
-int openRead(const std::string& path, int& error) {
+int openRead(const std::string& path, int& error, bool) {
     if (kindOfTarget(path) == FileKind::Directory) {
         // The C runtime cannot open a folder; say what it is.
         error = EISDIR;
@@ -34,6 +34,13 @@ int openRead(const std::string& path, int& error) {
     const int fd = _open(path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
     if (fd < 0) error = errno;
     return fd;
+}
+
+long long fileSize(int fd) {
+    struct _stat64 info;
+    return _fstat64(fd, &info) == 0 && kindOfMode(info.st_mode) == FileKind::Regular
+               ? static_cast<long long>(info.st_size)
+               : -1;
 }
 
 FileKind kindOf(int fd) {
@@ -165,9 +172,72 @@ std::string realPath(const std::string& path) {
     return text;
 }
 
-bool beginReplacement(const std::string& path, Replacement& replacement, int& error, bool noLink) {
+namespace {
+
+// The folders of `relative` under `root`, each checked to be a folder and
+// no link, joined into the file's path; "" with `error` set otherwise.
+std::string pathUnder(const std::string& root, const std::string& relative, int& error) {
+    if (relative.empty() || relative[0] == '/' || relative[0] == '\\' || relative.find(':') != std::string::npos) {
+        error = EINVAL;
+        return "";
+    }
+    std::string path = root.empty() || root.back() == '/' || root.back() == '\\' ? root : root + "/";
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t slash = relative.find_first_of("/\\", start);
+        const std::string part = relative.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        if (part.empty() || part == "." || part == "..") {
+            error = EINVAL;
+            return "";
+        }
+        path += part;
+        const FileKind kind = kindOfPath(path);
+        if (slash == std::string::npos) {
+            error = kind == FileKind::Regular ? 0 : kind == FileKind::Missing ? ENOENT : kind == FileKind::Directory ? EISDIR : ELOOP;
+            return error == 0 ? path : "";
+        }
+        if (kind != FileKind::Directory) {
+            error = kind == FileKind::Missing ? ENOENT : kind == FileKind::Other ? ELOOP : ENOTDIR;
+            return "";
+        }
+        path += "/";
+        start = slash + 1;
+    }
+}
+
+}  // namespace
+
+int openUnder(const std::string& root, const std::string& relative, int& error) {
+    const std::string path = pathUnder(root, relative, error);
+    return path.empty() ? -1 : openRead(path, error);
+}
+
+bool removeUnder(const std::string& root, const std::string& relative, int& error) {
+    std::string path = pathUnder(root, relative, error);
+    if (path.empty()) return false;
+    if (_unlink(path.c_str()) != 0) {
+        error = errno;
+        return false;
+    }
+    // The folders on the way that this left empty (RemoveDirectory refuses
+    // any other).
+    const std::string top = root.empty() || root.back() == '/' || root.back() == '\\' ? root : root + "/";
+    for (std::size_t slash; (slash = path.find_last_of("/\\")) != std::string::npos && slash > top.size();) {
+        path.resize(slash);
+        if (!RemoveDirectoryA(path.c_str())) break;
+    }
+    return true;
+}
+
+// No folder lock here: a tree run leaves another run's temporaries alone.
+int lockFolder(const std::string&) { return -1; }
+void unlockFolder(int) {}
+
+bool beginReplacement(const std::string& path, Replacement& replacement, int& error, ReplaceAs as) {
     replacement = Replacement{};
-    if (noLink && kindOfPath(path) == FileKind::Other) {
+    const bool page = as == ReplaceAs::Page;
+    replacement.durable = !page;
+    if (page && kindOfPath(path) == FileKind::Other) {
         error = ELOOP;
         return false;
     }
@@ -182,9 +252,19 @@ bool beginReplacement(const std::string& path, Replacement& replacement, int& er
         return replacement.fd >= 0;
     }
     replacement.target = path;
+    const std::size_t slash = path.find_last_of("/\\");
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string temporary = path + ".huecat-" + std::to_string(GetCurrentProcessId()) + "-" +
-                                      std::to_string(GetTickCount() + static_cast<DWORD>(attempt));
+        std::string temporary;
+        if (page) {
+            // Six characters, as the POSIX form names them.
+            unsigned long long seed = GetTickCount64() * 1000003ull + GetCurrentProcessId() * 7919ull + attempt;
+            temporary = folder + pageTemporaryPrefix;
+            for (int i = 0; i < 6; ++i, seed /= 36) temporary += "0123456789abcdefghijklmnopqrstuvwxyz"[seed % 36];
+        } else {
+            temporary = path + ".huecat-" + std::to_string(GetCurrentProcessId()) + "-" +
+                        std::to_string(GetTickCount() + static_cast<DWORD>(attempt));
+        }
         replacement.fd =
             _open(temporary.c_str(), _O_WRONLY | _O_BINARY | _O_CREAT | _O_EXCL | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
         if (replacement.fd >= 0) {
@@ -205,7 +285,7 @@ bool finishReplacement(Replacement& replacement, bool keep, int& error) {
     if (replacement.temporary.empty()) return ok || !keep;
     if (keep && ok &&
         !MoveFileExA(replacement.temporary.c_str(), replacement.target.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+                     MOVEFILE_REPLACE_EXISTING | (replacement.durable ? MOVEFILE_WRITE_THROUGH : 0))) {
         error = EACCES;
         ok = false;
     }
@@ -233,7 +313,8 @@ std::string localTime() {
 }
 
 // No pager on Windows: the text goes to the console as it is.
-bool pipeThrough(const std::vector<std::string>&, int) { return false; }
+bool pipeThrough(const std::vector<std::string>&, int, const char*) { return false; }
+bool isOwnProgram(const std::string&) { return false; }
 void awaitPipe(int) {}
 
 int characterWidth(char32_t codePoint) {

@@ -403,6 +403,7 @@ TEST(CApi, BadArgumentsGiveTheirStatus) {
     int number = 0;
     hue_style style;
     const char* words[] = {"one", nullptr};
+    const char* unmatchable[] = {"one", "", "two words", "tab\tbed"};
     int calls = 0;
 
     // A here-document's state, which the VHDL plug-in cannot take.
@@ -444,6 +445,12 @@ TEST(CApi, BadArgumentsGiveTheirStatus) {
         {"set_keywords: NULL scanner", hue_scanner_set_keywords(nullptr, words, 1, nullptr), HUE_ERROR_ARGUMENT},
         {"set_keywords: NULL words", hue_scanner_set_keywords(php.scanner, nullptr, 2, nullptr), HUE_ERROR_ARGUMENT},
         {"set_keywords: a NULL word", hue_scanner_set_keywords(php.scanner, words, 2, nullptr), HUE_ERROR_ARGUMENT},
+        {"set_keywords: an empty word", hue_scanner_set_keywords(php.scanner, unmatchable, 2, nullptr),
+         HUE_ERROR_ARGUMENT},
+        {"set_keywords: a word with a blank", hue_scanner_set_keywords(php.scanner, unmatchable + 2, 1, nullptr),
+         HUE_ERROR_ARGUMENT},
+        {"set_keywords: a word with a tab", hue_scanner_set_keywords(php.scanner, unmatchable + 3, 1, nullptr),
+         HUE_ERROR_ARGUMENT},
         {"scan_text: NULL scanner", hue_scan_text(nullptr, "x", 1, tokens, 8, &count), HUE_ERROR_ARGUMENT},
         {"scan_text: NULL count", hue_scan_text(php.scanner, "x", 1, tokens, 8, nullptr), HUE_ERROR_ARGUMENT},
         {"scan_text: NULL text with a length", hue_scan_text(php.scanner, nullptr, 4, tokens, 8, &count),
@@ -524,6 +531,50 @@ TEST(CApi, BadArgumentsGiveTheirStatus) {
     EXPECT_EQ(count, 0u);
 }
 
+// A UTF-8 byte-order mark that starts a text is a Plain token of its own:
+// the scanner sees line 1 from after it (a C# directive there is one), and
+// the offsets of the tokens after it are those in the text. On any later
+// line the same bytes are text. Every way of scanning agrees.
+TEST(CApi, ByteOrderMarkStartsATextOnly) {
+    Opened opened("curlyhue");
+    const std::string bom = "\xEF\xBB\xBF";
+    const std::string text = bom + "#region Fields\nint x;\n";
+    hue_token tokens[32];
+    size_t count = 0;
+    ASSERT_EQ(hue_scan_text(opened.scanner, text.data(), text.size(), tokens, 32, &count), HUE_OK);
+    ASSERT_GE(count, 2u);
+    EXPECT_EQ(tokens[0].offset, 0u);
+    EXPECT_EQ(tokens[0].length, 3u);
+    EXPECT_EQ(tokens[0].token_class, 0);
+    EXPECT_EQ(tokens[1].offset, 3u);
+    EXPECT_EQ(tokens[1].token_class, 1) << "#region after the mark is a directive";
+    const std::vector<hue_token> whole(tokens, tokens + count);
+    // From the start state, by lines and by one line.
+    hue_state start, states[4];
+    hue_state_initial(&start);
+    size_t lines = 0;
+    for (const hue_state* from : {static_cast<const hue_state*>(nullptr), static_cast<const hue_state*>(&start)}) {
+        ASSERT_EQ(hue_scan_lines(opened.scanner, from, text.data(), text.size(), tokens, 32, &count, states, 4, &lines,
+                                 nullptr),
+                  HUE_OK);
+        ASSERT_EQ(count, whole.size());
+        for (size_t i = 0; i < count; ++i)
+            EXPECT_EQ(std::make_pair(tokens[i].offset, tokens[i].token_class),
+                      std::make_pair(whole[i].offset, whole[i].token_class));
+        ASSERT_EQ(hue_scan_line(opened.scanner, from, text.data(), 3 + 14, tokens, 32, &count, &states[0]), HUE_OK);
+        ASSERT_GE(count, 2u);
+        EXPECT_EQ(tokens[0].length, 3u);
+        EXPECT_EQ(tokens[1].token_class, 1);
+    }
+    // Later in a text, even from a state equal in everything but its place.
+    const std::string later = "int y;\n" + text;
+    ASSERT_EQ(hue_scan_text(opened.scanner, later.data(), later.size(), tokens, 32, &count), HUE_OK);
+    for (size_t i = 0; i < count; ++i) EXPECT_NE(tokens[i].token_class, 1) << "token " << i;
+    ASSERT_EQ(hue_scan_line(opened.scanner, &start, "int y;", 6, tokens, 32, &count, &states[1]), HUE_OK);
+    ASSERT_EQ(hue_scan_line(opened.scanner, &states[1], text.data(), 3 + 14, tokens, 32, &count, &states[2]), HUE_OK);
+    for (size_t i = 0; i < count; ++i) EXPECT_NE(tokens[i].token_class, 1) << "token " << i;
+}
+
 // What the edges of text give: defined tokens, never a failure.
 TEST(CApi, EdgesOfTextHaveDefinedTokens) {
     Opened opened("curlyhue");
@@ -536,9 +587,16 @@ TEST(CApi, EdgesOfTextHaveDefinedTokens) {
     EXPECT_EQ(count, 0u);
     EXPECT_EQ(hue_scan_text(opened.scanner, nullptr, 0, nullptr, 0, &count), HUE_OK);
     EXPECT_EQ(count, 0u);
-    EXPECT_EQ(hue_scan_line(opened.scanner, &start, "", 0, tokens, 16, &count, &after), HUE_OK);
+    hue_state middle;
+    ASSERT_EQ(hue_scan_line(opened.scanner, &start, "x", 1, tokens, 16, &count, &middle), HUE_OK);
+    EXPECT_EQ(hue_scan_line(opened.scanner, &middle, "", 0, tokens, 16, &count, &after), HUE_OK);
     EXPECT_EQ(count, 0u);
-    EXPECT_TRUE(hue_state_equal(&start, &after));
+    EXPECT_TRUE(hue_state_equal(&middle, &after));
+    // ... but after an empty first line the text has begun: the state is
+    // no longer the start's (where a byte-order mark is passed).
+    EXPECT_EQ(hue_scan_line(opened.scanner, &start, "", 0, tokens, 16, &count, &after), HUE_OK);
+    EXPECT_FALSE(hue_state_equal(&start, &after));
+    EXPECT_TRUE(hue_state_equal(&middle, &after));
     // A NUL inside a line is scanned as a blank: the tokens still cover it.
     const char withNul[] = "int\0x = 1;";
     EXPECT_EQ(hue_scan_line(opened.scanner, &start, withNul, sizeof withNul - 1, tokens, 16, &count, &after), HUE_OK);
@@ -655,6 +713,15 @@ TEST(CApi, CustomKeywordsAndTheirReport) {
         size_t count = 0;
         ASSERT_EQ(hue_scan_text(opened.scanner, "zword0", 6, tokens, 4, &count), HUE_OK);
         ASSERT_EQ(count, 1u);
+        EXPECT_GE(tokens[0].token_class, FirstPluginClass);
+        // A word that can never match is refused, by its place and text,
+        // and the words kept before stay.
+        const char* bad[] = {"zword0", "two words"};
+        EXPECT_EQ(hue_scanner_set_keywords(opened.scanner, bad, 2, nullptr), HUE_ERROR_ARGUMENT);
+        EXPECT_NE(std::string(hue_scanner_message(opened.scanner)).find("word 1 ('two words') holds a blank"),
+                  std::string::npos)
+            << hue_scanner_message(opened.scanner);
+        ASSERT_EQ(hue_scan_text(opened.scanner, "zword0", 6, tokens, 4, &count), HUE_OK);
         EXPECT_GE(tokens[0].token_class, FirstPluginClass);
     }
 }

@@ -8,7 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -287,15 +290,15 @@ TEST(HuecatSafety, TreeFailuresAreReportedNeverDropped) {
 // and warned of briefly; a huge name is cut short in the message.
 TEST(HuecatSafety, ThemeWithManyUnknownNames) {
     std::string theme;
-    for (int i = 0; i < 200000; ++i) theme += "no class " + std::to_string(i) + " = #123456\n";
-    theme += std::string(10 << 20, 'x') + " = #654321\n";
+    for (int i = 0; i < 35000; ++i) theme += "no class " + std::to_string(i) + " = #123456\n";
+    theme += std::string(100 << 10, 'x') + " = #654321\n";
     const std::string file = writeTemp("many.theme", theme);
     const std::string source = writeTemp("t.pas", userText);
     const ProcessResult run = huecat({"--theme", file, source});
     EXPECT_EQ(run.status, 0) << run.err.substr(0, 300);
     EXPECT_LT(run.err.size(), 4000u) << "warnings are few and short";
     EXPECT_NE(run.err.find("line 1: warning: no class is named 'no class 0'"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("warning: 199981 more lines name no class"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("warning: 34981 more lines name no class"), std::string::npos) << run.err;
 }
 
 // --save-theme into a new file: the plug-in's classes, in the colours they
@@ -316,6 +319,269 @@ TEST(HuecatSafety, SaveThemeIntoANewFile) {
     const ProcessResult again = huecat({"--theme", theme, "--save-theme", theme, writeTemp("s.pas", userText)});
     EXPECT_EQ(again.status, 0) << again.err;
     EXPECT_EQ(slurp(theme), saved);
+}
+
+// Standard output appended to a file that is also an input: that input is
+// refused as cat refuses it (it would be read while it grows, without end),
+// the others are coloured, and the status says so.
+TEST(HuecatSafety, InputThatIsStandardOutputIsRefused) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;  // run in the case's folder, output appended to g.vhd
+        bool standardInput;             // standard input is g.vhd too
+        const char* alsoWritten;        // text of the other input that must reach the output; null: none
+    };
+    const Case cases[] = {
+        {"the only input", {"g.vhd"}, false, nullptr},
+        {"tokens", {"-f", "tokens", "g.vhd"}, false, nullptr},
+        {"html, among others", {"-f", "html", "other.vhd", "g.vhd"}, false, "other_entity"},
+        {"through a link", {"--color", "never", "link.vhd", "other.vhd"}, false, "other_entity"},
+        {"standard input", {"-l", "vhdl"}, true, nullptr},
+    };
+    const std::string text = exampleText(HUE_SOURCE_DIR, ".vhd");
+    for (const Case& c : cases) {
+        const std::string folder = freshFolder("growing");
+        put(folder + "g.vhd", text);
+        put(folder + "other.vhd", "entity other_entity is end;\n");
+        fs::create_symlink("g.vhd", folder + "link.vhd");
+        Launch launch(c.args);
+        launch.cwd = folder;
+        launch.out = folder + "g.vhd";
+        launch.appendOut = true;
+        if (c.standardInput) launch.inputFile = folder + "g.vhd";
+        const ProcessResult run = huecat(launch);
+        EXPECT_EQ(run.status, 2) << c.name << ": " << run.err;
+        EXPECT_NE(run.err.find(": input file is output file"), std::string::npos) << c.name << ": " << run.err;
+        const std::string after = slurp(folder + "g.vhd");
+        ASSERT_EQ(after.substr(0, text.size()), text) << c.name;
+        const std::string added = after.substr(text.size());
+        EXPECT_LT(added.size(), text.size()) << c.name << ": the input was coloured into itself";
+        if (c.alsoWritten != nullptr) EXPECT_NE(added.find(c.alsoWritten), std::string::npos) << c.name;
+    }
+}
+
+// Every line of a tree's manifest is input anyone with OUT may have
+// written: only pages plainly inside OUT, reached without a link, that
+// huecat wrote are removed; anything else is named in a warning and left.
+TEST(HuecatSafety, ManifestRemovesOnlyItsOwnPagesInsideOut) {
+    const std::string folder = freshFolder("manifest");
+    const std::string src = folder + "src/", out = folder + "out/";
+    put(src + "a.pas", userText);
+    put(src + "deep/er/b.pas", userText);
+    put(src + "kept/c.pas", userText);
+    ASSERT_EQ(huecat({"-d", out, src}).status, 0);
+    const std::string page = slurp(out + "a.pas.html");
+    // Outside OUT, a page-like file and a plain one, and a link to them.
+    put(folder + "precious.txt", "mine\n");
+    put(folder + "elsewhere/page.html", page);
+    fs::create_symlink("../elsewhere", out + "away");
+    put(out + "notes.txt", "mine\n");
+    put(out + "mine.html", "<p>mine</p>\n");
+    put(out + "kept/notes.txt", "mine\n");
+    fs::remove_all(src + "deep");
+    fs::remove(src + "kept/c.pas");
+    struct Planted {
+        const char* line;
+        const char* shown;    // as the warning names it
+        const char* warning;  // null: no warning
+    };
+    const Planted planted[] = {
+        {"../precious.txt", "../precious.txt", "not a path inside OUT"},
+        {"../elsewhere/page.html", "../elsewhere/page.html", "not a path inside OUT"},
+        {"away/page.html", "away/page.html", "a link is on the way"},
+        {"away", "away", "not a page huecat writes"},
+        {"notes.txt", "notes.txt", "not a page huecat writes"},
+        {"mine.html", "mine.html", "not a page huecat wrote"},
+        {"./a.pas.html", "./a.pas.html", "not a path inside OUT"},
+        {"deep//er/b.pas.html", "deep//er/b.pas.html", "not a path inside OUT"},
+        {"%2E%2E/elsewhere/page.html", "../elsewhere/page.html", "not a path inside OUT"},
+        {"", "", nullptr},
+    };
+    std::string manifest = slurp(out + ".huecat-manifest");
+    const std::string absolute = folder + "precious.txt";
+    for (const Planted& p : planted) manifest += std::string(p.line) + "\n";
+    manifest += absolute + "\n";
+    put(out + ".huecat-manifest", manifest);
+    const std::map<std::string, std::string> outside = filesUnder(folder + "elsewhere");
+    const ProcessResult run = huecat({"-d", out, src});
+    EXPECT_EQ(run.status, 0) << run.err;
+    for (const Planted& p : planted)
+        if (p.warning != nullptr)
+            EXPECT_NE(run.err.find("warning: ignored '" + std::string(p.shown) + "': " + p.warning), std::string::npos)
+                << p.line << "\n" << run.err;
+    EXPECT_NE(run.err.find("ignored '" + absolute + "': not a path inside OUT"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("2 old pages removed"), std::string::npos) << run.err;
+    EXPECT_EQ(slurp(folder + "precious.txt"), "mine\n");
+    EXPECT_EQ(filesUnder(folder + "elsewhere"), outside);
+    EXPECT_EQ(slurp(out + "notes.txt"), "mine\n");
+    EXPECT_EQ(slurp(out + "mine.html"), "<p>mine</p>\n");
+    // The folders that removing pages left empty go; one the user keeps a
+    // file in stays.
+    EXPECT_FALSE(fs::exists(out + "deep")) << "an emptied folder stays";
+    EXPECT_FALSE(fs::exists(out + "kept/c.pas.html"));
+    EXPECT_EQ(slurp(out + "kept/notes.txt"), "mine\n");
+    EXPECT_TRUE(fs::exists(out + "a.pas.html"));
+}
+
+// A run killed outright (no chance to clean up) leaves its page
+// temporaries; the next run in that OUT removes them, and nothing else
+// that looks like them.
+TEST(HuecatSafety, TemporariesOfAKilledRunAreRemovedLater) {
+    const std::string folder = freshFolder("killed");
+    std::string big;
+    const std::string text = exampleText(HUE_SOURCE_DIR, ".pas");
+    while (big.size() < (24u << 20)) big += text;
+    put(folder + "src/sub/a.pas", big);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        Launch run({"-d", folder + "out", "-j", "1", folder + "src"});
+        execRun(run);
+    }
+    // The regular files under OUT named as temporaries, by their path there.
+    const auto temporaries = [&] {
+        std::vector<std::string> found;
+        std::error_code error;
+        for (fs::recursive_directory_iterator it(folder + "out", error), end; !error && it != end; it.increment(error))
+            if (it->is_regular_file(error) && !it->is_symlink(error) &&
+                it->path().filename().string().rfind(".huecat-page-", 0) == 0)
+                found.push_back(fs::relative(it->path(), folder + "out").string());
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    for (int i = 0; i < 1000 && temporaries().empty(); ++i) usleep(5000);
+    kill(pid, SIGKILL);
+    finish(pid);
+    ASSERT_FALSE(temporaries().empty()) << "the killed run left no temporary to clean up";
+    // Names of the same look that are not a temporary of a page.
+    put(folder + "out/.huecat-page-mine", "mine\n");
+    put(folder + "out/sub/.huecat-page-12345", "mine\n");
+    fs::create_directories(folder + "out/.huecat-page-abcdef");
+    put(folder + "keep.txt", "mine\n");
+    fs::create_symlink("../keep.txt", folder + "out/.huecat-page-qwerty");
+    put(folder + "src/sub/a.pas", userText);
+    const ProcessResult run = huecat({"-d", folder + "out", folder + "src"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(temporaries() == std::vector<std::string>({".huecat-page-mine", "sub/.huecat-page-12345"}))
+        << ::testing::PrintToString(temporaries());
+    EXPECT_TRUE(fs::is_directory(folder + "out/.huecat-page-abcdef"));
+    EXPECT_TRUE(fs::is_symlink(folder + "out/.huecat-page-qwerty"));
+    EXPECT_EQ(slurp(folder + "keep.txt"), "mine\n");
+}
+
+// --save-theme writes only a theme: a target that is also an input (a
+// source, the keywords, the -o file; by a link too) is refused before
+// anything is written.
+TEST(HuecatSafety, SaveThemeNeverWritesAnInput) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+    };
+    const Case cases[] = {
+        {"the source", {"--save-theme", "v1.vhd", "v1.vhd"}},
+        {"a glob's second file", {"--save-theme", "v1.vhd", "v2.vhd", "v1.vhd"}},
+        {"a link to the source", {"--save-theme", "link.vhd", "v1.vhd"}},
+        {"the keywords", {"--keywords", "words", "--save-theme", "words", "v1.vhd"}},
+        {"the -o file", {"-o", "out.txt", "--save-theme", "out.txt", "v1.vhd"}},
+        {"a tree's file", {"-d", "out", "--save-theme", "v1.vhd", "v1.vhd"}},
+    };
+    for (const Case& c : cases) {
+        const std::string folder = freshFolder("savetheme");
+        put(folder + "v1.vhd", "entity e is end;\n");
+        put(folder + "v2.vhd", "entity f is end;\n");
+        put(folder + "words", "alpha\n");
+        put(folder + "out.txt", "old\n");
+        fs::create_symlink("v1.vhd", folder + "link.vhd");
+        const std::map<std::string, std::string> before = filesUnder(folder);
+        Launch launch(c.args);
+        launch.cwd = folder;
+        const ProcessResult run = huecat(launch);
+        EXPECT_EQ(run.status, 2) << c.name << ": " << run.err;
+        EXPECT_NE(run.err.find("is also an input"), std::string::npos) << c.name << ": " << run.err;
+        EXPECT_EQ(filesUnder(folder), before) << c.name;
+    }
+}
+
+// A theme file that --save-theme updates keeps the user's colours (read as
+// the theme when no --theme names another) and gains the classes it lacks,
+// with or without --theme naming it.
+TEST(HuecatSafety, SaveThemeKeepsTheUsersColoursAndAddsWhatIsMissing) {
+    const std::string folder = freshFolder("keeptheme");
+    const std::string source = folder + "s.vhd";
+    put(source, "entity e is end;\n");
+    for (const bool named : {false, true}) {
+        const std::string theme = folder + "mine.theme";
+        put(theme, "; my colours\nVHDL Flag = #123456\nKeyword = #654321\n");
+        std::vector<std::string> args = {"--save-theme", theme, source};
+        if (named) args.insert(args.begin(), {"--theme", theme});
+        const ProcessResult run = huecat(args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        const std::string saved = slurp(theme);
+        EXPECT_EQ(saved.rfind("; my colours\nVHDL Flag = #123456\nKeyword = #654321\n", 0), 0u)
+            << "named " << named << ":\n" << saved;
+        EXPECT_NE(saved.find("\nVHDL Type = #"), std::string::npos) << "named " << named << ":\n" << saved;
+        EXPECT_EQ(count(saved, "VHDL Flag"), 1u) << saved;
+    }
+}
+
+// Files read beside the text must be regular files of a bounded size: a
+// device, a pipe or a huge file is refused at once, naming the file and
+// why, without reading it (the run is held to a small address space).
+TEST(HuecatSafety, SideFilesAreRefusedWhenNotSmallFiles) {
+    const std::string folder = freshFolder("side");
+    const std::string source = folder + "s.pas";
+    put(source, userText);
+    const std::string fifo = folder + "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string huge = folder + "huge";
+    {
+        std::FILE* f = std::fopen(huge.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fseek(f, 80L << 20, SEEK_SET);
+        std::fputc('\n', f);
+        std::fclose(f);
+    }
+    struct Kind {
+        const char* name;
+        std::function<Launch(const std::string&)> launch;
+        const char* what;
+    };
+    const Kind kinds[] = {
+        {"theme", [&](const std::string& f) { return Launch({"--theme", f, source}); }, "a theme file"},
+        {"keywords", [&](const std::string& f) { return Launch({"--keywords", f, source}); }, "a keywords file"},
+        {"configuration",
+         [&](const std::string& f) {
+             Launch l({source});
+             l.env = {{"HUECAT_CONFIG_PATH", f.c_str()}};
+             return l;
+         },
+         "a configuration file"},
+    };
+    // Large allocations fail: under the address sanitizer by its own
+    // option, elsewhere by the process's address space.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string options = std::string(asan != nullptr ? asan : "") + ":max_allocation_size_mb=64";
+    for (const Kind& kind : kinds) {
+        for (const std::string& file : {std::string("/dev/zero"), fifo, huge}) {
+            Launch launch = kind.launch(file);
+#if defined(HUE_ADDRESS_SANITIZER)
+            launch.env.emplace_back("ASAN_OPTIONS", options.c_str());
+#else
+            launch.addressSpace = 1L << 30;
+#endif
+            const ProcessResult run = huecat(launch);
+            EXPECT_EQ(run.status, 2) << kind.name << " " << file << ": " << run.err;
+            EXPECT_NE(run.err.find(file + ": "), std::string::npos) << kind.name << " " << file << ": " << run.err;
+            EXPECT_NE(run.err.find(kind.what), std::string::npos) << kind.name << " " << file << ": " << run.err;
+        }
+    }
+    // A manifest that is no small file is not read: no page of an earlier
+    // run is removed, and the run goes on.
+    const std::string out = folder + "out/";
+    ASSERT_EQ(huecat({"-d", out, source}).status, 0);
+    fs::resize_file(out + ".huecat-manifest", 80L << 20);
+    const ProcessResult run = huecat({"-d", out, source});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find(".huecat-manifest: warning: not read (larger than 64 MiB"), std::string::npos) << run.err;
 }
 
 }  // namespace

@@ -353,6 +353,7 @@ TEST(HuecatUse, Pager) {
         const char* pager;  // what the pager got as its arguments; null: not paged
     };
     const std::string path = folder + ":/usr/bin:/bin";
+    const std::string selfPath = std::filesystem::path(huecatPath()).parent_path().string() + ":/usr/bin:/bin";
     const std::string withWords = script + " -x  y";
     const Case cases[] = {
         {"HUECAT_PAGER", {file}, {{"HUECAT_PAGER", script.c_str()}}, true, "args: "},
@@ -366,11 +367,23 @@ TEST(HuecatUse, Pager) {
         {"into a pipe, --paging always", {"--paging=always", file}, {{"HUECAT_PAGER", script.c_str()}}, false,
          "args: "},
         {"missing pager", {file}, {{"HUECAT_PAGER", "/no/such/pager"}}, true, nullptr},
+        {"--paging always: less waits", {"--paging", "always", file},
+         {{"HUECAT_PAGER", nullptr}, {"PAGER", nullptr}, {"PATH", path.c_str()}}, true, "args: -R -X"},
+        {"a dumb terminal", {file}, {{"HUECAT_PAGER", script.c_str()}, {"TERM", "dumb"}}, true, nullptr},
+        {"a dumb terminal, --paging always", {"--paging", "always", file},
+         {{"HUECAT_PAGER", script.c_str()}, {"TERM", "dumb"}}, true, "args: "},
+        {"inside another huecat's pager", {file}, {{"HUECAT_PAGER", script.c_str()}, {"HUECAT_PAGED", "1"}}, true,
+         nullptr},
+        {"huecat as the pager", {file}, {{"HUECAT_PAGER", huecatPath().c_str()}}, true, nullptr},
+        {"huecat on PATH as the pager", {file},
+         {{"HUECAT_PAGER", nullptr}, {"PAGER", "huecat -n"}, {"PATH", selfPath.c_str()}}, true, nullptr},
     };
     for (const Case& c : cases) {
         std::filesystem::remove(paged);
         Launch launch(c.args);
-        launch.env = c.env;
+        // A terminal that can page, unless the case says otherwise.
+        launch.env = {{"TERM", "xterm"}};
+        launch.env.insert(launch.env.end(), c.env.begin(), c.env.end());
         const ProcessResult run = c.terminal ? huecatOnTerminal(launch) : huecat(launch);
         EXPECT_EQ(run.status, 0) << c.name << ": " << run.out << run.err;
         EXPECT_EQ(run.err, "") << c.name;
@@ -383,9 +396,60 @@ TEST(HuecatUse, Pager) {
         EXPECT_EQ(got.substr(0, got.find('\n')), c.pager) << c.name;
         EXPECT_NE(got.find("paged_entity"), std::string::npos) << c.name;
         EXPECT_EQ(run.out.find("paged_entity"), std::string::npos) << c.name << ": also on the terminal";
-        // Colours as for the terminal the pager shows them on.
-        if (c.terminal) EXPECT_NE(got.find("\x1b["), std::string::npos) << c.name;
+        // Colours as for the terminal the pager shows them on (none for a dumb one).
+        if (c.terminal && std::string(c.name).find("dumb") == std::string::npos) EXPECT_NE(got.find("\x1b["), std::string::npos) << c.name;
     }
+}
+
+// A pager the reader quits before the end (less's 'q') ends the run as a
+// success: no message, status 0, not a death by a broken pipe.
+TEST(HuecatUse, QuittingThePagerIsNoFailure) {
+    const std::string folder = scratch() + "quit/";
+    std::filesystem::create_directories(folder);
+    const std::string pager = folder + "quick.sh";
+    const std::string seen = folder + "seen.txt";
+    writeFile(pager, "#!/bin/sh\nhead -c 100 > " + seen + "\n");
+    chmod(pager.c_str(), 0755);
+    std::string big;
+    while (big.size() < (4u << 20)) big += "entity paged_entity is end;\n";
+    const std::string file = writeTemp("quit.vhd", big);
+    Launch launch({file});
+    launch.env = {{"HUECAT_PAGER", pager.c_str()}, {"TERM", "xterm"}};
+    const ProcessResult run = huecatOnTerminal(launch);
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(run.out, "") << "nothing said on the terminal";
+    EXPECT_NE(slurp(seen).find("paged_entity"), std::string::npos);
+}
+
+// A UTF-8 byte-order mark that starts a file is no text: line 1 is
+// scanned after it (C#'s #region there is a directive), the token dump
+// shows it as a Plain token with the offsets after it unchanged, and the
+// terminal and the page show nothing of it.
+TEST(HuecatUse, ByteOrderMarkIsNotScanned) {
+    const std::string bom = "\xEF\xBB\xBF";
+    const std::string text = "#region Fields\nclass C { }\n#endregion\n";
+    const std::string marked = writeTemp("bom.cs", bom + text);
+    const std::string plain = writeTemp("plain.cs", text);
+    const ProcessResult tokens = huecat({"-f", "tokens", marked});
+    EXPECT_EQ(tokens.status, 0) << tokens.err;
+    EXPECT_EQ(tokens.out.substr(0, tokens.out.find('\n')),
+              "{\"line\":1,\"start\":0,\"end\":3,\"class\":0,\"state\":2,\"result\":0,\"text\":\"\\u00ef\\u00bb\\u00bf\"}");
+    EXPECT_NE(tokens.out.find("{\"line\":1,\"start\":3,\"end\":17,\"class\":1,"), std::string::npos) << tokens.out;
+    // Every other token as without the mark.
+    const std::string rest = tokens.out.substr(tokens.out.find("\"line\":2"));
+    const std::string unmarked = huecat({"-f", "tokens", plain}).out;
+    EXPECT_EQ(rest, unmarked.substr(unmarked.find("\"line\":2"))) << tokens.out;
+    for (const char* format : {"ansi", "html"}) {
+        const ProcessResult shown = huecat({"--color", "always", "-f", format, marked});
+        EXPECT_EQ(shown.status, 0) << shown.err;
+        EXPECT_EQ(shown.out.find(bom), std::string::npos) << format;
+        const std::string without = huecat({"--color", "always", "-f", format, plain}).out;
+        if (std::string(format) == "ansi") EXPECT_EQ(shown.out, without);
+    }
+    // Only at the start of a text: the same bytes on line 2 are text.
+    const ProcessResult later = huecat({"-f", "tokens", writeTemp("later.cs", "x\n" + bom + "#region\n")});
+    EXPECT_EQ(later.out.find("\"class\":1,"), std::string::npos) << later.out;
 }
 
 // Token records of the lines of `dump` whose line number `wanted` takes.
@@ -512,6 +576,25 @@ TEST(HuecatUse, ConfigurationFile) {
         EXPECT_EQ(failed.err, "huecat: " + path + ": " + b.message + "\n");
         EXPECT_EQ(run({"--no-config"}, path).status, 0) << "--no-config ignores it";
     }
+    // A value the file gives that turns out bad later is reported with the
+    // file and line it came from; the same value typed again on the command
+    // line takes its place.
+    const Bad values[] = {
+        {"-n\n--theme nosuch\n", ": line 2: --theme nosuch: No such file or directory"},
+        {"-l klingon\n", ": line 1: -l: unknown language 'klingon'"},
+        {"\n\n--map-syntax *.vhd:cobol\n", ": line 3: --map-syntax *.vhd: unknown language 'cobol'"},
+        {"--keywords /no/such/words\n", ": line 1: --keywords /no/such/words: No such file or directory"},
+        {"--plugin nosuchhue\n", ": line 1: --plugin: unknown plug-in 'nosuchhue'"},
+        {"--theme nosuch\n--save-theme /no/such/folder/t\n", ": line 1: --theme nosuch"},
+    };
+    for (const Bad& b : values) {
+        const std::string path = writeTemp("bad_value_config", b.text);
+        const ProcessResult failed = run({}, path);
+        EXPECT_EQ(failed.status, 2) << b.text;
+        EXPECT_NE(failed.err.find(path + b.message), std::string::npos) << b.text << failed.err;
+    }
+    const std::string typed = writeTemp("typed_config", "--theme nosuch\n-l klingon\n");
+    EXPECT_EQ(run({"--theme", "light", "-l", "vhdl"}, typed).status, 0);
     // Where it is looked for.
     const struct {
         std::vector<std::pair<std::string, const char*>> env;

@@ -52,6 +52,34 @@ struct Fixture {
 const std::vector<std::string> pages = {"counter.vhd", "lib/aging.sqr", "lib/deep/Stock.cs", "lib/deep/cart.php",
                                         "lib/ring.pas", "web/script"};
 
+// --map-syntax globs with a '/' match a file's path under the PATH given,
+// as the user sees the tree (and still the whole path).
+TEST(Tree, MappedNamesMatchPathsUnderEachPath) {
+    Fixture fixture;
+    fs::create_directories(fixture.src + "/sub");
+    writeFile(fixture.src + "/sub/totals.inc", "begin-procedure totals\nend-procedure\n");
+    writeFile(fixture.src + "/top.inc", "begin-procedure top\nend-procedure\n");
+    const struct {
+        const char* glob;
+        bool sub, top;  // which .inc files become pages
+    } cases[] = {
+        {"sub/*.inc:sqr", true, false},
+        {"*.inc:sqr", true, true},
+        {"*/sub/*.inc:sqr", true, false},
+        {"top.inc:sqr", false, true},
+        {"other/*.inc:sqr", false, false},
+    };
+    for (const auto& c : cases) {
+        const std::string out = fixture.root + "mapped/";
+        fs::remove_all(out);
+        const ProcessResult run = huecat({"-d", out, "--map-syntax", c.glob, fixture.src});
+        EXPECT_EQ(run.status, 2) << c.glob << ": " << run.err;  // the fixture's binary file
+        EXPECT_NE(run.err.find(", 1 failed"), std::string::npos) << c.glob << ": " << run.err;
+        EXPECT_EQ(fs::exists(out + "sub/totals.inc.html"), c.sub) << c.glob;
+        EXPECT_EQ(fs::exists(out + "top.inc.html"), c.top) << c.glob;
+    }
+}
+
 TEST(Tree, EveryFileALanguageTakesBecomesAPage) {
     const Fixture tree;
     const std::string out = tree.root + "site";

@@ -200,7 +200,7 @@ ProcessResult huecat(const Launch& run) {
                                                       : writeTemp("huecat.in", run.input);
     const pid_t pid = fork();
     if (pid == 0) {
-        if (!freopen(inPath.c_str(), "rb", stdin) || !freopen(outPath.c_str(), "wb", stdout) ||
+        if (!freopen(inPath.c_str(), "rb", stdin) || !freopen(outPath.c_str(), run.appendOut ? "ab" : "wb", stdout) ||
             !freopen(errPath.c_str(), "wb", stderr))
             _exit(127);
         execRun(run);

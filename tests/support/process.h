@@ -38,6 +38,7 @@ struct Launch {
     std::string inputFile;                                 // standard input read from this file instead
     std::vector<std::pair<std::string, const char*>> env;  // null value: removed
     std::string out;                                       // standard output path (else captured)
+    bool appendOut = false;                                // `out` opened to append, as by '>>'
     std::string cwd;
     std::string program = huecatPath();
     bool unprivileged = false;  // run as an ordinary user, so that file modes apply
