@@ -11,6 +11,7 @@ would break every lexer of pygmentize and Sphinx. libhue is looked for and
 loaded when a lexer first scans.
 """
 
+import logging
 import os
 import re
 import threading
@@ -19,10 +20,13 @@ from itertools import chain, compress
 from operator import add, is_not, itemgetter, ne
 
 from pygments.filter import apply_filters
+from pygments.filters import RaiseOnErrorTokenFilter
 from pygments.lexer import Lexer
 from pygments.token import Comment, Keyword, Name, Number, Operator, Punctuation, String, Text
+from pygments.util import OptionError, guess_decode
 
-__all__ = ["SqrLexer", "VhdlLexer", "PascalLexer", "PhpLexer", "CSharpLexer", "TOKEN_TYPES", "HueKeywordWarning"]
+__all__ = ["SqrLexer", "VhdlLexer", "PascalLexer", "PhpLexer", "CSharpLexer", "TOKEN_TYPES", "HueKeywordWarning",
+           "HueLibraryWarning"]
 
 # The host's classes, the same in every language.
 _HOST = {
@@ -100,37 +104,116 @@ class HueKeywordWarning(UserWarning):
     """Custom keywords a scanner drops or cannot match."""
 
 
+class HueLibraryWarning(UserWarning):
+    """libhue or a language's plug-in could not be loaded: text is shown
+    uncoloured."""
+
+
+_said = set()
+
+
+def _warn_once(message, category):
+    """Says `message` once a process: through the logger of the tool that
+    runs the lexer when that tool has set its logging up, so that it counts
+    as the tool's own warning (sphinx-build -W, mkdocs build --strict);
+    elsewhere (pygmentize, a script) as a Python warning."""
+    if message in _said:
+        return
+    _said.add(message)
+    if logging.getLogger("sphinx").handlers:
+        from sphinx.util import logging as sphinx_logging  # the records Sphinx's handlers expect
+
+        sphinx_logging.getLogger(__name__).warning(message, type="hue_pygments", subtype="library")
+    elif logging.getLogger("mkdocs").handlers:
+        logging.getLogger("mkdocs.plugins." + __name__).warning(message)
+    else:
+        warnings.warn(message, category, stacklevel=4)
+
+
+# The scanners' blanks (space, tab, line feed, vertical tab, form feed,
+# carriage return): a keyword holding one, or a NUL, or none at all can
+# never be matched, as the scanners end a word at a blank and a line at NUL.
+_BLANKS = " \t\n\v\f\r"
+_SPLIT = re.compile(r"[ \t\n\v\f\r,]+")
+
+
+def _check_words(words, source):
+    for word in words:
+        if not word:
+            why = "is empty"
+        elif "\0" in word:
+            why = "holds a NUL"
+        elif any(c in _BLANKS for c in word):
+            why = "holds a blank"
+        else:
+            continue
+        raise OptionError("hue-pygments: custom keyword %r (%s) %s and can never match" % (word, source, why))
+    return words
+
+
 def _read_keywords(path):
     # One word a line, blanks around it ignored, as huecat --keywords reads.
-    with open(path, "rb") as f:
-        data = f.read()
+    try:
+        with open(path, "rb") as f:
+            data = f.read()
+    except OSError as error:
+        raise OptionError("hue-pygments: keywordsfile: %s" % error) from error
     if b"\0" in data:
-        raise ValueError("%s: contains a NUL byte (not text)" % path)
+        raise OptionError("hue-pygments: keywordsfile %s contains a NUL byte (not text)" % path)
     text = data.decode("utf-8", "surrogateescape")
-    return [w for w in (line.strip(" \t") for line in re.split(r"\r\n|\r|\n", text)) if w]
+    return _check_words([w for w in (line.strip(" \t") for line in re.split(r"\r\n|\r|\n", text)) if w],
+                        "keywordsfile %s" % path)
+
+
+def _keyword_words(value):
+    """The `keywords` option: a list of words, or a string of words split at
+    blanks and commas (as -O keywords="a b" or -P keywords=a,b give it)."""
+    if isinstance(value, str):
+        return _check_words([w for w in _SPLIT.split(value) if w], "keywords")
+    if isinstance(value, (bytes, os.PathLike)) or not hasattr(value, "__iter__"):
+        raise OptionError("hue-pygments: keywords takes a list of words or a string of them, not %r; a file of "
+                          "words is the keywordsfile option" % (value,))
+    words = list(value)
+    for word in words:
+        if not isinstance(word, str):
+            raise OptionError("hue-pygments: keywords: %r is not a str" % (word,))
+    return _check_words(words, "keywords")
 
 
 class _HueLexer(Lexer):
     """A hue scanner as a Pygments lexer. Options besides Pygments' own:
 
-    ``keywords``: custom keywords, a list of words or the name of a file
-    with one word a line. The scanner's limits apply (how many it keeps,
-    how long a word it matches); what it drops is warned of once
-    (HueKeywordWarning) and kept in ``keyword_report`` as (kept, dropped,
-    too_long).
+    ``keywords``: custom keywords, a list of words or a string of words
+    separated by blanks or commas. ``keywordsfile``: the name of a file of
+    custom keywords, one word a line (as huecat --keywords reads it); its
+    words come before those of ``keywords`` when both are given. A word
+    that can never match (empty, holding a blank or a NUL) is an
+    OptionError. The scanner's limits apply (how many it keeps, how long a
+    word it matches); what it drops is warned of once (HueKeywordWarning)
+    and kept in ``keyword_report`` as (kept, dropped, too_long).
+
+    When libhue or the language's plug-in cannot be loaded, the text comes
+    back as Text, said once as a warning (HueLibraryWarning, or a warning of
+    Sphinx or MkDocs when they run the lexer); under a ``raiseonerror``
+    filter (Sphinx's highlighter adds one) the filter's exception is raised
+    instead, so that the tool shows the block as plain text its own way.
     """
 
     hue_language = None  # libhue's name of the language
 
     def __init__(self, **options):
         Lexer.__init__(self, **options)
-        keywords = options.get("keywords")
-        if isinstance(keywords, (str, os.PathLike)):
-            self.keyword_source = os.fspath(keywords)
-            keywords = _read_keywords(keywords)
-        elif keywords is not None:
-            keywords = [str(w) for w in keywords]
-            self.keyword_source = "the keywords option"
+        keywords, sources = None, []
+        path = options.get("keywordsfile")
+        if path is not None:
+            if not isinstance(path, (str, os.PathLike)):
+                raise OptionError("hue-pygments: keywordsfile takes a file name, not %r" % (path,))
+            keywords = _read_keywords(path)
+            sources.append(os.fspath(path))
+        if options.get("keywords") is not None:
+            keywords = (keywords or []) + _keyword_words(options["keywords"])
+            sources.append("the keywords option")
+        self.keyword_source = " and ".join(sources) or None
         self.keywords = keywords
         self.keyword_report = None
         self._pool = []
@@ -177,12 +260,42 @@ class _HueLexer(Lexer):
         finally:
             self._pool.append(scanner)
 
+    def _unavailable(self, exception=None):
+        """None when libhue and the language's plug-in are loaded (loading
+        them when they are not yet). Else the message saying so, warned of
+        once, or raised as `exception` when one is given."""
+        from . import _native
+
+        try:
+            _native.language(self.hue_language)
+            return None
+        except _native.HueLibraryError as error:
+            detail = str(error)
+            if detail.startswith("hue-pygments: "):
+                detail = detail[len("hue-pygments: "):]
+            message = "hue-pygments: %s is shown uncoloured: %s" % (self.name, detail)
+        _warn_once(message, HueLibraryWarning)
+        if exception is not None:
+            raise exception(message)
+        return message
+
     def get_tokens_unprocessed(self, text):
         """(index, tokentype, value) for every token, index in characters.
         Tokens cover the text in order; what lies between the scanner's
-        tokens (line breaks) is Text."""
+        tokens (line breaks) is Text. A byte-order mark at the start is a
+        Text token of its own and the rest is scanned as the text it
+        starts."""
         from . import _native
 
+        base = 0
+        if text.startswith("\ufeff"):
+            yield 0, Text, "\ufeff"
+            base = 1
+            text = text[1:]
+        if self._unavailable() is not None:
+            if text:
+                yield base, Text, text
+            return
         data, offsets, lengths, classes = self._scan(text)
         types = self._types
         pos = 0
@@ -190,9 +303,9 @@ class _HueLexer(Lexer):
             # ASCII: bytes are characters.
             for start, length, number in zip(offsets, lengths, classes):
                 if start > pos:
-                    yield pos, Text, text[pos:start]
+                    yield base + pos, Text, text[pos:start]
                 pos = start + length
-                yield start, types[number], text[start:pos]
+                yield base + start, types[number], text[start:pos]
         else:
             # A character belongs to the token holding its first byte; a
             # token holding none (the rest of a character split by the
@@ -201,21 +314,29 @@ class _HueLexer(Lexer):
             for start, length, number in zip(offsets, lengths, classes):
                 first = at[start]
                 if first > pos:
-                    yield pos, Text, text[pos:first]
+                    yield base + pos, Text, text[pos:first]
                 end = at[start + length]
                 if end > first:
                     pos = end
-                    yield first, types[number], text[first:end]
+                    yield base + first, types[number], text[first:end]
         if pos < len(text):
-            yield pos, Text, text[pos:]
+            yield base + pos, Text, text[pos:]
 
     def get_tokens(self, text, unfiltered=False):
         """(tokentype, value) for every token, as Lexer.get_tokens gives them
-        (the same options: stripnl, stripall, ensurenl, tabsize), built a
-        block of tokens at a time without a Python step per token.
-        Neighbouring tokens of one type come as one."""
+        (the same options: encoding, stripnl, stripall, ensurenl, tabsize),
+        built a block of tokens at a time without a Python step per token.
+        Neighbouring tokens of one type come as one. A byte-order mark at
+        the start is dropped, from bytes as from str."""
         if not isinstance(text, str):
-            return Lexer.get_tokens(self, text, unfiltered)  # bytes: Pygments decodes them
+            # Decoded as Lexer.get_tokens decodes them, except that a BOM
+            # left by the guess (UTF-8 first) is dropped below too.
+            if self.encoding == "guess":
+                text, _ = guess_decode(text)
+            elif self.encoding == "chardet":
+                return Lexer.get_tokens(self, text, unfiltered)
+            else:
+                text = text.decode(self.encoding)
         if text.startswith("\ufeff"):
             text = text[1:]
         text = text.replace("\r\n", "\n").replace("\r", "\n")
@@ -227,8 +348,13 @@ class _HueLexer(Lexer):
             text = text.expandtabs(self.tabsize)
         if self.ensurenl and not text.endswith("\n"):
             text += "\n"
-        c_part = _c_part()
-        stream = iter(self._c_tokens(c_part, text)) if c_part else chain.from_iterable(self._blocks(text))
+        raising = None if unfiltered else next(
+            (f.exception for f in self.filters if isinstance(f, RaiseOnErrorTokenFilter)), None)
+        if self._unavailable(raising) is not None:
+            stream = iter([(Text, text)] if text else [])
+        else:
+            c_part = _c_part()
+            stream = iter(self._c_tokens(c_part, text)) if c_part else chain.from_iterable(self._blocks(text))
         if not unfiltered:
             stream = apply_filters(stream, self.filters, self)
         return stream
@@ -317,9 +443,43 @@ class VhdlLexer(_HueLexer):
     hue_language = "vhdl"
 
 
-_PASCAL = re.compile(
-    r"^\s*(program|unit|library)\s+[A-Za-z_][\w.]*\s*;|^\s*\{\$mode\b|^\s*uses\b|^\s*begin\b|\bend\.\s*$",
+# Pascal beyond doubt, for guessing (pygments.lexers.guess_lexer, MkDocs'
+# unlabelled blocks, a .pp file): a Free Pascal {$mode ...} directive, or a
+# program, unit or library heading as the first thing in the text (after
+# blanks, comments and directives) with the lines a Pascal text of that kind
+# holds. A `begin` or an `end.` alone says nothing: Ruby, SQL, Verilog,
+# Erlang, Ada, VHDL and English have them too, and VHDL starts with
+# `library x;` and has `begin` lines.
+_PASCAL_MODE = re.compile(
+    r"^[ \t]*\{\$mode[ \t]+(?:fpc|objfpc|delphi|delphiunicode|tp|macpas|iso|extendedpascal)[ \t]*\}",
     re.IGNORECASE | re.MULTILINE)
+_PASCAL_TRIVIA = re.compile(r"\s+|\{[^}]*\}|\(\*.*?\*\)|//[^\n]*", re.DOTALL)
+_PASCAL_HEADING = re.compile(
+    r"(program|unit|library)\s+[A-Za-z_]\w*(?:\.[A-Za-z_]\w*)*\s*(?:\([\w\s,]*\))?\s*;", re.IGNORECASE)
+_PASCAL_LINES = {
+    # Lines that start with these words, and the kind of text they make
+    # Pascal of. `end.` ends every program, unit and library.
+    "interface": ("unit",), "implementation": ("unit",), "uses": ("program", "unit", "library"),
+    "exports": ("library",), "begin": ("program",), "end.": ("program", "unit", "library"),
+}
+_PASCAL_LINE = re.compile(r"^[ \t]*(interface|implementation|uses|exports|begin|end\.)(?![\w.])",
+                          re.IGNORECASE | re.MULTILINE)
+
+
+def _pascal_beyond_doubt(text):
+    if _PASCAL_MODE.search(text):
+        return True
+    pos = 0
+    while True:
+        trivia = _PASCAL_TRIVIA.match(text, pos)
+        if trivia is None:
+            break
+        pos = trivia.end()
+    heading = _PASCAL_HEADING.match(text, pos)
+    if heading is None:
+        return False
+    kind = heading.group(1).lower()
+    return any(kind in _PASCAL_LINES[m.group(1).lower()] for m in _PASCAL_LINE.finditer(text, heading.end()))
 
 
 class PascalLexer(_HueLexer):
@@ -335,7 +495,7 @@ class PascalLexer(_HueLexer):
     priority = -0.5  # below Puppet's when a .pp file is chosen without its text
 
     def analyse_text(text):
-        return 0.9 if _PASCAL.search(text[:20000]) else 0.0
+        return 0.9 if _pascal_beyond_doubt(text[:20000]) else 0.0
 
 
 class PhpLexer(_HueLexer):

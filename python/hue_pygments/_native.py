@@ -116,11 +116,11 @@ def load():
                 continue
             _lib = lib
             return lib
+        inside = os.path.join(os.path.dirname(os.path.abspath(__file__)), "native")
         raise HueLibraryError(
-            "hue-pygments: libhue (%s) was not found. Install it with cmake --install (then set HUE_PREFIX to "
-            "the prefix, or put its bin/ on PATH), place it and the plug-ins in %s, or set HUE_LIBRARY to its "
-            "path. Looked at:\n  %s" % (SONAME, os.path.join(os.path.dirname(os.path.abspath(__file__)), "native"),
-                                       "\n  ".join(tried)))
+            "hue-pygments: libhue (%s) was not found. Install libhue: the hue Debian package, or cmake --install "
+            "of a hue build (then set HUE_PREFIX to its prefix, or put its bin/ on PATH); or place it and the "
+            "plug-ins in %s; or set HUE_LIBRARY to its path. Looked at:\n  %s" % (SONAME, inside, "\n  ".join(tried)))
 
 
 def scan_text_address():

@@ -1,13 +1,15 @@
 """hue-pygments through the real tools: pygmentize, Sphinx, MkDocs, each
 token checked against huecat's classes for the same text.
 
-  python3 check.py HUECAT WORK_DIR [tokens]
+  python3 check.py HUECAT WORK_DIR [tokens | nolib]
 
 run by tests/pygments/run.sh with the venv's python3 (hue-pygments
 installed, libhue found through HUE_PREFIX). get_tokens builds its list in C
 (hue_pygments._tokens), which must be built, or with HUE_PYGMENTS_CTYPES=1
 in Python over ctypes; `tokens` runs only the checks of the tokens, not the
-tools. Prints each failure and exits 1 when there was any.
+tools. `nolib` runs, with no libhue to be found, Sphinx and MkDocs on pages
+with hue blocks and with unlabelled blocks of other languages. Prints each
+failure and exits 1 when there was any.
 """
 
 import html.parser
@@ -20,9 +22,9 @@ import sys
 import warnings
 
 import pygments
-from pygments.lexers import get_lexer_by_name
-from pygments.token import Error, STANDARD_TYPES, string_to_tokentype
-from pygments.util import guess_decode
+from pygments.lexers import get_lexer_by_name, guess_lexer
+from pygments.token import Comment, Error, STANDARD_TYPES, Text, string_to_tokentype
+from pygments.util import OptionError, guess_decode
 
 import hue_pygments
 
@@ -158,6 +160,89 @@ def check_table():
                 fail("%s: class %d is an Error token" % (language, number))
 
 
+# ---- guessing: analyse_text ------------------------------------------------
+
+# Text of other languages, each with what a loose test for Pascal takes: a
+# line starting with `begin` or a line ending in `end.`.
+NOT_HUE = [
+    ("Ruby", "require 'json'\n\nbegin\n  data = JSON.parse(File.read(path))\nrescue JSON::ParserError => e\n"
+             "  warn e.message\nend\n"),
+    ("SQL", "CREATE PROCEDURE bump()\nBEGIN\n  UPDATE counters SET n = n + 1;\nEND;\n"),
+    ("PL/SQL", "declare\n  n number := 0;\nbegin\n  n := n + 1;\n  dbms_output.put_line(n);\nend;\n/\n"),
+    ("Verilog", "module blink(input clk, output reg led);\n  always @(posedge clk)\n  begin\n    led <= ~led;\n"
+                "  end\nendmodule\n"),
+    ("Erlang", "-module(area).\n-export([area/1]).\n\narea({square, S}) ->\n    case S of\n        0 -> zero;\n"
+               "        _ -> S * S\n    end.\n"),
+    ("Ada", "with Ada.Text_IO; use Ada.Text_IO;\n\nprocedure Hello is\nbegin\n   Put_Line (\"Hello\");\n"
+            "end Hello;\n"),
+    ("VHDL", "library ieee;\nuse ieee.std_logic_1164.all;\n\nentity inv is\n  port (a : in std_logic; y : out "
+             "std_logic);\nend inv;\n\narchitecture rtl of inv is\nbegin\n  y <= not a;\nend rtl;\n"),
+    ("Modula-2", "MODULE Hello;\nFROM InOut IMPORT WriteString;\nBEGIN\n  WriteString(\"Hello\")\nEND Hello.\n"),
+    ("Python", "import time\n\nbegin = time.monotonic()\nrun()\nprint(time.monotonic() - begin)\n"),
+    ("C", "#include <time.h>\n\nint main(void)\n{\n    clock_t begin, end;\n    begin = clock();\n    work();\n"
+          "    end = clock();\n    return (int)(end - begin);\n}\n"),
+    ("Java", "public class Timer {\n    // Times main from start to end.\n    public static void main(String[] args) "
+             "{\n        long begin = System.nanoTime();\n        System.out.println(System.nanoTime() - begin);\n"
+             "    }\n}\n"),
+    ("JavaScript", "let begin;\nbegin = Date.now();\nrender();\nconsole.log(`took ${Date.now() - begin} ms`);\n"),
+    ("Go", "package main\n\nimport (\n\t\"fmt\"\n\t\"time\"\n)\n\nfunc main() {\n\tbegin := time.Now()\n"
+           "\tfmt.Println(time.Since(begin))\n}\n"),
+    ("Rust", "use std::time::Instant;\n\n/// Prints the time from begin to end.\nfn main() {\n    let begin = "
+             "Instant::now();\n    println!(\"{:?}\", begin.elapsed());\n}\n"),
+    ("shell", "#!/bin/sh\nbegin() {\n  echo \"start: $1\"\n}\nbegin build\nexit 0\n"),
+    ("Lua", "-- Seconds that t takes, start to end.\nlocal function span(t)\n  local begin = os.clock()\n  t()\n"
+            "  return os.clock() - begin\nend\n\nprint(span(work))\n"),
+    ("Haskell", "module Main where\n\nmain :: IO ()\nmain = do\n  begin <- getCurrentTime\n  print begin\n"),
+    ("HTML", "<!DOCTYPE html>\n<html>\n<body>\n<p>And so the story closes.\nThat is the end.\n</p>\n</body>\n"
+             "</html>\n"),
+    ("YAML", "schedule:\n  begin: 2024-01-01\n  end: 2024-12-31\nowner: ops\n"),
+    ("English", "We walked home through the rain and did not speak.\nThat is the end.\n"),
+]
+# Pascal beyond doubt: a heading with the lines its kind of text holds, or
+# a Free Pascal mode directive.
+PASCAL = [
+    ("program", "program Hello;\n\nuses SysUtils;\n\nbegin\n  WriteLn('Hello, ', ParamStr(1));\nend.\n"),
+    ("program with parameters, after a comment",
+     "(* copies input to output *)\nprogram Copy(input, output);\nvar c: char;\nbegin\n  while not eof do\n"
+     "  begin\n    read(c);\n    write(c)\n  end\nend.\n"),
+    ("unit after directives", "{$mode objfpc}{$H+}\nunit Shapes;\n\ninterface\n\ntype\n  TShape = class\n  end;"
+                              "\n\nimplementation\n\nend.\n"),
+    ("library", "library Calc;\n\nuses Math;\n\nfunction Twice(X: Integer): Integer; cdecl;\nbegin\n"
+                "  Result := 2 * X;\nend;\n\nexports Twice;\n\nbegin\nend.\n"),
+    ("mode directive", "{$mode delphi}\nprocedure Greet(const Name: string);\nbegin\n  WriteLn('Hello, ', Name);"
+                       "\nend;\n"),
+]
+HUE_LEXERS = [hue_pygments.SqrLexer, hue_pygments.VhdlLexer, hue_pygments.PascalLexer, hue_pygments.PhpLexer,
+              hue_pygments.CSharpLexer]
+
+
+def check_guess():
+    """pygments.lexers.guess_lexer, as MkDocs uses it for a block that names
+    no language: text of other languages is claimed by no hue lexer (each
+    answers 0 from analyse_text) and none is guessed; Pascal beyond doubt is
+    still guessed as hue-pascal. Run first: guessing must load no native
+    code."""
+    native = ("hue_pygments._native", "hue_pygments._tokens")
+    loaded = [m for m in native if m in sys.modules]
+    cases = [(label, text, None) for label, text in NOT_HUE]
+    cases += [(label, text, "pascal") for label, text in PASCAL]
+    for language, example in EXAMPLES.items():
+        with open(os.path.join(ROOT, "examples", example), encoding="utf-8") as f:
+            cases.append((example, f.read(), language))
+    for label, text, language in cases:
+        claims = ["%s %.2f" % (c.name, c.analyse_text(text)) for c in HUE_LEXERS
+                  if c.hue_language != language and c.analyse_text(text) > 0]
+        guessed = guess_lexer(text)
+        own = getattr(guessed, "hue_language", None)
+        if claims or own not in (None, language):
+            fail("guessing %s: guessed as %s; claimed by %s" % (label, guessed.name, ", ".join(claims) or "none"))
+        elif language == "pascal" and own != "pascal":
+            fail("guessing %s: guessed as %s, not as hue-pascal" % (label, guessed.name))
+    now = [m for m in native if m in sys.modules and m not in loaded]
+    if now:
+        fail("guessing imported %s" % ", ".join(now))
+
+
 # ---- texts: each example, and the same with the hard characters -------------
 
 def variants(raw):
@@ -192,23 +277,77 @@ def check_files():
         check_tokens(example + " raw CR, CRLF, lone surrogates", language, text, raw=True)
 
 
+def check_bom():
+    """A UTF-8 byte-order mark before C# whose first line is #region: the
+    mark is no text to scan (#region stays Comment.Preproc), nothing or a
+    Text token of its own, and the rest comes out as it does without it,
+    whether str or bytes (decoded by guess, as by default, or by name) are
+    given, through get_tokens or get_tokens_unprocessed."""
+    text = "#region Stock\npublic class Item {\n    int count = 0;\n}\n#endregion\n"
+    marked = "\ufeff" + text
+    lexer = get_lexer_by_name("hue-csharp", stripnl=False, ensurenl=False)
+    by_name = get_lexer_by_name("hue-csharp", stripnl=False, ensurenl=False, encoding="utf-8")
+    def characters(tokens):
+        return [(t, ch) for t, v in tokens for ch in v]
+
+    expected = characters(lexer.get_tokens(text))
+    if expected[0][0] is not Comment.Preproc:
+        fail("BOM: #region on the first line is %r, not Comment.Preproc" % (expected[0],))
+    for label, tokens in (("get_tokens(str)", lambda: lexer.get_tokens(marked)),
+                          ("get_tokens(bytes), encoding guessed", lambda: lexer.get_tokens(marked.encode())),
+                          ("get_tokens(bytes), encoding utf-8", lambda: by_name.get_tokens(marked.encode()))):
+        got = characters(tokens())
+        if got != expected:
+            fail("BOM, %s: %r, %r expected" % (label, got[:3], expected[:3]))
+    expected = [(i + 1, t, v) for i, t, v in lexer.get_tokens_unprocessed(text)]
+    got = list(lexer.get_tokens_unprocessed(marked))
+    if got[:1] == [(0, Text, "\ufeff")]:
+        got = got[1:]
+    if got != expected:
+        fail("BOM, get_tokens_unprocessed: %r, %r expected" % (got[:3], expected[:3]))
+
+
 def check_keywords():
     folder = os.path.join(ROOT, "tests", "golden", "reporthue")
     keywords = os.path.join(folder, "custom_words.sqr.keywords")
     with open(os.path.join(folder, "custom_words.sqr"), encoding="utf-8") as f:
         text = f.read()
     words = [w.strip() for w in open(keywords, encoding="utf-8") if w.strip()]
-    for label, option in (("file", keywords), ("list", words)):
-        lexer = get_lexer_by_name("sqr", stripnl=False, ensurenl=False, keywords=option)
-        check_tokens("custom_words.sqr, keywords as a " + label, "sqr", text, lexer, keywords)
+    # The same words, from a file or as words: the tokens huecat gives with
+    # the file.
+    for label, options in (("keywordsfile", {"keywordsfile": keywords}),
+                           ("keywords, a list", {"keywords": words}),
+                           ("keywords, a string of words and blanks", {"keywords": "  ".join(words) + "\n"}),
+                           ("keywords, a string of words and commas", {"keywords": ",".join(words)}),
+                           ("keywordsfile and keywords", {"keywordsfile": keywords, "keywords": words[:1]})):
+        lexer = get_lexer_by_name("sqr", stripnl=False, ensurenl=False, **options)
+        check_tokens("custom_words.sqr, " + label, "sqr", text, lexer, keywords)
         if "Token.Name.Builtin" not in {str(t) for t, _ in lexer.get_tokens(text)}:
-            fail("keywords as a %s: no custom keyword coloured" % label)
+            fail("%s: no custom keyword coloured" % label)
+    # Words that can never match, refused by name.
+    blank_file = os.path.join(WORK, "blank.keywords")
+    with open(blank_file, "w") as f:
+        f.write("vendor-total\n\n  two words  \n")
+    for label, options, word in (("an empty word", {"keywords": ["vendor-total", ""]}, ""),
+                                 ("a blank", {"keywords": ["two words"]}, "two words"),
+                                 ("a tab", {"keywords": ["tab\tinside"]}, "tab\tinside"),
+                                 ("a line break", {"keywords": ["line\nbreak"]}, "line\nbreak"),
+                                 ("a NUL", {"keywords": ["nul\0inside"]}, "nul\0inside"),
+                                 ("a NUL in a string of words", {"keywords": "grand nul\0inside"}, "nul\0inside"),
+                                 ("a blank inside a line of the file", {"keywordsfile": blank_file}, "two words")):
+        try:
+            get_lexer_by_name("sqr", **options)
+        except (OptionError, ValueError) as error:
+            if repr(word) not in str(error):
+                fail("keywords with %s: the message does not name %r: %s" % (label, word, error))
+        else:
+            fail("keywords with %s: accepted" % label)
     # Past the limits: the same counts huecat warns of, as a warning.
     many = os.path.join(WORK, "many.keywords")
     with open(many, "w") as f:
         f.write("\n".join(["word%04d" % i for i in range(1500)] + ["x" * 300]) + "\n")
     for language in ("sqr", "csharp"):
-        lexer = get_lexer_by_name(ALIAS[language], keywords=many)
+        lexer = get_lexer_by_name(ALIAS[language], keywordsfile=many)
         with warnings.catch_warnings(record=True) as caught:
             warnings.simplefilter("always")
             list(lexer.get_tokens("begin-program\n"))
@@ -373,6 +512,18 @@ def check_pygmentize():
         run = subprocess.run([python, "-m", "pygments", "-N", file_name], capture_output=True, text=True)
         if run.stdout.strip() != alias:
             fail("pygmentize -N %s: %r, %r expected" % (file_name, run.stdout.strip(), alias))
+    # Custom keywords from the command line: words in -O (blanks) or -P
+    # (commas), a file in keywordsfile; the same page from each.
+    folder = os.path.join(ROOT, "tests", "golden", "reporthue")
+    custom = os.path.join(folder, "custom_words.sqr")
+    pages = {}
+    for option in (["-O", "keywords=vendor-total Grand-Total"], ["-P", "keywords=vendor-total,Grand-Total"],
+                   ["-O", "keywordsfile=" + os.path.join(folder, "custom_words.sqr.keywords")]):
+        run = subprocess.run([python, "-m", "pygments", "-l", "sqr", "-f", "html"] + option + [custom],
+                             capture_output=True, text=True)
+        pages[" ".join(option)] = run.stdout if run.returncode == 0 else "failed: " + run.stderr
+    if len(set(pages.values())) != 1 or '<span class="nb">vendor-total' not in next(iter(pages.values())):
+        fail("pygmentize with custom keywords: %r" % {k: v[:300] for k, v in pages.items()})
     run = subprocess.run([python, "-m", "pygments", "-L", "lexers"], capture_output=True, text=True)
     for line in ("* sqr, hue-sqr:", "SQR (filenames *.sqr, *.sqc, *.sqh)", "* hue-vhdl:", "* hue-pascal:",
                  "Pascal (hue) (filenames *.lpr, *.pp)", "* hue-php:", "* hue-csharp:"):
@@ -416,10 +567,106 @@ def check_mkdocs():
                ["sqr", "vhdl", "pascal", "php", "csharp"], 5)
 
 
+# ---- no libhue to be found ---------------------------------------------------
+
+LIBHUE_MESSAGE = ("is shown uncoloured", "libhue (libhue.so.1) was not found", "Install libhue", "HUE_PREFIX")
+CRASHED = ("Traceback", "Exception occurred")
+
+
+def say_run(run):
+    return "exit %d: %s%s" % (run.returncode, run.stdout[-1500:], run.stderr[-1500:])
+
+
+def plain_and_coloured(name, page, plain, coloured):
+    """The blocks of `page` whose text holds `plain` carry no span with a
+    class; those whose text holds `coloured` do."""
+    with open(page, encoding="utf-8") as f:
+        parser = Blocks()
+        parser.feed(f.read())
+    for marker, want_plain in ((plain, True), (coloured, False)):
+        found = [css for _, text, css in parser.blocks if marker in text]
+        if not found:
+            fail("%s: no block holds %r" % (name, marker))
+        elif any(any(found_css) == want_plain for found_css in found):
+            fail("%s: the block of %r is %s" % (name, marker, "coloured" if want_plain else "plain"))
+
+
+def check_no_libhue():
+    """The checks below are only worth anything when libhue cannot be
+    loaded."""
+    from hue_pygments import _native
+    try:
+        _native.load()
+    except _native.HueLibraryError:
+        return
+    fail("libhue was found: %s" % _native.library_path())
+
+
+def check_sphinx_without_libhue():
+    """A hue block and a Python block: the build goes on with a warning
+    that says what to install, the hue block plain and the other coloured;
+    with -W it fails on that warning, without a traceback."""
+    source = os.path.join(WORK, "sphinx-nolib")
+    os.makedirs(source, exist_ok=True)
+    with open(os.path.join(source, "conf.py"), "w") as f:
+        f.write('project = "no libhue"\n')
+    with open(os.path.join(source, "index.rst"), "w") as f:
+        f.write("No libhue\n=========\n\n.. code-block:: sqr\n\n   begin-report\n     do main\n   end-report\n\n"
+                ".. code-block:: python\n\n   total = sum(values)\n")
+    for flags in ([], ["-W"]):
+        out = os.path.join(WORK, "sphinx-nolib-html" + "".join(flags))
+        run = subprocess.run([sys.executable, "-m", "sphinx", "-q"] + flags + ["-b", "html", source, out],
+                             capture_output=True, text=True)
+        name = "sphinx-build %s without libhue" % " ".join(flags)
+        if (run.returncode == 0) == bool(flags) or any(c in run.stderr for c in CRASHED) or \
+                not all(m in run.stderr for m in LIBHUE_MESSAGE) or \
+                (flags and "Warning, treated as error:\nhue-pygments: SQR is shown uncoloured" not in run.stderr):
+            fail("%s: %s" % (name, say_run(run)))
+        elif not flags:
+            plain_and_coloured(name, os.path.join(out, "index.html"), "begin-report", "total = sum")
+
+
+def mkdocs_site(name, page):
+    folder = os.path.join(WORK, name)
+    os.makedirs(os.path.join(folder, "docs"), exist_ok=True)
+    with open(os.path.join(folder, "mkdocs.yml"), "w") as f:
+        f.write("site_name: %s\nmarkdown_extensions:\n  - codehilite\n" % name)
+    with open(os.path.join(folder, "docs", "index.md"), "w") as f:
+        f.write(page)
+    return os.path.join(folder, "mkdocs.yml"), os.path.join(WORK, name + "-html")
+
+
+def check_mkdocs_without_libhue():
+    """Unlabelled blocks of other languages (codehilite guesses their
+    language): the site builds in strict mode and hue-pygments says
+    nothing. A hue block: the site builds, the block plain and a Python
+    block coloured, with an MkDocs warning that says what to install."""
+    page = "# Other languages\n\n" + "".join("```\n%s```\n\n" % text for _, text in NOT_HUE)
+    config, out = mkdocs_site("mkdocs-guess", page)
+    run = subprocess.run([sys.executable, "-m", "mkdocs", "build", "--strict", "-q", "-f", config, "-d", out],
+                         capture_output=True, text=True)
+    if run.returncode != 0 or "hue-pygments" in run.stdout + run.stderr:
+        fail("mkdocs build --strict, unlabelled blocks, without libhue: %s" % say_run(run))
+    page = "# SQR\n\n```sqr\nbegin-report\n  do main\nend-report\n```\n\n```python\ntotal = sum(values)\n```\n"
+    config, out = mkdocs_site("mkdocs-sqr", page)
+    run = subprocess.run([sys.executable, "-m", "mkdocs", "build", "-f", config, "-d", out],
+                         capture_output=True, text=True)
+    if run.returncode != 0 or any(c in run.stderr for c in CRASHED) or \
+            not re.search(r"WARNING.*hue-pygments: SQR is shown uncoloured", run.stderr) or \
+            not all(m in run.stderr for m in LIBHUE_MESSAGE):
+        fail("mkdocs build, an SQR block, without libhue: %s" % say_run(run))
+    else:
+        plain_and_coloured("mkdocs without libhue", os.path.join(out, "index.html"), "begin-report", "total = sum")
+
+
 def main():
-    steps = [check_paths, check_table, check_files, check_keywords, check_random]
-    if sys.argv[3:] != ["tokens"]:
-        steps += [check_pygmentize, check_sphinx, check_mkdocs]
+    mode = sys.argv[3:]
+    if mode == ["nolib"]:
+        steps = [check_no_libhue, check_sphinx_without_libhue, check_mkdocs_without_libhue]
+    else:
+        steps = [check_paths, check_table, check_files, check_bom, check_keywords, check_random]
+        if mode != ["tokens"]:
+            steps = [check_guess] + steps + [check_pygmentize, check_sphinx, check_mkdocs]
     for step in steps:
         before = len(failures)
         step()

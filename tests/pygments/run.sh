@@ -9,7 +9,9 @@
 #      with the tokens built by the C part (it must have been built); then
 #      the token checks again on the Python path over ctypes;
 #   3. no libhue to be found: the package still imports and lists its
-#      lexers, and a scan says where it looked;
+#      lexers; pygmentize, Sphinx and MkDocs show hue blocks plain with a
+#      warning that says where it looked, and guess other languages' blocks
+#      as before;
 #   4. a wheel with libhue and the plug-ins inside, installed into a fresh
 #      venv, and pygmentize run from it with no prefix given.
 #
@@ -47,11 +49,21 @@ else
     fail "importing the package loaded the native part"
   nolib -m pygments -L lexers | grep -q 'hue-pascal' || fail "-L lexers without libhue"
   nolib -m pygments -l python -f html <<<'x = 1' | grep -q highlight || fail "another lexer without libhue"
-  message=$(nolib -m pygments -l sqr -f html examples/vendor_aging.sqr 2>&1) && fail "a scan without libhue worked"
-  for expected in "libhue (libhue.so.1) was not found" "HUE_PREFIX" "inside the package: $work/venv" \
-    "the system's library search"; do
-    grep -qF "$expected" <<<"$message" || fail "the message lacks '$expected': $message"
+  # The text comes out plain with a warning; under -F raiseonerror the
+  # warning is the error.
+  out=$(nolib -m pygments -l sqr -f html examples/vendor_aging.sqr 2>"$work/stderr") ||
+    fail "pygmentize without libhue: $(cat "$work/stderr")"
+  grep -q 'begin-select' <<<"$out" && ! grep -q '<span class="kn">' <<<"$out" ||
+    fail "pygmentize without libhue: not the plain text: $out"
+  nolib -m pygments -F raiseonerror -l sqr -f html examples/vendor_aging.sqr >/dev/null 2>"$work/raised" &&
+    fail "pygmentize -F raiseonerror without libhue worked"
+  for message in "$work/stderr" "$work/raised"; do
+    for expected in "SQR is shown uncoloured" "libhue (libhue.so.1) was not found" "HUE_PREFIX" \
+      "inside the package: $work/venv" "the system's library search"; do
+      grep -qF "$expected" "$message" || fail "the message lacks '$expected': $(cat "$message")"
+    done
   done
+  nolib tests/pygments/check.py "$work/prefix/bin/huecat" "$work" nolib || fail "check.py without libhue"
 fi
 
 echo "-- a wheel with libhue and the plug-ins inside, in a fresh venv"
