@@ -309,6 +309,23 @@ TEST_P(EachLanguage, RandomEditsRestyleAsWhole) {
 
 // ---- Keyword lists -------------------------------------------------------
 
+// A document that starts with a UTF-8 byte-order mark (an editor that
+// keeps it in the text): the mark is default-styled and line 1 is styled
+// as the text after it, a C# directive as a directive; restyled from a
+// later line, the same.
+TEST(Protocol, ByteOrderMarkAtTheStartIsNoText) {
+    const std::string text = "\xEF\xBB\xBF#region Fields\nint x;\n#endregion\n";
+    Lexer lexer = makeLexer("hue.csharp");
+    BufferDocument doc(text);
+    lexer->Lex(0, doc.Length(), 0, &doc);
+    const std::string styles = doc.styles();
+    EXPECT_EQ(styles.substr(0, 3), std::string(3, '\0'));
+    EXPECT_EQ(styles.substr(3, 7), std::string(7, '\1')) << "#region after the mark";
+    EXPECT_EQ(firstDifference(text, styles, expectedStyles("csharp", text)), "");
+    lexer->Lex(0, doc.Length(), 0, &doc);
+    EXPECT_EQ(doc.styles(), styles);
+}
+
 TEST(Keywords, ListZeroIsTheCustomKeywords) {
     const std::string text = "x := fifo_depth + rd_ptr; -- rd_ptr\n";
     Lexer lexer = makeLexer("hue.vhdl");
