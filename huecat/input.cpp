@@ -174,7 +174,7 @@ bool readWhole(int fd, const SideFile& kind, std::string& content, std::string& 
     content.clear();
     const sys::FileKind fileKind = sys::kindOf(fd);
     if (fileKind != sys::FileKind::Regular) {
-        error = fileKind == sys::FileKind::Directory ? sys::errorText(EISDIR) + " (" + kind.what + " must be a file)"
+        error = fileKind == sys::FileKind::Directory ? sys::errorText(EISDIR)
                                                      : std::string("not a regular file (") + kind.what + " must be one)";
         return false;
     }

@@ -241,8 +241,9 @@ TEST(Huecat, ThemeRoundTripsThroughTheClassEntries) {
     EXPECT_NE(run.out.find(".c12{color:#a0b0c0}"), std::string::npos);
     EXPECT_NE(run.out.find(".c5{color:#0000ff;font-weight:bold}"), std::string::npos) << "host classes take theme colours too";
     EXPECT_EQ(run.out.find(".c11{color:#112233}"), std::string::npos);
-    // ... and saveClass handed back exactly what the plug-in's classes hold.
-    EXPECT_EQ(slurp(saved), "Test Alpha = #112233\nTest Custom = #a0b0c0\n");
+    // ... and saveClass handed back exactly what the plug-in's classes hold;
+    // the class the theme left out is added in the colour it is shown in.
+    EXPECT_EQ(slurp(saved), "Test Alpha = #112233\nTest Beta = #0000d7\nTest Custom = #a0b0c0\n");
 
     // Loading the saved theme and saving again gives the same file.
     const std::string again = scratch() + "again.theme";
@@ -268,14 +269,17 @@ TEST(Huecat, SavedThemeKeepsWhatIsNotThePluginsOwn) {
         std::string before;  // the file --save-theme names, before the run
         std::string after;
     };
+    // The theme lacks Test Beta: every saved file gains it, in the colour it
+    // is shown in.
+    const std::string beta = "Test Beta = #ff875f\n";
     const Case cases[] = {
-        // Loading a theme and saving it unchanged gives the same bytes.
-        {mine, mine},
+        // Loading a theme and saving it unchanged keeps every byte.
+        {mine, mine + beta},
         {"; old\nTest Alpha = #000000 ; kept comment\nKeyword = #111111\n",
-         "; old\nTest Alpha = #223344 ; kept comment\nKeyword = #111111\nTest Custom = #a0b0c0\n"},
-        {"Keyword = #111111", "Keyword = #111111\nTest Alpha = #223344\nTest Custom = #a0b0c0\n"},
-        {"Test Custom = #a0b0c0\r\n", "Test Custom = #a0b0c0\r\nTest Alpha = #223344\r\n"},
-        {"", "Test Alpha = #223344\nTest Custom = #a0b0c0\n"},
+         "; old\nTest Alpha = #223344 ; kept comment\nKeyword = #111111\n" + beta + "Test Custom = #a0b0c0\n"},
+        {"Keyword = #111111", "Keyword = #111111\nTest Alpha = #223344\n" + beta + "Test Custom = #a0b0c0\n"},
+        {"Test Custom = #a0b0c0\r\n", "Test Custom = #a0b0c0\r\nTest Alpha = #223344\r\nTest Beta = #ff875f\r\n"},
+        {"", "Test Alpha = #223344\n" + beta + "Test Custom = #a0b0c0\n"},
     };
     for (const Case& c : cases) {
         const std::string saved = c.before == mine ? theme : writeTemp("saved.theme", c.before);
@@ -284,6 +288,12 @@ TEST(Huecat, SavedThemeKeepsWhatIsNotThePluginsOwn) {
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(slurp(saved), c.after) << c.before;
     }
+    // Once it has every class, a theme saved over itself stays as it is.
+    const std::string whole = slurp(theme);
+    const ProcessResult again =
+        huecat({"--plugin", "testhue", "--theme", theme, "--save-theme", theme, "--format", "tokens", file});
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(slurp(theme), whole);
 }
 
 TEST(Huecat, SavedThemeIsReplacedWholeOrNotAtAll) {
@@ -316,7 +326,7 @@ TEST(Huecat, SavedThemeIsReplacedWholeOrNotAtAll) {
     const ProcessResult linked = huecat({"--info", "--plugin", "testhue", "--theme", theme, "--save-theme", link});
     EXPECT_EQ(linked.status, 0) << linked.err;
     EXPECT_TRUE(fs::is_symlink(link));
-    EXPECT_EQ(slurp(real), "; the old file\nTest Alpha = #223344\n");
+    EXPECT_EQ(slurp(real), "; the old file\nTest Alpha = #223344\nTest Beta = #ff875f\nTest Custom = #d7d700\n");
     EXPECT_EQ(fs::status(real).permissions() & fs::perms::all, fs::perms(0640));
 
     // A pipe is written to, not replaced.
@@ -333,7 +343,7 @@ TEST(Huecat, SavedThemeIsReplacedWholeOrNotAtAll) {
     waitpid(reader, nullptr, 0);
     EXPECT_EQ(piped.status, 0) << piped.err;
     EXPECT_TRUE(fs::is_fifo(fifo));
-    EXPECT_EQ(slurp(scratch() + "fifo.read"), "Test Alpha = #223344\n");
+    EXPECT_EQ(slurp(scratch() + "fifo.read"), "Test Alpha = #223344\nTest Beta = #ff875f\nTest Custom = #d7d700\n");
 }
 
 // Custom keywords a plug-in cannot use are named in one warning; the
