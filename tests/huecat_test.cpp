@@ -376,6 +376,8 @@ TEST(Huecat, UnusableKeywordsAreReported) {
              std::string(32, 'q') + "'\n"},
         {tooLong, csharp,
          "huecat: curlyhue: warning: takes no custom keywords; the 3 words of " + tooLong + " are not used\n"},
+        {writeTemp("blank.kw", "kw1\nrd ptr\n  kw2  \nwr\tptr\n"), vhdl,
+         "huecat: gatehue: warning: 2 words hold a blank and can never match, the first 'rd ptr'\n"},
         {writeTemp("fine.kw", "kw1\nkw2\n"), vhdl, ""},
     };
     for (const Case& c : cases) {
