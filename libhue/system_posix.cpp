@@ -244,7 +244,7 @@ int openUnder(const std::string& root, const std::string& relative, int& error) 
                         ? ELOOP
                         : errno;
         } else if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-            error = S_ISDIR(info.st_mode) ? EISDIR : ENODEV;
+            error = fstat(fd, &info) != 0 ? errno : S_ISDIR(info.st_mode) ? EISDIR : ENODEV;
             ::close(fd);
             fd = -1;
         }
