@@ -231,9 +231,11 @@ typedef struct hue_keyword_report {
 /* Gives the scanner `count` custom keywords (`words[i]`, NUL-terminated;
  * copied) in place of any it had; they are coloured as the plug-in's custom
  * keyword class. States kept before stay valid. `report` may be NULL.
- * HUE_ERROR_ARGUMENT for a NULL scanner, a NULL `words` with a count, or a
- * NULL word; HUE_ERROR_PLUGIN when the plug-in cannot construct a context
- * with them (the scanner then has none). */
+ * HUE_ERROR_ARGUMENT for a NULL scanner, a NULL `words` with a count, a
+ * NULL word, or a word that can never match (empty, or holding a blank: a
+ * space, tab, CR, LF, VT or FF), named in the message; the scanner then
+ * keeps the words it had. HUE_ERROR_PLUGIN when the plug-in cannot
+ * construct a context with them (the scanner then has none). */
 HUE_API hue_status hue_scanner_set_keywords(hue_scanner *scanner, const char *const *words, size_t count,
                                             hue_keyword_report *report);
 
@@ -242,6 +244,13 @@ typedef struct hue_token {
     size_t length; /* bytes; never 0 */
     int token_class;
 } hue_token;
+
+/* A UTF-8 byte-order mark (EF BB BF) that starts a text is no text: a scan
+ * from the start of a text (hue_scan_text, hue_scan_text_cb, and
+ * hue_scan_lines or hue_scan_line from NULL or hue_state_initial) gives it
+ * as a token of class 0 at offset 0, length 3, and scans the first line
+ * from after it; the offsets of the tokens after it are those in the text.
+ * The same bytes anywhere else are text like any other. */
 
 /* Scans `length` bytes of `text` ((size_t)-1: up to its NUL) from the top.
  * Up to `capacity` tokens go into `tokens` (which may be NULL when
@@ -269,8 +278,9 @@ typedef struct hue_state {
     uint64_t opaque[8];
 } hue_state;
 
-/* The state before the first line of a text, into `*state`.
- * HUE_ERROR_ARGUMENT for a NULL `state`. */
+/* The state before the first line of a text, into `*state`: it differs
+ * from every state a line ends in, since a byte-order mark is passed only
+ * at the start of a text. HUE_ERROR_ARGUMENT for a NULL `state`. */
 HUE_API hue_status hue_state_initial(hue_state *state);
 
 /* 1 when two states are equal (the lines after them scan alike), else 0;
