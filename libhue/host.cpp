@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "library.h"
-#include "system.h"
+#include "platform.h"
 
 namespace hue::host {
 
@@ -33,15 +33,15 @@ thread_local SettingsStore* saveSettings = nullptr;
 
 }  // namespace
 
-std::string programDirectory() { return sys::programDirectory(); }
+std::string programDirectory() { return platform::programDirectory(); }
 
-std::string libraryFileName(const std::string& name) { return name + sys::librarySuffix(); }
+std::string libraryFileName(const std::string& name) { return name + platform::librarySuffix(); }
 
 std::vector<std::string> pluginFolders() {
     // Beside the library, or the program it is linked into; an installed
     // libhue.so in lib/ finds lib/hue/ the same way an installed huecat in
     // bin/ does.
-    const std::string beside = sys::moduleDirectory();
+    const std::string beside = platform::moduleDirectory();
     return {beside, beside + "../lib/hue/"};
 }
 
@@ -50,8 +50,8 @@ std::string findPlugin(const std::string& nameOrPath, std::string& error, const 
     const bool fileName = isLibraryFileName(nameOrPath);
     const std::string file = fileName ? nameOrPath : libraryFileName(nameOrPath);
     for (const std::string& folder : folders)
-        if (sys::kindOfTarget(folder + file) == sys::FileKind::Regular) return folder + file;
-    if (fileName && sys::kindOfTarget(file) == sys::FileKind::Regular) return "./" + file;
+        if (platform::isFile(folder + file)) return folder + file;
+    if (fileName && platform::isFile(file)) return "./" + file;
     error = "no " + file + " in";
     for (std::size_t i = 0; i < folders.size(); ++i)
         error += (i == 0 ? " " : i + 1 == folders.size() && !fileName ? " or " : ", ") + folders[i];

@@ -1,4 +1,4 @@
-// The host's system interface on Windows.
+// huecat's system interface on Windows.
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
@@ -11,7 +11,7 @@
 
 #include "system.h"
 
-namespace hue::host::sys {
+namespace hue::cat::sys {
 
 namespace {
 
@@ -331,28 +331,6 @@ bool isTerminal(int fd) { return _isatty(fd) != 0; }
 
 const char* environment(const char* name) { return std::getenv(name); }
 
-const char* librarySuffix() { return ".dll"; }
-
-std::string programDirectory() {
-    char buffer[MAX_PATH * 2];
-    const DWORD n = GetModuleFileNameA(nullptr, buffer, sizeof buffer);
-    const std::string path(buffer, n);
-    const std::size_t slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-std::string moduleDirectory() {
-    HMODULE module = nullptr;
-    if (!GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                            reinterpret_cast<LPCSTR>(&moduleDirectory), &module))
-        return programDirectory();
-    char buffer[MAX_PATH * 2];
-    const DWORD n = GetModuleFileNameA(module, buffer, sizeof buffer);
-    const std::string path(buffer, n);
-    const std::size_t slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? programDirectory() : path.substr(0, slash + 1);
-}
-
 void prepareStandardStreams() {
     _setmode(_fileno(stdout), _O_BINARY);  // the token dump is byte-exact
     _setmode(_fileno(stdin), _O_BINARY);
@@ -363,4 +341,4 @@ void prepareStandardStreams() {
     if (GetConsoleMode(console, &mode)) SetConsoleMode(console, mode | 0x0004);  // virtual terminal processing
 }
 
-}  // namespace hue::host::sys
+}  // namespace hue::cat::sys

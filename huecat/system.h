@@ -1,6 +1,6 @@
-// What the host asks of the operating system, in one small interface: files
+// What huecat asks of the operating system, in one small interface: files
 // read and written through descriptors, the errors as the system words them,
-// terminals and the program's own folder. One form for POSIX systems
+// terminals, the pager and the signals that stop a run. One form for POSIX systems
 // (system_posix.cpp), one for Windows (system_windows.cpp).
 #pragma once
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace hue::host::sys {
+namespace hue::cat::sys {
 
 // What a path or an open descriptor is.
 enum class FileKind { Missing, Regular, Directory, Other };
@@ -133,17 +133,13 @@ bool isTerminal(int fd);
 // An environment variable, or null.
 const char* environment(const char* name);
 
-// The file name ending of a shared library: ".so", ".dll".
-const char* librarySuffix();
-
-// The folder of the running program, with a trailing separator.
-std::string programDirectory();
-// The folder of the module this code is part of, with a trailing separator:
-// the shared library (libhue.so, hue.dll) when it is one, else the program.
-std::string moduleDirectory();
-
 // Prepares the process's standard streams: binary, and on Windows a console
 // that shows UTF-8 and reads colour escapes.
 void prepareStandardStreams();
 
-}  // namespace hue::host::sys
+}  // namespace hue::cat::sys
+
+// huecat's code, in the host's namespace, calls these sys::.
+namespace hue::host {
+namespace sys = hue::cat::sys;
+}
