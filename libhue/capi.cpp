@@ -68,18 +68,30 @@ hue_status fail(hue_scanner* scanner, hue_status status, std::string message) {
 
 constexpr size_t Terminated = static_cast<size_t>(-1);
 // No text is longer: the plug-ins count a line's bytes in 32 bits.
-constexpr size_t LongestText = 0x7FFFFFFF;
+constexpr size_t LongestText = HUE_TEXT_MAX;
+static_assert(HUE_TEXT_MAX == 0x7FFFFFFF);
 
-// A text and its length as the caller gave them; false when they cannot be one.
-bool textOf(const char* text, size_t length, std::string_view& view) {
+// A text and its length as the caller gave them, into `view`; false when
+// they cannot be one, with the length into `*longest` (when given) when the
+// text is longer than a scan takes.
+bool textOf(const char* text, size_t length, std::string_view& view, size_t* longest = nullptr) {
     if (text == nullptr) {
         view = {};
         return length == 0 || length == Terminated;
     }
     if (length == Terminated) length = std::strlen(text);
-    if (length > LongestText) return false;
+    if (length > LongestText) {
+        if (longest != nullptr) *longest = length;
+        return false;
+    }
     view = std::string_view(text, length);
     return true;
+}
+
+// The message of a call given a text longer than a scan takes.
+std::string tooLong(const char* call, size_t length) {
+    return std::string(call) + ": a text of " + std::to_string(length) + " bytes, longer than HUE_TEXT_MAX (" +
+           std::to_string(LongestText) + ")";
 }
 
 // The registry as the interface hands it out, made once.
@@ -455,7 +467,11 @@ hue_status hue_scan_text(hue_scanner* scanner, const char* text, size_t length, 
                          size_t* count) {
     if (scanner == nullptr) return fail(HUE_ERROR_ARGUMENT, "hue_scan_text: scanner is NULL");
     std::string_view view;
-    if (count == nullptr || (tokens == nullptr && capacity > 0) || !textOf(text, length, view))
+    size_t longest = 0;
+    const bool isText = textOf(text, length, view, &longest);
+    if (!isText && longest > 0)
+        return fail(scanner, HUE_ERROR_ARGUMENT, tooLong("hue_scan_text", longest));
+    if (count == nullptr || (tokens == nullptr && capacity > 0) || !isText)
         return fail(scanner, HUE_ERROR_ARGUMENT, "hue_scan_text: count is NULL, tokens NULL with a capacity, or no text");
     size_t n = 0;
     const hue_status status = scanText(scanner, view, storeInto(tokens, capacity, n));
@@ -468,7 +484,11 @@ hue_status hue_scan_text(hue_scanner* scanner, const char* text, size_t length, 
 hue_status hue_scan_text_cb(hue_scanner* scanner, const char* text, size_t length, hue_token_fn fn, void* context) {
     if (scanner == nullptr) return fail(HUE_ERROR_ARGUMENT, "hue_scan_text_cb: scanner is NULL");
     std::string_view view;
-    if (fn == nullptr || !textOf(text, length, view))
+    size_t longest = 0;
+    const bool isText = textOf(text, length, view, &longest);
+    if (!isText && longest > 0)
+        return fail(scanner, HUE_ERROR_ARGUMENT, tooLong("hue_scan_text_cb", longest));
+    if (fn == nullptr || !isText)
         return fail(scanner, HUE_ERROR_ARGUMENT, "hue_scan_text_cb: fn is NULL, or no text");
     return scanText(scanner, view, [&](const Span& span) {
         const hue_token token{span.offset, span.length, span.tokenClass};
@@ -495,7 +515,11 @@ hue_status hue_scan_line(hue_scanner* scanner, const hue_state* before, const ch
                          hue_token* tokens, size_t capacity, size_t* count, hue_state* after) {
     if (scanner == nullptr) return fail(HUE_ERROR_ARGUMENT, "hue_scan_line: scanner is NULL");
     std::string_view view;
-    if (count == nullptr || after == nullptr || (tokens == nullptr && capacity > 0) || !textOf(line, length, view))
+    size_t longest = 0;
+    const bool isText = textOf(line, length, view, &longest);
+    if (!isText && longest > 0)
+        return fail(scanner, HUE_ERROR_ARGUMENT, tooLong("hue_scan_line", longest));
+    if (count == nullptr || after == nullptr || (tokens == nullptr && capacity > 0) || !isText)
         return fail(scanner, HUE_ERROR_ARGUMENT,
                     "hue_scan_line: count or after is NULL, tokens NULL with a capacity, or no text");
     const char* const stop = findLineStop(view.data(), view.data() + view.size());
@@ -529,8 +553,12 @@ hue_status hue_scan_lines(hue_scanner* scanner, const hue_state* before, const c
                           size_t* lines, size_t* used) {
     if (scanner == nullptr) return fail(HUE_ERROR_ARGUMENT, "hue_scan_lines: scanner is NULL");
     std::string_view view;
+    size_t longest = 0;
+    const bool isText = textOf(text, length, view, &longest);
+    if (!isText && longest > 0)
+        return fail(scanner, HUE_ERROR_ARGUMENT, tooLong("hue_scan_lines", longest));
     if (count == nullptr || lines == nullptr || (tokens == nullptr && capacity > 0) ||
-        (states == nullptr && max_lines > 0) || !textOf(text, length, view))
+        (states == nullptr && max_lines > 0) || !isText)
         return fail(scanner, HUE_ERROR_ARGUMENT,
                     "hue_scan_lines: count or lines is NULL, tokens or states NULL with a capacity, or no text");
     size_t n = 0, done = 0, next = 0;

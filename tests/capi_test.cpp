@@ -575,6 +575,35 @@ TEST(CApi, ByteOrderMarkStartsATextOnly) {
     for (size_t i = 0; i < count; ++i) EXPECT_NE(tokens[i].token_class, 1) << "token " << i;
 }
 
+// A length past HUE_TEXT_MAX is refused as too long, by every scan, and
+// the message gives the length; no byte of the text is read.
+TEST(CApi, TextLongerThanTheLimitIsSaidToBe) {
+    Opened opened("webhue");
+    hue_token tokens[4];
+    size_t count = 0, lines = 0;
+    hue_state after, states[2];
+    const size_t length = static_cast<size_t>(HUE_TEXT_MAX) + 1;
+    const char text[] = "x";
+    const struct {
+        const char* name;
+        hue_status status;
+    } calls[] = {
+        {"hue_scan_text", hue_scan_text(opened.scanner, text, length, tokens, 4, &count)},
+        {"hue_scan_text_cb", hue_scan_text_cb(opened.scanner, text, length, [](void*, const hue_token*) { return 0; },
+                                              nullptr)},
+        {"hue_scan_line", hue_scan_line(opened.scanner, nullptr, text, length, tokens, 4, &count, &after)},
+        {"hue_scan_lines",
+         hue_scan_lines(opened.scanner, nullptr, text, length, tokens, 4, &count, states, 2, &lines, nullptr)},
+    };
+    for (const auto& call : calls) EXPECT_EQ(call.status, HUE_ERROR_ARGUMENT) << call.name;
+    // The scanner keeps the last call's message.
+    EXPECT_EQ(std::string(hue_scanner_message(opened.scanner)),
+              "hue_scan_lines: a text of 2147483648 bytes, longer than HUE_TEXT_MAX (2147483647)");
+    EXPECT_EQ(hue_scan_text(opened.scanner, text, length, tokens, 4, &count), HUE_ERROR_ARGUMENT);
+    EXPECT_EQ(std::string(hue_scanner_message(opened.scanner)),
+              "hue_scan_text: a text of 2147483648 bytes, longer than HUE_TEXT_MAX (2147483647)");
+}
+
 // What the edges of text give: defined tokens, never a failure.
 TEST(CApi, EdgesOfTextHaveDefinedTokens) {
     Opened opened("curlyhue");

@@ -245,6 +245,11 @@ typedef struct hue_token {
     int token_class;
 } hue_token;
 
+/* The longest text (or line) a scan takes, in bytes: the plug-ins count a
+ * line's bytes in 32 bits. A longer `length` is HUE_ERROR_ARGUMENT, with a
+ * message that gives the length and this limit. */
+#define HUE_TEXT_MAX 2147483647
+
 /* A UTF-8 byte-order mark (EF BB BF) that starts a text is no text: a scan
  * from the start of a text (hue_scan_text, hue_scan_text_cb, and
  * hue_scan_lines or hue_scan_line from NULL or hue_state_initial) gives it
