@@ -46,6 +46,10 @@ struct hue_scanner {
     bool lastKept = false;
     // The scan about to run starts a text: a byte-order mark there is passed.
     bool atStart = false;
+    // A scan is handing tokens to the caller's callback: the scanner may not
+    // be used from it; closed from it, it goes once the scan has returned.
+    bool busy = false;
+    bool closeWhenDone = false;
     // Kept from call to call for their buffers.
     ScanState begin, end;
     std::string error;
@@ -266,6 +270,13 @@ void keep(hue_scanner& scanner, const ScanState& end) {
     scanner.lastKept = true;
 }
 
+// A call on a scanner from its own scan's callback: refused, the scan
+// going on as if it had not been made.
+hue_status refuseBusy(hue_scanner& scanner, const char* call) {
+    return fail(&scanner, HUE_ERROR_BUSY,
+                std::string(call) + ": the scanner is busy (called from its own hue_scan_text_cb callback)");
+}
+
 hue_status scanFailed(hue_scanner& scanner) {
     scanner.lastKept = false;
     return fail(&scanner, scanner.scanner.stateRefused() ? HUE_ERROR_STATE : HUE_ERROR_PLUGIN,
@@ -291,6 +302,7 @@ const char* hue_status_text(hue_status status) {
     case HUE_ERROR_STOPPED: return "stopped by the callback";
     case HUE_ERROR_STATE: return "state not made by this language";
     case HUE_ERROR_MEMORY: return "out of memory";
+    case HUE_ERROR_BUSY: return "scanner busy: called from its own callback";
     default: break;
     }
     return "unknown status";
@@ -425,7 +437,13 @@ hue_status hue_scanner_open(hue_language* language, hue_scanner** scanner) {
     }
 }
 
-void hue_scanner_close(hue_scanner* scanner) { delete scanner; }
+void hue_scanner_close(hue_scanner* scanner) {
+    if (scanner != nullptr && scanner->busy) {
+        scanner->closeWhenDone = true;
+        return;
+    }
+    delete scanner;
+}
 
 const char* hue_scanner_message(const hue_scanner* scanner) {
     return scanner == nullptr ? lastMessage.c_str() : scanner->message.c_str();
@@ -434,6 +452,7 @@ const char* hue_scanner_message(const hue_scanner* scanner) {
 hue_status hue_scanner_set_keywords(hue_scanner* scanner, const char* const* words, size_t count,
                                     hue_keyword_report* report) {
     if (scanner == nullptr) return fail(HUE_ERROR_ARGUMENT, "hue_scanner_set_keywords: scanner is NULL");
+    if (scanner->busy) return refuseBusy(*scanner, "hue_scanner_set_keywords");
     if (words == nullptr && count > 0) return fail(scanner, HUE_ERROR_ARGUMENT, "hue_scanner_set_keywords: words is NULL");
     std::vector<std::string> list;
     try {
@@ -466,6 +485,7 @@ hue_status hue_scanner_set_keywords(hue_scanner* scanner, const char* const* wor
 hue_status hue_scan_text(hue_scanner* scanner, const char* text, size_t length, hue_token* tokens, size_t capacity,
                          size_t* count) {
     if (scanner == nullptr) return fail(HUE_ERROR_ARGUMENT, "hue_scan_text: scanner is NULL");
+    if (scanner->busy) return refuseBusy(*scanner, "hue_scan_text");
     std::string_view view;
     size_t longest = 0;
     const bool isText = textOf(text, length, view, &longest);
@@ -483,6 +503,7 @@ hue_status hue_scan_text(hue_scanner* scanner, const char* text, size_t length, 
 
 hue_status hue_scan_text_cb(hue_scanner* scanner, const char* text, size_t length, hue_token_fn fn, void* context) {
     if (scanner == nullptr) return fail(HUE_ERROR_ARGUMENT, "hue_scan_text_cb: scanner is NULL");
+    if (scanner->busy) return refuseBusy(*scanner, "hue_scan_text_cb");
     std::string_view view;
     size_t longest = 0;
     const bool isText = textOf(text, length, view, &longest);
@@ -490,10 +511,17 @@ hue_status hue_scan_text_cb(hue_scanner* scanner, const char* text, size_t lengt
         return fail(scanner, HUE_ERROR_ARGUMENT, tooLong("hue_scan_text_cb", longest));
     if (fn == nullptr || !isText)
         return fail(scanner, HUE_ERROR_ARGUMENT, "hue_scan_text_cb: fn is NULL, or no text");
-    return scanText(scanner, view, [&](const Span& span) {
+    scanner->busy = true;
+    const hue_status status = scanText(scanner, view, [&](const Span& span) {
         const hue_token token{span.offset, span.length, span.tokenClass};
-        return fn(context, &token) == 0;
+        return fn(context, &token) == 0 && !scanner->closeWhenDone;
     });
+    scanner->busy = false;
+    if (scanner->closeWhenDone) {
+        delete scanner;
+        return HUE_ERROR_STOPPED;
+    }
+    return status;
 }
 
 hue_status hue_state_initial(hue_state* state) {
@@ -514,6 +542,7 @@ int hue_state_equal(const hue_state* a, const hue_state* b) {
 hue_status hue_scan_line(hue_scanner* scanner, const hue_state* before, const char* line, size_t length,
                          hue_token* tokens, size_t capacity, size_t* count, hue_state* after) {
     if (scanner == nullptr) return fail(HUE_ERROR_ARGUMENT, "hue_scan_line: scanner is NULL");
+    if (scanner->busy) return refuseBusy(*scanner, "hue_scan_line");
     std::string_view view;
     size_t longest = 0;
     const bool isText = textOf(line, length, view, &longest);
@@ -552,6 +581,7 @@ hue_status hue_scan_lines(hue_scanner* scanner, const hue_state* before, const c
                           hue_token* tokens, size_t capacity, size_t* count, hue_state* states, size_t max_lines,
                           size_t* lines, size_t* used) {
     if (scanner == nullptr) return fail(HUE_ERROR_ARGUMENT, "hue_scan_lines: scanner is NULL");
+    if (scanner->busy) return refuseBusy(*scanner, "hue_scan_lines");
     std::string_view view;
     size_t longest = 0;
     const bool isText = textOf(text, length, view, &longest);

@@ -11,6 +11,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "corpus.h"
@@ -573,6 +574,77 @@ TEST(CApi, ByteOrderMarkStartsATextOnly) {
     ASSERT_EQ(hue_scan_line(opened.scanner, &start, "int y;", 6, tokens, 32, &count, &states[1]), HUE_OK);
     ASSERT_EQ(hue_scan_line(opened.scanner, &states[1], text.data(), 3 + 14, tokens, 32, &count, &states[2]), HUE_OK);
     for (size_t i = 0; i < count; ++i) EXPECT_NE(tokens[i].token_class, 1) << "token " << i;
+}
+
+// A callback that calls back into the scanner handing it tokens is refused
+// (HUE_ERROR_BUSY), and the scan it is part of goes on unharmed; another
+// scanner may be used from it. Closing the scanner from its callback ends
+// the scan, and the scanner goes once the scan has returned.
+TEST(CApi, CallbackCannotReenterItsOwnScanner) {
+    Opened opened("webhue");
+    Opened other("webhue");
+    const std::string text = "<?php\n/* open\nstill */ $a = \"x\";\n$b = <<<EOT\nbody\nEOT;\n";
+    std::vector<hue_token> plain(64);
+    size_t count = 0;
+    ASSERT_EQ(hue_scan_text(opened.scanner, text.data(), text.size(), plain.data(), plain.size(), &count), HUE_OK);
+    plain.resize(count);
+    struct Seen {
+        hue_scanner* self;
+        hue_scanner* other;
+        std::vector<hue_token> tokens;
+        std::vector<hue_status> inner;
+        bool otherFree = true;
+    } seen{opened.scanner, other.scanner, {}, {}};
+    const auto callback = [](void* context, const hue_token* token) {
+        Seen& s = *static_cast<Seen*>(context);
+        s.tokens.push_back(*token);
+        hue_token tokens[8];
+        size_t n = 0;
+        hue_state start, after, states[2];
+        size_t lines = 0;
+        hue_state_initial(&start);
+        const char* words[] = {"zzz"};
+        s.inner.push_back(hue_scan_text(s.self, "$x = 1;", 7, tokens, 8, &n));
+        s.inner.push_back(hue_scan_line(s.self, &start, "$x", 2, tokens, 8, &n, &after));
+        s.inner.push_back(hue_scan_lines(s.self, &start, "$x", 2, tokens, 8, &n, states, 2, &lines, nullptr));
+        s.inner.push_back(hue_scanner_set_keywords(s.self, words, 1, nullptr));
+        s.inner.push_back(hue_scan_text_cb(s.self, "$x", 2, [](void*, const hue_token*) { return 0; }, nullptr));
+        s.otherFree &= hue_scan_text(s.other, "$x = 1;", 7, tokens, 8, &n) == HUE_OK;
+        return 0;
+    };
+    ASSERT_EQ(hue_scan_text_cb(opened.scanner, text.data(), text.size(), callback, &seen), HUE_OK)
+        << hue_scanner_message(opened.scanner);
+    ASSERT_EQ(seen.tokens.size(), plain.size());
+    for (size_t i = 0; i < plain.size(); ++i)
+        EXPECT_EQ(std::make_tuple(seen.tokens[i].offset, seen.tokens[i].length, seen.tokens[i].token_class),
+                  std::make_tuple(plain[i].offset, plain[i].length, plain[i].token_class))
+            << "token " << i;
+    ASSERT_EQ(seen.inner.size(), 5 * plain.size());
+    for (const hue_status status : seen.inner) EXPECT_EQ(status, HUE_ERROR_BUSY);
+    EXPECT_TRUE(seen.otherFree);
+    EXPECT_NE(std::string(hue_scanner_message(opened.scanner)).find("busy"), std::string::npos);
+    // Not busy once the scan has returned.
+    EXPECT_EQ(hue_scan_text(opened.scanner, text.data(), text.size(), plain.data(), plain.size(), &count), HUE_OK);
+
+    // Closed from its own callback: the scan ends there, and the scanner is
+    // freed after it (the address sanitizer sees a use after free or a leak).
+    hue_scanner* doomed = nullptr;
+    ASSERT_EQ(hue_scanner_open(opened.language, &doomed), HUE_OK);
+    int calls = 0;
+    struct Closing {
+        hue_scanner* scanner;
+        int* calls;
+    } closing{doomed, &calls};
+    EXPECT_EQ(hue_scan_text_cb(doomed, text.data(), text.size(),
+                               [](void* context, const hue_token*) {
+                                   auto& c = *static_cast<Closing*>(context);
+                                   ++*c.calls;
+                                   hue_scanner_close(c.scanner);
+                                   return 0;
+                               },
+                               &closing),
+              HUE_ERROR_STOPPED);
+    EXPECT_EQ(calls, 1);
 }
 
 // A length past HUE_TEXT_MAX is refused as too long, by every scan, and

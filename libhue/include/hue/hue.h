@@ -94,6 +94,7 @@ typedef enum hue_status {
     HUE_ERROR_STOPPED = 6,  /* the caller's callback asked to stop */
     HUE_ERROR_STATE = 7,    /* a state this scanner's language did not make */
     HUE_ERROR_MEMORY = 8,   /* out of memory */
+    HUE_ERROR_BUSY = 9,     /* a scanner called from its own scan's callback */
     HUE_STATUS_INT = 0x7FFFFFFF /* makes the type as wide as an int */
 } hue_status;
 
@@ -214,7 +215,9 @@ typedef struct hue_scanner hue_scanner;
  * pointer; HUE_ERROR_PLUGIN when the plug-in cannot construct its context. */
 HUE_API hue_status hue_scanner_open(hue_language *language, hue_scanner **scanner);
 
-/* NULL is allowed and does nothing. */
+/* NULL is allowed and does nothing. Called from the callback of a
+ * hue_scan_text_cb on the same scanner, it ends that scan (which returns
+ * HUE_ERROR_STOPPED) and the scanner is closed when it has returned. */
 HUE_API void hue_scanner_close(hue_scanner *scanner);
 
 /* The message of the scanner's last failed call; "" when none failed. For a
@@ -271,7 +274,9 @@ HUE_API hue_status hue_scan_text(hue_scanner *scanner, const char *text, size_t 
 typedef int (*hue_token_fn)(void *context, const hue_token *token);
 
 /* As hue_scan_text, handing each token to `fn` with `context`. Stopped by
- * `fn`: HUE_ERROR_STOPPED. */
+ * `fn`: HUE_ERROR_STOPPED. While `fn` runs, the scanner is busy: a scan or
+ * hue_scanner_set_keywords on it from `fn` returns HUE_ERROR_BUSY and
+ * changes nothing (another scanner may be used freely). */
 HUE_API hue_status hue_scan_text_cb(hue_scanner *scanner, const char *text, size_t length, hue_token_fn fn,
                                     void *context);
 
