@@ -403,7 +403,7 @@ std::string Options::subject(const std::string& name, const std::string& value) 
 }
 
 bool parseConfig(std::string_view text, Options& options, std::string& error, const std::string& source) {
-    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    if (startsWithByteOrderMark(text)) text.remove_prefix(3);
     int number = 0;
     for (std::string_view line : splitLines(text)) {
         ++number;

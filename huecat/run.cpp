@@ -60,6 +60,11 @@ private:
     int fd_ = 1;
 };
 
+// The identity of an input: standard input's for "-".
+std::string inputIdentity(const std::string& input) {
+    return input == "-" ? sys::identityOf(0) : sys::identity(input);
+}
+
 // Whether `target`, a file the run writes (-o, --save-theme), is one of the
 // files it reads, by identity (links and other spellings count): writing
 // there would destroy them. Each such input is reported.
@@ -69,8 +74,7 @@ bool writesAnInput(const std::string& option, const std::string& target, const s
     if (written.empty()) return false;
     bool same = false;
     for (const std::string& input : inputs) {
-        const std::string identity = input == "-" ? sys::identityOf(0) : sys::identity(input);
-        if (identity != written) continue;
+        if (inputIdentity(input) != written) continue;
         report(target, "is also an input (" + displayName(input) + "): not written over by " + option);
         same = true;
     }
@@ -129,15 +133,19 @@ std::vector<std::string> pagerWords(Paging paging) {
     return words;
 }
 
-// A pager for a terminal that can show one: not a dumb one (an editor's
-// shell buffer), and not from inside another huecat's pager.
+// A terminal that shows neither colour nor a pager: an editor's shell buffer.
+bool dumbTerminal() {
+    const char* term = sys::environment("TERM");
+    return term != nullptr && std::strcmp(term, "dumb") == 0;
+}
+
+// A pager for a terminal that can show one: not a dumb one, and not from
+// inside another huecat's pager.
 bool usePager(const Options& options) {
     if (options.paging == Paging::Never || !options.output.empty() || options.info) return false;
     if (const char* paged = sys::environment(pagedMark); paged != nullptr && paged[0] != '\0') return false;
     if (options.paging == Paging::Always) return true;
-    const char* term = sys::environment("TERM");
-    if (term != nullptr && std::strcmp(term, "dumb") == 0) return false;
-    return sys::isTerminal(1);
+    return !dumbTerminal() && sys::isTerminal(1);
 }
 
 // A closed pipe ends huecat without a word: the reader has what it wanted
@@ -153,8 +161,7 @@ bool useColour(const Options& options, int fd) {
     if (options.colour != ColourMode::Auto) return options.colour == ColourMode::Always;
     const char* noColour = sys::environment("NO_COLOR");
     if (noColour != nullptr && noColour[0] != '\0') return false;
-    const char* term = sys::environment("TERM");
-    if (term != nullptr && std::strcmp(term, "dumb") == 0) return false;
+    if (dumbTerminal()) return false;
     return sys::isTerminal(fd);
 }
 
@@ -174,7 +181,7 @@ Status colourFiles(Session& session, Output& out, bool colour, bool& coloured) {
     const std::string output = options.output.empty() ? standardOutputFile() : std::string();
     for (const std::string& path : options.files) {
         File file{path, nullptr, ""};
-        if (!output.empty() && (path == "-" ? sys::identityOf(0) : sys::identity(path)) == output) {
+        if (!output.empty() && inputIdentity(path) == output) {
             // Read while it is written, it would grow without end.
             file.why = "input file is output file";
         } else if (const std::string name = session.pluginFor(path, file.why); !name.empty()) {

@@ -105,7 +105,7 @@ bool beginReplacement(const std::string& path, Replacement& replacement, int& er
 // keeping failed (the old file then stays too).
 bool finishReplacement(Replacement& replacement, bool keep, int& error);
 // Replaces a file with `content`, as above. False with `error` set.
-bool replaceFile(const std::string& path, const std::string& content, int& error);
+bool replaceFile(const std::string& path, const std::string& content, int& error, ReplaceAs as = ReplaceAs::File);
 
 // The local date and time now, as "2026-12-15 17:45".
 std::string localTime();

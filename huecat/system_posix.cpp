@@ -420,9 +420,9 @@ bool finishReplacement(Replacement& replacement, bool keep, int& error) {
     return keep && ok;
 }
 
-bool replaceFile(const std::string& path, const std::string& content, int& error) {
+bool replaceFile(const std::string& path, const std::string& content, int& error, ReplaceAs as) {
     Replacement replacement;
-    if (!beginReplacement(path, replacement, error)) return false;
+    if (!beginReplacement(path, replacement, error, as)) return false;
     const bool written = writeAll(replacement.fd, content.data(), content.size(), error);
     if (!written) {
         finishReplacement(replacement, false, error);

@@ -293,9 +293,9 @@ bool finishReplacement(Replacement& replacement, bool keep, int& error) {
     return keep && ok;
 }
 
-bool replaceFile(const std::string& path, const std::string& content, int& error) {
+bool replaceFile(const std::string& path, const std::string& content, int& error, ReplaceAs as) {
     Replacement replacement;
-    if (!beginReplacement(path, replacement, error)) return false;
+    if (!beginReplacement(path, replacement, error, as)) return false;
     if (!writeAll(replacement.fd, content.data(), content.size(), error)) {
         finishReplacement(replacement, false, error);
         return false;

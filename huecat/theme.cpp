@@ -52,7 +52,7 @@ ThemeLine readLine(std::string_view line) {
 }
 
 std::string_view withoutMark(std::string_view text) {
-    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    if (startsWithByteOrderMark(text)) text.remove_prefix(3);
     return text;
 }
 

@@ -132,16 +132,23 @@ std::string resolvedPath(std::string path) {
     }
 }
 
-// Whether the file `page` under `out` starts like a page huecat wrote (a
-// link on the way is not followed).
+// Whether an open file starts like a page huecat wrote.
+bool carriesMark(int fd) {
+    char head[1024];
+    int code = 0;
+    const long n = sys::readSome(fd, head, sizeof head, code);
+    return n > 0 && std::string_view(head, static_cast<std::size_t>(n)).find(generatorMark) != std::string_view::npos;
+}
+
+// The same for the file `page` under `out` (a link on the way is not
+// followed).
 bool carriesMark(const std::string& out, const std::string& page) {
     int code = 0;
     const int fd = sys::openUnder(out, page, code);
     if (fd < 0) return false;
-    char head[1024];
-    const long n = sys::readSome(fd, head, sizeof head, code);
+    const bool marked = carriesMark(fd);
     sys::closeFile(fd);
-    return n > 0 && std::string_view(head, static_cast<std::size_t>(n)).find(generatorMark) != std::string_view::npos;
+    return marked;
 }
 
 bool endsWith(std::string_view text, std::string_view end) {
@@ -257,8 +264,9 @@ private:
     void readManifest() {
         std::string text, error;
         const std::string path = out_ + manifestName;
-        if (sys::kindOfPath(path) == sys::FileKind::Missing) return;
-        if (sys::kindOfPath(path) != sys::FileKind::Regular || !readWhole(path, manifestFile, text, error)) {
+        const sys::FileKind kind = sys::kindOfPath(path);
+        if (kind == sys::FileKind::Missing) return;
+        if (kind != sys::FileKind::Regular || !readWhole(path, manifestFile, text, error)) {
             report(path, "warning: not read (" + (error.empty() ? "not a regular file" : error) +
                              "): no page of an earlier run is removed");
             return;
@@ -299,13 +307,7 @@ private:
         if (withPrevious) pages.insert(previous_.begin(), previous_.end());
         for (const std::string& page : pages) text += linkTo(page) + "\n";
         int code = 0;
-        sys::Replacement replacement;
-        bool written = sys::beginReplacement(out_ + manifestName, replacement, code, sys::ReplaceAs::Page);
-        if (written && !sys::writeAll(replacement.fd, text.data(), text.size(), code)) {
-            sys::finishReplacement(replacement, false, code);
-            written = false;
-        }
-        if (!written || !sys::finishReplacement(replacement, true, code)) {
+        if (!sys::replaceFile(out_ + manifestName, text, code, sys::ReplaceAs::Page)) {
             report(out_ + manifestName, "cannot write: " + sys::errorText(code));
             return false;
         }
@@ -324,9 +326,7 @@ private:
         }
     }
 
-    static bool isHtml(const std::string& page) {
-        return page.size() > 5 && page.compare(page.size() - 5, 5, ".html") == 0;
-    }
+    static bool isHtml(const std::string& page) { return endsWith(page, ".html"); }
 
     void walk(const std::string& path) {
         if (path == "-") {
@@ -531,8 +531,9 @@ private:
                                          (code == ELOOP ? std::string("a link is on the way") : sys::errorText(code)));
                 continue;
             }
+            const bool huecats = !isHtml(page) || carriesMark(fd);
             sys::closeFile(fd);
-            if (isHtml(page) && !carriesMark(out_, page)) {
+            if (!huecats) {
                 report(manifest, "warning: ignored '" + shownText(page) + "': not a page huecat wrote");
                 continue;
             }

@@ -80,13 +80,6 @@ std::unique_ptr<Writer> makeWriter(Format format, Output& out, const Presentatio
 // Lines outside the presentation's ranges are scanned all the same (what
 // they leave open colours the lines after them), but not written; after
 // the last line asked for, reading stops.
-// Whether a line starts with the UTF-8 byte-order mark. At the start of a
-// text it is a mark, not text: the scanner never sees it.
-inline bool startsWithByteOrderMark(const char* line, std::size_t length) {
-    return length >= 3 && static_cast<unsigned char>(line[0]) == 0xEF && static_cast<unsigned char>(line[1]) == 0xBB &&
-           static_cast<unsigned char>(line[2]) == 0xBF;
-}
-
 // A writer whose `keepsByteOrderMark` is true gets a byte-order mark at
 // the start of a text as a Plain token of its own and the offsets of the
 // tokens after it as they stand in the line (the token dump); any other
@@ -106,7 +99,7 @@ Coloured colourLines(LineWriter& writer, Input& input, LineDriver& driver, const
             return result;
         }
         const long number = input.lineNumber();
-        const int mark = number == 1 && startsWithByteOrderMark(line, length) ? 3 : 0;
+        const int mark = number == 1 && startsWithByteOrderMark(std::string_view(line, length)) ? 3 : 0;
         const std::string_view text(line + mark, length - static_cast<std::size_t>(mark));
         bool scanned;
         if (lineWanted(ranges, number)) {

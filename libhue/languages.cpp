@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "hue_registry.h"
+#include "line_driver.h"
 
 namespace hue::host {
 
@@ -77,7 +78,7 @@ std::string interpreterOf(std::string_view line) {
 }  // namespace
 
 std::string pluginForFirstLine(std::string_view line) {
-    if (line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
+    if (startsWithByteOrderMark(line)) line.remove_prefix(3);
     const std::string program = interpreterOf(line);
     for (const registry::Plugin& entry : registry::plugins) {
         if (!entry.built) continue;

@@ -147,6 +147,12 @@ bool LineDriver::visitLine(std::string_view line, Visit&& visit, std::string& er
     return true;
 }
 
+// Whether a line starts with the UTF-8 byte-order mark. At the start of a
+// text it is a mark, not text: the scanner never sees it.
+inline bool startsWithByteOrderMark(std::string_view line) {
+    return line.size() >= 3 && line.substr(0, 3) == "\xEF\xBB\xBF";
+}
+
 // The lines of a text: a line ends at LF, at CRLF or at a lone CR; a last
 // line without a break is kept, and a break at the very end adds no empty line.
 std::vector<std::string_view> splitLines(std::string_view text);

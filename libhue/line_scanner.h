@@ -94,6 +94,9 @@ private:
     // tokens after it stay those of the line.
     template <class Visit>
     bool drive(std::string_view line, Visit&& visit, bool mayHoldNul, std::string& error, bool atStart = false);
+    // The same without a mark to pass: what drive runs for every line.
+    template <class Visit>
+    bool driveText(std::string_view line, Visit&& visit, bool mayHoldNul, std::string& error);
     // The state the context stands in, into `state`.
     void current(ScanState& state) const;
 
@@ -124,12 +127,17 @@ inline void Scanner::current(ScanState& state) const {
 
 template <class Visit>
 bool Scanner::drive(std::string_view line, Visit&& visit, bool mayHoldNul, std::string& error, bool atStart) {
-    int mark = 0;
-    if (atStart && line.size() >= 3 && line.substr(0, 3) == "\xEF\xBB\xBF") {
-        mark = 3;
-        visit(0, 3, Plain);
-        line.remove_prefix(3);
-    }
+    if (!atStart || !startsWithByteOrderMark(line)) return driveText(line, visit, mayHoldNul, error);
+    // The mark's offsets are added here only, keeping every other line's
+    // token road as it was.
+    visit(0, 3, Plain);
+    return driveText(
+        line.substr(3), [&visit](int start, int end, int32_t tokenClass) { visit(start + 3, end + 3, tokenClass); },
+        mayHoldNul, error);
+}
+
+template <class Visit>
+bool Scanner::driveText(std::string_view line, Visit&& visit, bool mayHoldNul, std::string& error) {
     // A NUL byte would end the line for the plug-in: it sees a blank there.
     if (mayHoldNul && std::memchr(line.data(), '\0', line.size()) != nullptr) {
         clean_.assign(line);
@@ -138,7 +146,7 @@ bool Scanner::drive(std::string_view line, Visit&& visit, bool mayHoldNul, std::
         line = clean_;
     }
     return driver_->visitLine(
-        line, [&visit, mark](const Token& t) { visit(t.start + mark, t.end + mark, t.tokenClass); }, error);
+        line, [&visit](const Token& t) { visit(t.start, t.end, t.tokenClass); }, error);
 }
 
 template <class Visit>
