@@ -30,8 +30,10 @@
 // Every row warms up for the same time before it is timed, and unless told
 // otherwise the rows run as five repetitions in random interleaved order,
 // so that a slow phase of a shared machine hits scanner and floor alike.
-// `--before DIR` adds the same rows for the plug-ins in DIR (another build),
-// interleaved with these, for a before/after comparison in one run.
+// `--before DIR` adds the same rows for another build in DIR, interleaved
+// with these, for a before/after comparison in one run: its plug-in files
+// for the scan and floor rows, its libhue.so.1 (loaded beside this one) for
+// the C interface's rows.
 // `--pass ROW` scans one row's text once and prints what it scanned, for a
 // profiler: the pass is the function `measuredPass`.
 #include <benchmark/benchmark.h>
@@ -39,6 +41,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <dlfcn.h>
+#include <type_traits>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -174,7 +178,8 @@ Options options;
 // What the name of a row of the --before folder's plug-ins ends in.
 constexpr std::string_view beforeSuffix = "@before";
 
-// One build's plug-in: the name (this build) or its path in the --before folder.
+// One build's scanner: the name (this build's linked scanner, as huecat and
+// libhue use it) or the path of its plug-in file in the --before folder.
 std::string pluginPath(const std::string& plugin, bool before) {
     return before ? options.before + "/" + plugin + ".so" : plugin;
 }
@@ -183,7 +188,9 @@ std::string pluginPath(const std::string& plugin, bool before) {
 host::Plugin* loaded(const std::string& nameOrPath, std::string& error) {
     static std::map<std::string, std::unique_ptr<host::Plugin>> plugins;
     std::unique_ptr<host::Plugin>& plugin = plugins[nameOrPath];
-    if (!plugin) plugin = host::Plugin::load(nameOrPath, error);
+    if (!plugin)
+        plugin = nameOrPath.find('/') == std::string::npos ? host::Plugin::linked(nameOrPath, error)
+                                                           : host::Plugin::load(nameOrPath, error);
     return plugin.get();
 }
 
@@ -273,26 +280,81 @@ const char* capiKind(CapiWay way) {
     return way == CapiWay::Whole ? "capi" : way == CapiWay::Lines ? "capi-lines" : "capi-range";
 }
 
+// The C interface's functions the rows call: this build's, or those of the
+// libhue.so.1 in the --before folder, loaded on its own (dlopen by path).
+struct Api {
+    decltype(&hue_find_language) findLanguage = hue_find_language;
+    decltype(&hue_language_open) languageOpen = hue_language_open;
+    decltype(&hue_language_close) languageClose = hue_language_close;
+    decltype(&hue_scanner_open) scannerOpen = hue_scanner_open;
+    decltype(&hue_scanner_close) scannerClose = hue_scanner_close;
+    decltype(&hue_scanner_message) scannerMessage = hue_scanner_message;
+    decltype(&hue_last_message) lastMessage = hue_last_message;
+    decltype(&hue_scan_text) scanText = hue_scan_text;
+    decltype(&hue_scan_line) scanLine = hue_scan_line;
+    decltype(&hue_scan_lines) scanLines = hue_scan_lines;
+    decltype(&hue_state_initial) stateInitial = hue_state_initial;
+};
+const Api thisBuild;
+
+// The --before build's C interface; null (with `error`) when its library
+// cannot be loaded or lacks a function.
+const Api* beforeApi(std::string& error) {
+    static Api api;
+    static std::string why = "not loaded";
+    static bool tried = false;
+    if (!tried) {
+        tried = true;
+        const std::string path = options.before + "/libhue.so.1";
+        void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr) {
+            why = dlerror();
+        } else {
+            bool all = true;
+            auto take = [&](auto& function, const char* name) {
+                void* found = dlsym(library, name);
+                if (found == nullptr) all = false;
+                function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(found);
+            };
+            take(api.findLanguage, "hue_find_language");
+            take(api.languageOpen, "hue_language_open");
+            take(api.languageClose, "hue_language_close");
+            take(api.scannerOpen, "hue_scanner_open");
+            take(api.scannerClose, "hue_scanner_close");
+            take(api.scannerMessage, "hue_scanner_message");
+            take(api.lastMessage, "hue_last_message");
+            take(api.scanText, "hue_scan_text");
+            take(api.scanLine, "hue_scan_line");
+            take(api.scanLines, "hue_scan_lines");
+            take(api.stateInitial, "hue_state_initial");
+            if (all) why.clear(); else why = path + " lacks a function of the C interface";
+        }
+    }
+    error = why;
+    return why.empty() ? &api : nullptr;
+}
+
 struct CapiScan {
+    const Api& api;
     hue_language* language = nullptr;
     hue_scanner* scanner = nullptr;
     std::vector<hue_token> tokens;
     std::vector<hue_state> states;
     std::string error;  // empty: open
 
-    CapiScan(const std::string& pluginName, const Text& text, CapiWay way) {
+    CapiScan(const Api& functions, const std::string& pluginName, const Text& text, CapiWay way) : api(functions) {
         size_t index = 0;
-        if (hue_find_language(HUE_FIND_NAME, pluginName.c_str(), pluginName.size(), &index) != HUE_OK ||
-            hue_language_open(index, nullptr, &language) != HUE_OK || hue_scanner_open(language, &scanner) != HUE_OK) {
-            error = hue_last_message();
+        if (api.findLanguage(HUE_FIND_NAME, pluginName.c_str(), pluginName.size(), &index) != HUE_OK ||
+            api.languageOpen(index, nullptr, &language) != HUE_OK || api.scannerOpen(language, &scanner) != HUE_OK) {
+            error = api.lastMessage();
             return;
         }
         tokens.resize(way == CapiWay::Whole ? text.bytes.size() / 2 + 16 : 4096 * (way == CapiWay::Range ? rangeLines : 1));
         states.resize(text.lines.size());
     }
     ~CapiScan() {
-        hue_scanner_close(scanner);
-        hue_language_close(language);
+        api.scannerClose(scanner);
+        api.languageClose(language);
     }
     CapiScan(const CapiScan&) = delete;
     CapiScan& operator=(const CapiScan&) = delete;
@@ -303,9 +365,9 @@ struct CapiScan {
 [[gnu::noinline]] bool measuredPassCapi(CapiScan& c, const Text& text, CapiWay way, std::size_t& total) {
     size_t count = 0;
     if (way == CapiWay::Whole) {
-        if (hue_scan_text(c.scanner, text.bytes.data(), text.bytes.size(), c.tokens.data(), c.tokens.size(), &count) !=
+        if (c.api.scanText(c.scanner, text.bytes.data(), text.bytes.size(), c.tokens.data(), c.tokens.size(), &count) !=
             HUE_OK) {
-            c.error = hue_scanner_message(c.scanner);
+            c.error = c.api.scannerMessage(c.scanner);
             return false;
         }
         total += count;
@@ -321,10 +383,10 @@ struct CapiScan {
         while (left > 0) {
             size_t lines = 0, used = 0;
             const size_t most = std::min(rangeLines, c.states.size() - done);
-            if (hue_scan_lines(c.scanner, before, p, left, c.tokens.data(), c.tokens.size(), &count, &c.states[done],
+            if (c.api.scanLines(c.scanner, before, p, left, c.tokens.data(), c.tokens.size(), &count, &c.states[done],
                                most, &lines, &used) != HUE_OK ||
                 lines == 0) {
-                c.error = lines == 0 ? "no line scanned" : hue_scanner_message(c.scanner);
+                c.error = lines == 0 ? "no line scanned" : c.api.scannerMessage(c.scanner);
                 return false;
             }
             total += count;
@@ -339,12 +401,12 @@ struct CapiScan {
     }
     const std::vector<std::string_view>& lines = text.lines;
     hue_state start;
-    hue_state_initial(&start);
+    c.api.stateInitial(&start);
     const hue_state* before = &start;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (hue_scan_line(c.scanner, before, lines[i].data(), lines[i].size(), c.tokens.data(), c.tokens.size(), &count,
+        if (c.api.scanLine(c.scanner, before, lines[i].data(), lines[i].size(), c.tokens.data(), c.tokens.size(), &count,
                           &c.states[i]) != HUE_OK) {
-            c.error = hue_scanner_message(c.scanner);
+            c.error = c.api.scannerMessage(c.scanner);
             return false;
         }
         total += count;
@@ -354,8 +416,11 @@ struct CapiScan {
     return true;
 }
 
-void capiRow(benchmark::State& state, const std::string& pluginName, const Text& text, CapiWay way) {
-    CapiScan c(pluginName, text, way);
+void capiRow(benchmark::State& state, const std::string& pluginName, const Text& text, CapiWay way, bool before) {
+    std::string why;
+    const Api* api = before ? beforeApi(why) : &thisBuild;
+    if (api == nullptr) return state.SkipWithError(why.c_str());
+    CapiScan c(*api, pluginName, text, way);
     if (!c.error.empty()) return state.SkipWithError(c.error.c_str());
     std::size_t total = 0;
     for (auto _ : state) {
@@ -482,8 +547,8 @@ std::vector<std::unique_ptr<Text>> texts(const test::LanguageSample& sample) {
 }
 
 // --pass ROW: "KIND/TEXT/PLUG-IN" scanned once, KIND one of scan, floor, capi,
-// capi-lines and capi-range; with --before, "scan" and "floor" rows ending in
-// "@before" take the plug-in of the other build.
+// capi-lines and capi-range; with --before, rows ending in "@before" take
+// the other build's plug-in file or C interface.
 int onePass(const std::vector<std::unique_ptr<Text>>& all, const std::vector<std::string>& names) {
     std::string row = options.pass;
     const bool before = !options.before.empty() && row.ends_with(beforeSuffix);
@@ -517,9 +582,13 @@ int onePass(const std::vector<std::unique_ptr<Text>>& all, const std::vector<std
             capi = true;
             way = each;
         }
-        if (capi && before) break;  // the C interface is this build's only
         if (capi) {
-            CapiScan c(plugin, text, way);
+            const Api* api = before ? beforeApi(error) : &thisBuild;
+            if (api == nullptr) {
+                std::fprintf(stderr, "hue_bench: %s\n", error.c_str());
+                return 1;
+            }
+            CapiScan c(*api, plugin, text, way);
             if (!c.error.empty() || !measuredPassCapi(c, text, way, tokens)) {
                 std::fprintf(stderr, "hue_bench: %s\n", c.error.c_str());
                 return 1;
@@ -616,13 +685,17 @@ int main(int argc, char** argv) {
                 ->Unit(benchmark::kMillisecond)
                 ->MinWarmUpTime(0.2);
         }
-        for (const CapiWay way : {CapiWay::Whole, CapiWay::Lines, CapiWay::Range})
-            benchmark::RegisterBenchmark((capiKind(way) + ("/" + names[i])).c_str(),
-                                         [plugin, text, way](benchmark::State& state) {
-                                             capiRow(state, plugin, *text, way);
-                                         })
-                ->Unit(benchmark::kMillisecond)
-                ->MinWarmUpTime(0.2);
+        for (const bool before : {false, true}) {
+            if (before && options.before.empty()) continue;
+            const std::string row = names[i] + std::string(before ? beforeSuffix : "");
+            for (const CapiWay way : {CapiWay::Whole, CapiWay::Lines, CapiWay::Range})
+                benchmark::RegisterBenchmark((capiKind(way) + ("/" + row)).c_str(),
+                                             [plugin, text, way, before](benchmark::State& state) {
+                                                 capiRow(state, plugin, *text, way, before);
+                                             })
+                    ->Unit(benchmark::kMillisecond)
+                    ->MinWarmUpTime(0.2);
+        }
     }
     if (console) {
         SideBySide reporter;

@@ -1,6 +1,7 @@
 # hue_add_plugin(NAME <name> [LANGUAGE <folder> EXTENSIONS <.ext>... TITLE <name> DESCRIPTION <text>
 #                 [KEYWORDS <capacity> <longest>] [ALIASES <name>...] [FIRST_LINES <start>...]
-#                 [INTERPRETERS <program>...]]
+#                 [INTERPRETERS <program>...] [CLASSES <Id> "<display name>" <kind>...]
+#                 [FOLDS "<class> <rule>..."...]]
 #                SOURCES <...> [OLD_LAYOUT] [NO_FUZZ])
 #
 # Builds one scanner plug-in from the framework and the given sources. Its
@@ -24,15 +25,37 @@
 # extension says nothing shows its language on its first line (it starts
 # with one of the <start>s, not followed by a letter or digit, or is a #!
 # line that runs one of the <program>s).
+# CLASSES: the plug-in's own classes, in class order (class 10 + i), each
+# with the Id its scanner names it by (ClassBraces), the display name its
+# class table gives the host and a kind (HUE_KINDS); from them the configure
+# step writes the language's classes.h (its PluginClass enum and class names)
+# and the registry's class rows, which the themes, the Pygments token types
+# and the lexers' style tags read. FOLDS: what opens and closes a fold in the
+# lexers, per class (one of the Ids, or a host class: Plain, Keyword, ...):
+# +word opens and -word closes (compared without regard to ASCII case), a
+# trailing * makes the word a prefix (+begin-*), and +{ or -} is one
+# punctuation byte.
 # A language that HUE_ONLY_LANGUAGES leaves out is still declared, so that its
 # goldens and test rows are known, but nothing of it is built.
 set(HUE_FRAMEWORK_DIR ${CMAKE_SOURCE_DIR}/framework)
+# The languages' folder: one folder per language, and linked.h, how a
+# language is compiled into libhue.
+set(HUE_LANGUAGES_DIR ${CMAKE_SOURCE_DIR}/scanners)
 set(HUE_FRAMEWORK_SOURCES
     ${HUE_FRAMEWORK_DIR}/heap.cpp
     ${HUE_FRAMEWORK_DIR}/keyword_table.cpp
     ${HUE_FRAMEWORK_DIR}/plugin.cpp)
 # Where the files generated from the registry land (hue_registry.h).
 set(HUE_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
+# The kinds a class may have, in the order of hue_kind (hue.h), whose
+# numbers are fixed: a kind's number is its place here, and the registry
+# checks that against hue.h when it is compiled.
+set(HUE_KINDS plain comment doc-comment preprocessor string string-escape character number keyword type operator
+    variable identifier custom-keyword control definition declaration attribute constant builtin command)
+# The host's classes 0..9 (framework/context.h) as <name>:<kind>; "-" for a
+# number no class uses, which is shown as plain text.
+set(HUE_HOST_CLASSES Plain:plain Preprocessor:preprocessor - String:string Character:character Keyword:keyword
+    Comment:comment Number:number - -)
 set_property(GLOBAL PROPERTY HUE_PLUGINS "")
 set_property(GLOBAL PROPERTY HUE_FUZZ_PLUGINS "")
 set_property(GLOBAL PROPERTY HUE_DECLARED_PLUGINS "")
@@ -131,11 +154,24 @@ endfunction()
 # hue_add_language(<folder>): reads the language's folder and checks that it
 # made its one registry entry.
 function(hue_add_language language)
-  add_subdirectory(${CMAKE_SOURCE_DIR}/scanners/${language} ${CMAKE_BINARY_DIR}/scanners/${language})
+  set(binary ${CMAKE_BINARY_DIR}/scanners/${language})
+  add_subdirectory(${CMAKE_SOURCE_DIR}/scanners/${language} ${binary})
   get_property(plugin GLOBAL PROPERTY HUE_LANGUAGE_${language}_PLUGIN)
   if(NOT plugin)
     message(FATAL_ERROR "scanners/${language}/CMakeLists.txt declares no plug-in for its language: "
                         "its hue_add_plugin call needs LANGUAGE ${language}")
+  endif()
+  # Every target built from the language's sources, and whatever includes its
+  # headers through one (the language's tests, through the static copy), finds
+  # the classes.h its registry line wrote.
+  if(EXISTS ${binary}/classes.h)
+    get_property(targets DIRECTORY ${CMAKE_SOURCE_DIR}/scanners/${language} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+      get_target_property(type ${target} TYPE)
+      if(type MATCHES "^(SHARED_LIBRARY|STATIC_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
+        target_include_directories(${target} PUBLIC ${binary})
+      endif()
+    endforeach()
   endif()
 endfunction()
 
@@ -237,12 +273,163 @@ function(hue_export_names var)
   set(${var} ${names} PARENT_SCOPE)
 endfunction()
 
+# hue_kind_constant(<var> <kind>): the kind's constant in hue.h
+# (custom-keyword: HUE_KIND_CUSTOM_KEYWORD).
+function(hue_kind_constant var kind)
+  string(TOUPPER "${kind}" constant)
+  string(REPLACE "-" "_" constant "${constant}")
+  set(${var} HUE_KIND_${constant} PARENT_SCOPE)
+endfunction()
+
+# hue_plugin_classes(<name> <language> <classes> <folds>): checks the CLASSES
+# and FOLDS of a registry line and keeps the registry's rows of them for
+# hue_write_registry. With classes, writes the language's classes.h into the
+# folder's binary folder: its PluginClass enum (Class<Id>, from
+# FirstPluginClass on) and classNames, in namespace hue::<language>.
+function(hue_plugin_classes name language classes folds)
+  list(LENGTH classes length)
+  math(EXPR rest "${length} % 3")
+  if(NOT rest EQUAL 0)
+    message(FATAL_ERROR "${name}: CLASSES takes triples, <Id> \"<display name>\" <kind>, in class order; "
+                        "${length} words were given")
+  endif()
+  string(REPLACE ";" " " known_kinds "${HUE_KINDS}")
+  set(ids "")
+  set(names "")
+  set(enumerators "")
+  set(name_rows "")
+  set(class_rows "")
+  set(index 0)
+  while(index LESS length)
+    list(GET classes ${index} id)
+    math(EXPR at "${index} + 1")
+    list(GET classes ${at} display)
+    math(EXPR at "${index} + 2")
+    list(GET classes ${at} kind)
+    math(EXPR index "${index} + 3")
+    if(NOT id MATCHES "^[A-Za-z][A-Za-z0-9_]*$")
+      message(FATAL_ERROR "${name}: class Id '${id}' is not a letter and then letters, digits or underscores "
+                          "(the scanner names it Class${id})")
+    endif()
+    if(id IN_LIST ids)
+      message(FATAL_ERROR "${name}: class Id ${id} is declared twice in CLASSES")
+    endif()
+    if(display STREQUAL "" OR display MATCHES "[\"\\\\@]")
+      message(FATAL_ERROR "${name}: class ${id}'s display name '${display}' is empty or holds a quote, a "
+                          "backslash or an @")
+    endif()
+    if(display IN_LIST names)
+      message(FATAL_ERROR "${name}: the display name \"${display}\" is given to two classes in CLASSES")
+    endif()
+    if(NOT kind IN_LIST HUE_KINDS)
+      message(FATAL_ERROR "${name}: class ${id} has an unknown kind '${kind}'; the kinds are: ${known_kinds}")
+    endif()
+    hue_kind_constant(constant ${kind})
+    if(ids)
+      string(APPEND enumerators "    Class${id},\n")
+    else()
+      string(APPEND enumerators "    Class${id} = FirstPluginClass,\n")
+    endif()
+    list(APPEND ids ${id})
+    list(APPEND names "${display}")
+    string(APPEND name_rows "    \"${display}\",\n")
+    string(APPEND class_rows "    {\"${display}\", ${constant}},\n")
+  endwhile()
+
+  set(fold_rows "")
+  foreach(entry IN LISTS folds)
+    string(REGEX MATCHALL "[^ \t]+" words "${entry}")
+    list(LENGTH words count)
+    if(count LESS 2)
+      message(FATAL_ERROR "${name}: FOLDS \"${entry}\" is not a class and one rule or more")
+    endif()
+    list(POP_FRONT words class)
+    list(FIND ids "${class}" number)
+    if(number GREATER -1)
+      math(EXPR number "10 + ${number}")
+    else()
+      set(host 0)
+      set(host_names "")
+      foreach(entry_class IN LISTS HUE_HOST_CLASSES)
+        if(entry_class MATCHES "^([A-Za-z]+):")
+          list(APPEND host_names ${CMAKE_MATCH_1})
+          if(CMAKE_MATCH_1 STREQUAL class)
+            set(number ${host})
+          endif()
+        endif()
+        math(EXPR host "${host} + 1")
+      endforeach()
+      if(number LESS 0)
+        string(REPLACE ";" " " known "${ids};${host_names}")
+        message(FATAL_ERROR "${name}: unknown class '${class}' in FOLDS \"${entry}\"; a fold rule's class is "
+                            "one of: ${known}")
+      endif()
+    endif()
+    foreach(rule IN LISTS words)
+      if(rule MATCHES "^([+-])([A-Za-z0-9_-]+)(\\*?)$")
+        set(text "${CMAKE_MATCH_2}")
+        set(prefix false)
+        if(CMAKE_MATCH_3 STREQUAL "*")
+          set(prefix true)
+        endif()
+      elseif(rule MATCHES "^([+-])([!-~])$")
+        set(text "${CMAKE_MATCH_2}")
+        set(prefix false)
+        if(text MATCHES "[\"\\\\]")
+          set(text "\\${text}")
+        endif()
+      else()
+        message(FATAL_ERROR "${name}: FOLDS rule '${rule}' of ${class} is none of +word, -word, +prefix*, "
+                            "-prefix* (letters, digits, _ and -) or + or - and one punctuation byte")
+      endif()
+      set(opens false)
+      if(rule MATCHES "^[+]")
+        set(opens true)
+      endif()
+      string(APPEND fold_rows "    {${number}, ${opens}, ${prefix}, \"${text}\"},\n")
+    endforeach()
+  endforeach()
+  set_property(GLOBAL PROPERTY HUE_PLUGIN_${name}_CLASS_ROWS "${class_rows}")
+  set_property(GLOBAL PROPERTY HUE_PLUGIN_${name}_FOLD_ROWS "${fold_rows}")
+
+  if(NOT ids)
+    return()
+  endif()
+  file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/classes.h @ONLY CONTENT
+"// Generated by the configure step from the CLASSES of ${name}'s registry line
+// (scanners/${language}/CMakeLists.txt); change those, not this file.
+#pragma once
+
+#include <cstdint>
+
+#include \"context.h\"
+
+namespace hue::${language} {
+
+// The plug-in's own classes, in class-table order.
+enum PluginClass : int32_t {
+${enumerators}};
+
+// Their names in the class table, which the host shows and keys stored
+// settings by.
+inline constexpr const char* classNames[] = {
+${name_rows}};
+
+}  // namespace hue::${language}
+")
+endfunction()
+
 function(hue_add_plugin)
-  cmake_parse_arguments(P "OLD_LAYOUT;NO_FUZZ" "NAME;LANGUAGE;TITLE;DESCRIPTION"
-                        "SOURCES;EXTENSIONS;KEYWORDS;ALIASES;FIRST_LINES;INTERPRETERS" ${ARGN})
+  cmake_parse_arguments(P "OLD_LAYOUT;NO_FUZZ" "NAME;LANGUAGE;TITLE;DESCRIPTION;CARRY"
+                        "SOURCES;EXTENSIONS;KEYWORDS;ALIASES;FIRST_LINES;INTERPRETERS;CLASSES;FOLDS" ${ARGN})
   if(P_UNPARSED_ARGUMENTS OR P_KEYWORDS_MISSING_VALUES)
     message(FATAL_ERROR "hue_add_plugin: unexpected arguments ${P_UNPARSED_ARGUMENTS} "
                         "or no value after ${P_KEYWORDS_MISSING_VALUES}")
+  endif()
+  if(DEFINED P_LANGUAGE)
+    hue_plugin_classes(${P_NAME} ${P_LANGUAGE} "${P_CLASSES}" "${P_FOLDS}")
+  elseif(P_CLASSES OR P_FOLDS)
+    message(FATAL_ERROR "${P_NAME}: CLASSES and FOLDS belong to a LANGUAGE entry")
   endif()
   if(NOT P_NAME OR NOT P_SOURCES)
     message(FATAL_ERROR "hue_add_plugin: NAME and SOURCES are required")
@@ -322,6 +509,118 @@ function(hue_add_plugin)
   if(NOT P_NO_FUZZ)
     set_property(GLOBAL APPEND PROPERTY HUE_FUZZ_PLUGINS ${P_NAME})
   endif()
+  if(HUE_HOST AND DEFINED P_LANGUAGE)
+    hue_link_language(${P_NAME} ${P_LANGUAGE} "${P_SOURCES}" "${P_CARRY}" "${P_OLD_LAYOUT}")
+  endif()
+endfunction()
+
+# hue_link_language(<name> <language> <sources> <carry source> <old layout>):
+# the language compiled once more, for libhue to link: the same sources with
+# HUE_LINKED, so that its exports stay inside its unit and reach the host
+# through a table written here (<name>_linked.cpp, which includes the
+# sources that define them), and its carry, compiled as host code. The
+# objects are collected in HUE_LINKED_OBJECTS for libhue.
+function(hue_link_language name language sources carry old_layout)
+  set(plain "")
+  set(with_exports "")
+  foreach(source IN LISTS sources)
+    get_filename_component(path ${source} ABSOLUTE)
+    set(lines "")
+    if(path MATCHES "\\.(c|cpp)$")
+      file(STRINGS ${path} lines REGEX "^HUE_EXPORT ")
+    endif()
+    if(lines)
+      list(APPEND with_exports ${path})
+    else()
+      list(APPEND plain ${path})
+    endif()
+  endforeach()
+  get_property(exports GLOBAL PROPERTY HUE_PLUGIN_${name}_EXPORTS)
+  set(includes "")
+  foreach(path IN LISTS with_exports)
+    string(APPEND includes "#include \"${path}\"\n")
+  endforeach()
+  set(rows "")
+  foreach(export IN LISTS exports)
+    string(APPEND rows "    {\"${export}\", reinterpret_cast<void (*)()>(&${export})},\n")
+  endforeach()
+  set(table ${CMAKE_CURRENT_BINARY_DIR}/${name}_linked.cpp)
+  file(CONFIGURE OUTPUT ${table} @ONLY CONTENT
+"// Generated by the configure step from ${language}'s registry line: the
+// sources that define its exports, and the table the host finds them in.
+${includes}
+#include \"linked.h\"
+
+namespace hue::linked {
+extern const LinkedExport ${name}Exports[];
+const LinkedExport ${name}Exports[] = {
+${rows}    {nullptr, nullptr},
+};
+}  // namespace hue::linked
+")
+  add_library(${name}_linked OBJECT ${plain} ${table})
+  hue_plugin_flags(${name}_linked "${old_layout}")
+  target_include_directories(${name}_linked PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_BINARY_DIR}
+                             ${HUE_LANGUAGES_DIR})
+  target_compile_definitions(${name}_linked PRIVATE HUE_LINKED=1)
+  set_target_properties(${name}_linked PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  set_property(GLOBAL APPEND PROPERTY HUE_LINKED_OBJECTS $<TARGET_OBJECTS:${name}_linked>)
+  set(carry_function "")
+  if(carry)
+    add_library(${name}_carry OBJECT ${carry})
+    target_include_directories(${name}_carry PRIVATE ${HUE_FRAMEWORK_DIR} ${CMAKE_CURRENT_SOURCE_DIR}
+                               ${CMAKE_CURRENT_BINARY_DIR})
+    if(old_layout)
+      target_compile_definitions(${name}_carry PRIVATE HUE_OLD_LAYOUT=1)
+    endif()
+    set_target_properties(${name}_carry PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    set_property(GLOBAL APPEND PROPERTY HUE_LINKED_OBJECTS $<TARGET_OBJECTS:${name}_carry>)
+    set(carry_function hue::${language}::lineCarry)
+  endif()
+  set_property(GLOBAL PROPERTY HUE_PLUGIN_${name}_CARRY "${carry_function}")
+  set_property(GLOBAL APPEND PROPERTY HUE_LINKED_PLUGINS ${name})
+endfunction()
+
+# hue_write_linked(): the table of every language linked into libhue
+# (generated/linked_languages.cpp), from their registry lines.
+function(hue_write_linked)
+  get_property(linked GLOBAL PROPERTY HUE_LINKED_PLUGINS)
+  set(declarations "")
+  set(rows "")
+  foreach(name IN LISTS linked)
+    get_property(carry GLOBAL PROPERTY HUE_PLUGIN_${name}_CARRY)
+    string(APPEND declarations "extern const LinkedExport ${name}Exports[];\n")
+    if(carry)
+      string(REGEX REPLACE "::lineCarry$" "" space "${carry}")
+      string(APPEND declarations "}  // namespace hue::linked\nnamespace ${space} {\nconst Carry* lineCarry();\n}\n"
+                                 "namespace hue::linked {\n")
+      string(APPEND rows "    {\"${name}\", ${name}Exports, &${carry}},\n")
+    else()
+      string(APPEND rows "    {\"${name}\", ${name}Exports, nullptr},\n")
+    endif()
+  endforeach()
+  if(NOT rows)
+    set(rows "    {nullptr, nullptr, nullptr},\n")
+  endif()
+  file(CONFIGURE OUTPUT ${HUE_GENERATED_DIR}/linked_languages.cpp @ONLY CONTENT
+"// Generated by the configure step from the registry lines of the languages
+// this build makes: the languages libhue is linked with.
+#include <span>
+
+#include \"linked.h\"
+
+namespace hue::linked {
+${declarations}
+namespace {
+const LinkedLanguage table[] = {
+${rows}};
+}  // namespace
+
+std::span<const LinkedLanguage> languages() {
+    return std::span<const LinkedLanguage>(table).first(table[0].plugin != nullptr ? std::size(table) : 0);
+}
+}  // namespace hue::linked
+")
 endfunction()
 
 # hue_dist(<target>): a Windows program that ships; copied into dist/win32.
@@ -337,8 +636,10 @@ endfunction()
 # hue_write_registry(): once every language and program is declared, writes
 # what the rest of the tree reads instead of keeping lists of its own:
 #   generated/hue_registry.h  the plug-ins (name, language, first extension,
-#                             built or not, exports) and the extension table, for
-#                             huecat, the tests and the benchmark;
+#                             built or not, exports, classes with their kinds,
+#                             fold rules), the extension table, the kinds'
+#                             names and the host classes' kinds, for libhue,
+#                             huecat, the lexers, the tests and the benchmark;
 #   plugins.txt               "<name> <generated .def file>" per built plug-in, for the
 #                             PE export check;
 #   deliverables.txt          the file name of each program that ships, for
@@ -350,6 +651,7 @@ function(hue_write_registry)
   set(plugin_rows "")
   set(extension_rows "")
   set(def_lines "")
+  set(class_tables "")
   foreach(name IN LISTS declared)
     get_property(language GLOBAL PROPERTY HUE_PLUGIN_${name}_LANGUAGE)
     get_property(extensions GLOBAL PROPERTY HUE_PLUGIN_${name}_EXTENSIONS)
@@ -375,20 +677,84 @@ function(hue_write_registry)
     else()
       set(flag false)
     endif()
+    # Its classes and fold rules as arrays of their own (none: an empty span).
+    get_property(class_rows GLOBAL PROPERTY HUE_PLUGIN_${name}_CLASS_ROWS)
+    get_property(fold_rows GLOBAL PROPERTY HUE_PLUGIN_${name}_FOLD_ROWS)
+    set(classes "{}")
+    set(folds "{}")
+    if(class_rows)
+      string(APPEND class_tables "inline constexpr Class ${name}Classes[] = {\n${class_rows}};\n")
+      set(classes ${name}Classes)
+    endif()
+    if(fold_rows)
+      string(APPEND class_tables "inline constexpr Fold ${name}Folds[] = {\n${fold_rows}};\n")
+      set(folds ${name}Folds)
+    endif()
     string(APPEND plugin_rows
            "    {\"${name}\", \"${language}\", \"${title}\", \"${first}\", ${flag}, ${capacity}, ${longest}, "
-           "\"${first_lines}\", \"${interpreters}\", \"${aliases}\",\n     \"${exports}\"},\n")
+           "\"${first_lines}\", \"${interpreters}\", \"${aliases}\",\n     \"${exports}\", ${classes}, ${folds}},\n")
     foreach(extension IN LISTS extensions)
       string(APPEND extension_rows "    {\"${extension}\", \"${name}\"},\n")
     endforeach()
+  endforeach()
+  # The kinds, checked against hue.h's numbers, and the host's classes.
+  set(kind_names "")
+  set(kind_checks "")
+  set(number 0)
+  foreach(kind IN LISTS HUE_KINDS)
+    hue_kind_constant(constant ${kind})
+    string(APPEND kind_names "    \"${kind}\",\n")
+    string(APPEND kind_checks "static_assert(${constant} == ${number});\n")
+    math(EXPR number "${number} + 1")
+  endforeach()
+  string(APPEND kind_checks "static_assert(HUE_KIND_COUNT == ${number});\n")
+  set(host_rows "")
+  foreach(host IN LISTS HUE_HOST_CLASSES)
+    if(host MATCHES "^([A-Za-z]+):(.+)$")
+      hue_kind_constant(constant ${CMAKE_MATCH_2})
+      string(APPEND host_rows "    {\"${CMAKE_MATCH_1}\", ${constant}},\n")
+    else()
+      string(APPEND host_rows "    {nullptr, HUE_KIND_PLAIN},\n")
+    endif()
   endforeach()
   file(CONFIGURE OUTPUT ${HUE_GENERATED_DIR}/hue_registry.h @ONLY CONTENT
 "// Generated by the configure step from the hue_add_plugin entries in
 // scanners/*/CMakeLists.txt; change those, not this file.
 #pragma once
 
+#include <span>
+
+#include <hue/hue.h>
+
 namespace hue::registry {
 
+// Every kind's name, by its number (hue_kind).
+inline constexpr const char* kindNames[] = {
+${kind_names}};
+${kind_checks}
+// A class: its display name and kind.
+struct Class {
+    const char* name;
+    hue_kind kind;
+};
+
+// The host's classes 0..9 (framework/context.h); a number no class uses has
+// no name and shows as plain text.
+inline constexpr Class hostClasses[] = {
+${host_rows}};
+
+// What opens or closes a fold (the lexers): a word of class `tokenClass` (a
+// run of letters, digits, \"_\" and \"-\" of that class), equal to `text` without
+// regard to ASCII case, or starting with it when `prefix`; or, when `text`
+// is one punctuation byte, that byte in that class.
+struct Fold {
+    int tokenClass;
+    bool opens;  // else it closes one
+    bool prefix;
+    const char* text;
+};
+
+${class_tables}
 struct Plugin {
     const char* name;       // gatehue
     const char* language;   // its folder under scanners/
@@ -401,6 +767,8 @@ struct Plugin {
     const char* interpreters;  // programs a #! first line runs for this language, a blank between two
     const char* aliases;       // other names of the language (\"delphi\"), a blank between two
     const char* exports;    // its Parse exports, one space between two: the HUE_EXPORT definitions
+    std::span<const Class> classes;  // its own, from class 10 on
+    std::span<const Fold> folds;
 };
 
 // Every declared plug-in, built or not, in the order of their folders.

@@ -9,7 +9,12 @@
 
 // On Windows the .def file decides the export set; on Linux the version
 // script does, so default visibility here only has to make the names linkable.
-#if defined(_WIN32)
+// A language linked into a host library (HUE_LINKED) keeps its exports to
+// its own unit: the host reaches them through its entry (linked.h), and five
+// languages' ParseToken live side by side.
+#if defined(HUE_LINKED)
+#define HUE_EXPORT static
+#elif defined(_WIN32)
 #define HUE_EXPORT extern "C"
 #else
 #define HUE_EXPORT extern "C" __attribute__((visibility("default")))

@@ -233,7 +233,10 @@ const UsedPlugin& Session::plugin(const std::string& name) {
     auto [found, added] = plugins_.try_emplace(name);
     UsedPlugin& used = found->second;
     if (!added) return used;
-    used.plugin = Plugin::load(name, used.error);
+    // --plugin names a plug-in file; a language chosen any other way is the
+    // one linked into huecat.
+    const bool file = !options_.plugin.empty();
+    used.plugin = file ? Plugin::load(name, used.error) : Plugin::linked(name, used.error);
     if (!used.plugin) {
         const auto origin = options_.origins.find("plugin");
         used.error = (name == options_.plugin && origin != options_.origins.end() ? origin->second + ": --plugin: " : "") +

@@ -10,6 +10,7 @@
 // document's value for a line never styled, means "no state").
 #include <hue/hue.h>
 
+#include "hue_registry.h"
 #include "lexer_interface.h"
 
 #include <algorithm>
@@ -96,21 +97,30 @@ bool findLexer(const char* name, size_t* index) {
 
 // ---- Folding ----------------------------------------------------------
 
-// What opens and closes a fold, by language: words of one style, or braces.
-enum class FoldKind { None, Pascal, Braces, Sqr };
+// What opens and closes a fold in one language, from its registry line:
+// words of one class, or punctuation bytes of one class.
+struct FoldRules {
+    std::vector<hue::registry::Fold> rules;
+    bool starts[256] = {}; // the bytes, in either case, a rule's text starts with
+};
 
-FoldKind foldKind(std::string_view language) {
-    if (language == "pascal")
-        return FoldKind::Pascal;
-    if (language == "php" || language == "csharp")
-        return FoldKind::Braces;
-    if (language == "sqr")
-        return FoldKind::Sqr;
-    return FoldKind::None;
+FoldRules foldRules(std::string_view language) {
+    FoldRules folds;
+    for (const hue::registry::Plugin& plugin : hue::registry::plugins) {
+        if (language != plugin.language)
+            continue;
+        folds.rules.assign(plugin.folds.begin(), plugin.folds.end());
+        for (const hue::registry::Fold& fold : folds.rules) {
+            const auto first = static_cast<unsigned char>(fold.text[0]);
+            folds.starts[first] = true;
+            if (first >= 'a' && first <= 'z')
+                folds.starts[first - 'a' + 'A'] = true;
+            if (first >= 'A' && first <= 'Z')
+                folds.starts[first - 'A' + 'a'] = true;
+        }
+    }
+    return folds;
 }
-
-constexpr int StyleKeyword = 5;
-constexpr int PascalBlockDelimiters = 10, PhpBraces = 10, SqrSections = 13;
 
 // Letters, digits, "_" and "-" (SQR's section words), in ASCII: the fold
 // words are ASCII, and the editor's locale has no say.
@@ -122,23 +132,25 @@ constexpr char lowerAscii(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-bool sameWord(std::string_view word, std::string_view lower) {
-    return word.size() == lower.size() &&
-           std::equal(word.begin(), word.end(), lower.begin(), [](char a, char b) { return lowerAscii(a) == b; });
+// Whether `text` starts with `start`, without regard to ASCII case.
+bool startsWithFolded(std::string_view text, std::string_view start) {
+    return text.size() >= start.size() && std::equal(start.begin(), start.end(), text.begin(), [](char a, char b) {
+               return lowerAscii(a) == lowerAscii(b);
+           });
 }
 
-// Whether a line's text may hold what opens or closes a fold: a brace, or
-// a hyphen of an SQR section word. Only such a line has its styles read,
-// which costs the editor a call per byte. Pascal's fold words hide inside
-// too many identifiers for a test by text to spare much.
-bool mayFold(FoldKind kind, std::string_view text) {
-    switch (kind) {
-    case FoldKind::None: return false;
-    case FoldKind::Braces: return text.find('{') != std::string_view::npos || text.find('}') != std::string_view::npos;
-    case FoldKind::Sqr: return text.find('-') != std::string_view::npos;
-    case FoldKind::Pascal: return true;
+// Whether a line's text may hold what opens or closes a fold: one of the
+// rules' texts, anywhere. Only such a line has its styles read, which costs
+// the editor a call per byte.
+bool mayFold(const FoldRules& folds, std::string_view text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (!folds.starts[static_cast<unsigned char>(text[i])])
+            continue;
+        for (const hue::registry::Fold& fold : folds.rules)
+            if (startsWithFolded(text.substr(i), fold.text))
+                return true;
     }
-    return true;
+    return false;
 }
 
 // Opened minus closed folds on one line, and whether the line opens any,
@@ -148,47 +160,65 @@ struct FoldCount {
     int closed = 0;
 };
 
-FoldCount countFolds(FoldKind kind, bool braceStyle0Only, const std::string& text, const std::string& styles) {
+// The rule a word (a run of word bytes of one style) or a punctuation byte
+// of `style` matches, or null; a word matches at most one.
+const hue::registry::Fold* matching(const FoldRules& folds, std::string_view piece, int style, bool word) {
+    for (const hue::registry::Fold& fold : folds.rules) {
+        if (fold.tokenClass != style || isWordByte(fold.text[0]) != word)
+            continue;
+        const std::string_view text(fold.text);
+        if (fold.prefix ? startsWithFolded(piece, text) : piece.size() == text.size() && startsWithFolded(piece, text))
+            return &fold;
+    }
+    return nullptr;
+}
+
+FoldCount countFolds(const FoldRules& folds, const std::string& text, const std::string& styles) {
     FoldCount count;
-    if (kind == FoldKind::None)
-        return count;
     for (size_t i = 0; i < text.size();) {
         const int style = static_cast<unsigned char>(styles[i]);
-        if (kind == FoldKind::Braces) {
-            const char c = text[i++];
-            if ((c == '{' || c == '}') &&
-                (braceStyle0Only ? style == 0 : style == PhpBraces))
-                (c == '{' ? count.opened : count.closed)++;
-            continue;
+        size_t end = i + 1;
+        const bool word = isWordByte(text[i]);
+        if (word) {
+            while (end < text.size() && isWordByte(text[end]) && styles[end] == styles[i])
+                ++end;
         }
-        if (!isWordByte(text[i])) {
-            ++i;
-            continue;
-        }
-        size_t end = i;
-        while (end < text.size() && isWordByte(text[end]) && styles[end] == styles[i])
-            ++end;
-        const std::string_view word(text.data() + i, end - i);
+        if (const hue::registry::Fold* fold = matching(folds, std::string_view(text.data() + i, end - i), style, word))
+            (fold->opens ? count.opened : count.closed)++;
         i = end;
-        if (kind == FoldKind::Pascal) {
-            if (style == PascalBlockDelimiters) {
-                if (sameWord(word, "end") || sameWord(word, "until"))
-                    ++count.closed;
-                else if (sameWord(word, "begin") || sameWord(word, "repeat"))
-                    ++count.opened;
-            } else if (style == StyleKeyword &&
-                       (sameWord(word, "case") || sameWord(word, "record") || sameWord(word, "try") ||
-                        sameWord(word, "asm"))) {
-                ++count.opened;
-            }
-        } else if (kind == FoldKind::Sqr && style == SqrSections) {
-            if (sameWord(word.substr(0, 6), "begin-"))
-                ++count.opened;
-            else if (sameWord(word.substr(0, 4), "end-"))
-                ++count.closed;
-        }
     }
     return count;
+}
+
+// ---- Style tags ---------------------------------------------------------
+
+// The tags of a style, by its class's kind, in the words the lexer
+// protocol's tags use.
+const char* kindTags(hue_kind kind) {
+    switch (kind) {
+    case HUE_KIND_PLAIN: return "default";
+    case HUE_KIND_COMMENT: return "comment";
+    case HUE_KIND_DOC_COMMENT: return "comment documentation";
+    case HUE_KIND_PREPROCESSOR: return "preprocessor";
+    case HUE_KIND_STRING: return "literal string";
+    case HUE_KIND_STRING_ESCAPE: return "literal string escapesequence";
+    case HUE_KIND_CHARACTER: return "literal string character";
+    case HUE_KIND_NUMBER: return "literal numeric";
+    case HUE_KIND_KEYWORD: return "keyword";
+    case HUE_KIND_TYPE: return "keyword type";
+    case HUE_KIND_OPERATOR: return "operator";
+    case HUE_KIND_VARIABLE: return "identifier variable";
+    case HUE_KIND_IDENTIFIER: return "identifier";
+    case HUE_KIND_CUSTOM_KEYWORD: return "identifier custom";
+    case HUE_KIND_CONTROL: return "keyword control";
+    case HUE_KIND_DEFINITION: return "keyword definition";
+    case HUE_KIND_DECLARATION: return "keyword declaration";
+    case HUE_KIND_ATTRIBUTE: return "identifier attribute";
+    case HUE_KIND_CONSTANT: return "identifier constant";
+    case HUE_KIND_BUILTIN: return "identifier predefined";
+    case HUE_KIND_COMMAND: return "keyword command";
+    default: return "";
+    }
 }
 
 // ---- Lexer objects ----------------------------------------------------
@@ -296,16 +326,8 @@ public:
     int HUE_SCI_METHOD NamedStyles() override { return classCount_; }
     const char* HUE_SCI_METHOD NameOfStyle(int style) override { return className(style); }
     const char* HUE_SCI_METHOD TagsOfStyle(int style) override {
-        switch (style) {
-        case 0: return "default";
-        case 1: return "preprocessor";
-        case 3: return "literal string";
-        case 4: return "literal string character";
-        case 5: return "keyword";
-        case 6: return "comment";
-        case 7: return "literal numeric";
-        default: return "";
-        }
+        return style >= 0 && static_cast<size_t>(style) < kinds_.size() ? kindTags(kinds_[static_cast<size_t>(style)])
+                                                                        : "";
     }
     const char* HUE_SCI_METHOD DescriptionOfStyle(int style) override { return className(style); }
 
@@ -321,9 +343,17 @@ private:
         : language_(language), scanner_(scanner), name_(lexerName(index)) {
         hue_language_info info{};
         hue_language_at(index, &info);
-        foldKind_ = foldKind(info.name);
-        braceStyle0Only_ = std::string_view(info.name) == "csharp";
+        folds_ = foldRules(info.name);
         hue_language_class_count(language_, &classCount_);
+        for (int style = 0; style < classCount_; ++style) {
+            hue_kind kind = HUE_KIND_PLAIN;
+            hue_class_kind(language_, style, &kind);
+            kinds_.push_back(kind);
+#if defined(HUELEXERS_MUTANT)
+            if (kind == HUE_KIND_NUMBER && numberStyle_ < 0)
+                numberStyle_ = style;
+#endif
+        }
         hue_state_initial(&initial_);
     }
     ~HueLexer() { hue_scanner_close(scanner_); }
@@ -359,9 +389,12 @@ private:
     hue_language* language_;
     hue_scanner* scanner_;
     std::string name_;
-    FoldKind foldKind_ = FoldKind::None;
-    bool braceStyle0Only_ = false;
+    FoldRules folds_;
     int classCount_ = 0;
+    std::vector<hue_kind> kinds_; // by style
+#if defined(HUELEXERS_MUTANT)
+    int numberStyle_ = -1;
+#endif
     bool fold_ = true;
     hue_state initial_{};
     std::vector<std::string> keywords_;
@@ -426,7 +459,7 @@ void HUE_SCI_METHOD HueLexer::Lex(Sci_PositionU startPos, Sci_Position lengthDoc
                 int style = token.token_class;
 #if defined(HUELEXERS_MUTANT)
                 // The editor test's mutant: numbers styled as plain text.
-                if (style == 7)
+                if (style == numberStyle_)
                     style = 0;
 #endif
                 for (; filled < token.offset; ++filled)
@@ -460,7 +493,7 @@ void HUE_SCI_METHOD HueLexer::Lex(Sci_PositionU startPos, Sci_Position lengthDoc
 }
 
 void HUE_SCI_METHOD HueLexer::Fold(Sci_PositionU startPos, Sci_Position lengthDoc, int, IDocument* doc) {
-    if (doc == nullptr || !fold_ || foldKind_ == FoldKind::None)
+    if (doc == nullptr || !fold_ || folds_.rules.empty())
         return;
     const Sci_Position docLength = doc->Length();
     const Sci_Position start = static_cast<Sci_Position>(std::min<Sci_PositionU>(startPos, static_cast<Sci_PositionU>(docLength)));
@@ -479,11 +512,11 @@ void HUE_SCI_METHOD HueLexer::Fold(Sci_PositionU startPos, Sci_Position lengthDo
         styles_.resize(text_.size());
         if (to > from)
             doc->GetCharRange(text_.data(), from, to - from);
-        if (!mayFold(foldKind_, text_))
+        if (!mayFold(folds_, text_))
             return FoldCount{};
         for (Sci_Position p = from; p < to; ++p)
             styles_[static_cast<size_t>(p - from)] = doc->StyleAt(p);
-        return countFolds(foldKind_, braceStyle0Only_, text_, styles_);
+        return countFolds(folds_, text_, styles_);
     };
     // A line's level is the depth at its start; the line before says where
     // this one starts.

@@ -4,6 +4,8 @@
 // search and loading host.h, the driving and the states scanner.h.
 #include "hue/hue.h"
 
+#include <cstddef>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -29,6 +31,8 @@ struct hue_language {
     std::unique_ptr<Plugin> plugin;
     std::vector<std::string> pluginClasses;  // the plug-in's own, from class 10 on
     std::vector<std::string> names;          // every class number's display name
+    std::vector<hue_kind> kinds;             // every class number's kind
+    uint32_t tag = 0;  // what its states carry to say whose they are (never 0)
     // Here-document terminators too long to keep in a state: a state holds
     // their number in this list, which only grows while the language is open.
     std::mutex longTextsMutex;
@@ -125,25 +129,52 @@ const Registry& registry() {
     return instance;
 }
 
-// The packed state: a mark, lineState, tokenClass, the carry's kind and
-// quote, and its text inline or, when longer, its number in the language's
-// list of long texts.
-constexpr uint32_t StateMark = 0x68756531;  // "hue1"
+// The packed state, eight words: a mark and the language's tag; lineState
+// and tokenClass; the carry's kind, quote and text length; its text inline
+// or, when longer, its number in the language's list of long texts; and a
+// check over the seven words before it. A state changed in any one word, or
+// made by another language, is refused.
+constexpr uint32_t StateMark = 0x68756532;  // "hue2"
 // The state before a text's first line: as LineNormal's, but a byte-order
-// mark at the start of the line after it is a mark, not text.
+// mark at the start of the line after it is a mark, not text. It belongs to
+// no language (its tag is 0) and has exactly one form.
 constexpr uint32_t StartMark = 0x68756530;  // "hue0"
-constexpr size_t InlineText = 48;
+constexpr size_t InlineText = 32;
 constexpr uint16_t LongText = 0xFFFF;
 struct Packed {
     uint32_t mark;
+    uint32_t tag;
     int32_t lineState;
     int32_t tokenClass;
     uint8_t kind;
     uint8_t quote;
     uint16_t textLength;
+    uint32_t unused;  // 0
     char text[InlineText];
+    uint64_t check;
 };
 static_assert(sizeof(Packed) == sizeof(hue_state), "a state is 64 bytes");
+static_assert(offsetof(Packed, check) == 56, "the check is the last word");
+
+// Each step is a bijection of the running value for a given word and of the
+// word for a given running value, so two states that differ in one word
+// differ in their checks.
+inline uint64_t checkOf(const Packed& packed) {
+    uint64_t words[7];
+    std::memcpy(words, &packed, sizeof words);
+    uint64_t h = 0x6875652d73746174u;
+    for (uint64_t w : words) {
+        h = (h ^ w) * 0x9e3779b97f4a7c15u;
+        h ^= h >> 29;
+    }
+    return h;
+}
+
+uint32_t tagOf(const std::string& plugin) {
+    uint32_t h = 2166136261u;
+    for (unsigned char c : plugin) h = (h ^ c) * 16777619u;
+    return h != 0 ? h : 1;
+}
 
 // A text too long for a state: its number in the language's list.
 [[gnu::noinline]] void packLongText(hue_language& language, const std::string& text, Packed& packed) {
@@ -158,10 +189,12 @@ static_assert(sizeof(Packed) == sizeof(hue_state), "a state is 64 bytes");
 inline void pack(hue_language& language, const ScanState& from, hue_state& to) {
     Packed packed;
     packed.mark = StateMark;
+    packed.tag = language.tag;
     packed.lineState = from.lineState;
     packed.tokenClass = from.tokenClass;
     packed.kind = from.carry.kind;
     packed.quote = from.carry.quote;
+    packed.unused = 0;
     const std::string& text = from.carry.text;
     // Every byte defined, the unused ones 0: states compare by their bytes.
     if (text.empty()) {
@@ -174,14 +207,31 @@ inline void pack(hue_language& language, const ScanState& from, hue_state& to) {
     } else {
         packLongText(language, text, packed);
     }
+    packed.check = checkOf(packed);
     std::memcpy(&to, &packed, sizeof packed);
+}
+
+Packed initialState() {
+    Packed packed;
+    std::memset(&packed, 0, sizeof packed);
+    packed.mark = StartMark;
+    packed.lineState = LineNormal;
+    packed.tokenClass = Plain;
+    packed.check = checkOf(packed);
+    return packed;
 }
 
 bool unpack(hue_language& language, const hue_state& from, ScanState& to) {
     Packed packed;
     std::memcpy(&packed, &from, sizeof packed);
-    if ((packed.mark != StateMark && packed.mark != StartMark) || packed.lineState < LineInComment ||
-        packed.lineState > LineNormal)
+    if (packed.mark == StartMark) {
+        const Packed start = initialState();
+        if (std::memcmp(&packed, &start, sizeof packed) != 0) return false;
+        to = ScanState{};
+        return true;
+    }
+    if (packed.mark != StateMark || packed.tag != language.tag || packed.check != checkOf(packed) ||
+        packed.lineState < LineInComment || packed.lineState > LineNormal)
         return false;
     to.lineState = packed.lineState;
     to.tokenClass = packed.tokenClass;
@@ -204,6 +254,7 @@ hue_status openPlugin(std::unique_ptr<Plugin> plugin, const std::string& error, 
     if (!plugin) return fail(HUE_ERROR_LOAD, error);
     auto language = std::make_unique<hue_language>();
     language->plugin = std::move(plugin);
+    language->tag = tagOf(language->plugin->name());
     // One context tells the plug-in's classes.
     Scanner probe(*language->plugin, {});
     std::string why;
@@ -211,6 +262,12 @@ hue_status openPlugin(std::unique_ptr<Plugin> plugin, const std::string& error, 
     language->pluginClasses = probe.classNames();
     for (int32_t c = 0; c < FirstPluginClass + static_cast<int32_t>(language->pluginClasses.size()); ++c)
         language->names.push_back(className(c, language->pluginClasses));
+    // The kinds its registry entry declares, when that entry's classes are
+    // the ones the plug-in has; none known (plain) otherwise.
+    const std::vector<hue_kind> declared = declaredKinds(language->plugin->name(), language->pluginClasses);
+    for (int32_t c = 0; c < FirstPluginClass; ++c) language->kinds.push_back(hostClassKind(c));
+    for (std::size_t i = 0; i < language->pluginClasses.size(); ++i)
+        language->kinds.push_back(i < declared.size() ? declared[i] : HUE_KIND_PLAIN);
     *out = language.release();
     return HUE_OK;
 }
@@ -356,16 +413,14 @@ hue_status hue_language_open(size_t index, const char* folder, hue_language** la
     const Registry& all = registry();
     if (index >= all.entries.size())
         return fail(HUE_ERROR_ARGUMENT, "hue_language_open: no language " + std::to_string(index));
-    std::vector<std::string> folders = pluginFolders();
-    if (folder != nullptr) {
+    try {
+        std::string error;
+        const std::string& name = all.entries[index].language.plugin;
+        if (folder == nullptr) return openPlugin(Plugin::linked(name, error), error, language);
         std::string given = folder;
         if (given.empty()) given = ".";
         if (given.back() != '/' && given.back() != '\\') given += '/';
-        folders = {given};
-    }
-    try {
-        std::string error;
-        std::unique_ptr<Plugin> plugin = Plugin::load(all.entries[index].language.plugin, error, folders);
+        std::unique_ptr<Plugin> plugin = Plugin::load(name, error, {given});
         return openPlugin(std::move(plugin), error, language);
     } catch (const std::bad_alloc&) {
         return fail(HUE_ERROR_MEMORY, "out of memory");
@@ -421,6 +476,27 @@ hue_status hue_language_class_style(const hue_language* language, hue_theme them
     style->foreground = colour.rgb;
     style->background = builtin->background;
     style->style = colour.style;
+    return HUE_OK;
+}
+
+hue_status hue_class_kind(const hue_language* language, int token_class, hue_kind* kind) {
+    if (language == nullptr || kind == nullptr) return fail(HUE_ERROR_ARGUMENT, "hue_class_kind: a NULL pointer");
+    if (token_class < 0 || static_cast<size_t>(token_class) >= language->kinds.size())
+        return fail(HUE_ERROR_ARGUMENT, "hue_class_kind: no class " + std::to_string(token_class));
+    *kind = language->kinds[static_cast<size_t>(token_class)];
+    return HUE_OK;
+}
+
+const char* hue_kind_name(hue_kind kind) { return kindName(kind); }
+
+hue_status hue_language_custom_class(const hue_language* language, int* token_class) {
+    if (language == nullptr || token_class == nullptr)
+        return fail(HUE_ERROR_ARGUMENT, "hue_language_custom_class: a NULL pointer");
+    const auto found = std::find(language->kinds.begin(), language->kinds.end(), HUE_KIND_CUSTOM_KEYWORD);
+    if (found == language->kinds.end())
+        return fail(HUE_ERROR_NOT_FOUND, "hue_language_custom_class: " + language->plugin->name() +
+                                             " has no class of custom keywords");
+    *token_class = static_cast<int>(found - language->kinds.begin());
     return HUE_OK;
 }
 
@@ -526,11 +602,7 @@ hue_status hue_scan_text_cb(hue_scanner* scanner, const char* text, size_t lengt
 
 hue_status hue_state_initial(hue_state* state) {
     if (state == nullptr) return fail(HUE_ERROR_ARGUMENT, "hue_state_initial: state is NULL");
-    Packed packed;
-    std::memset(&packed, 0, sizeof packed);
-    packed.mark = StartMark;
-    packed.lineState = LineNormal;
-    packed.tokenClass = Plain;
+    const Packed packed = initialState();
     std::memcpy(state, &packed, sizeof packed);
     return HUE_OK;
 }

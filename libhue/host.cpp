@@ -75,30 +75,55 @@ std::unique_ptr<Plugin> Plugin::open(const std::string& path, std::string& error
         error = "cannot load plug-in " + path + ": " + why;
         return nullptr;
     }
-    auto fn = [&](const char* exportName) { return reinterpret_cast<ContextFn>(plugin->symbol(exportName)); };
-    plugin->constructor = fn("ParseConstructor");
-    plugin->destructor = fn("ParseDestructor");
-    plugin->token = fn("ParseToken");
-    plugin->backscan = fn("ParseBackscan");
-    plugin->initParser = fn("ParseInitParser");
-    plugin->loadCustomTokens = fn("ParseLoadCustomTokens");
-    plugin->saveCustomTokens = fn("ParseSaveCustomTokens");
-    plugin->headerVersion_ = reinterpret_cast<QueryFn>(plugin->symbol("ParseHeaderVersion"));
-    if (plugin->constructor == nullptr || plugin->destructor == nullptr || plugin->token == nullptr ||
-        plugin->symbol("ParseEngineName") == nullptr) {
-        error = path +
+    if (!plugin->resolve(error)) return nullptr;
+    return plugin;
+}
+
+std::unique_ptr<Plugin> Plugin::linked(const std::string& name, std::string& error) {
+    for (const LinkedLanguage& language : linked::languages()) {
+        if (name != language.plugin) continue;
+        std::unique_ptr<Plugin> plugin(new Plugin());
+        plugin->name_ = name;
+        plugin->linked_ = &language;
+        if (!plugin->resolve(error)) return nullptr;
+        return plugin;
+    }
+    error = "no language with the plug-in " + name + " is linked into this program";
+    return nullptr;
+}
+
+bool Plugin::resolve(std::string& error) {
+    auto fn = [&](const char* exportName) { return reinterpret_cast<ContextFn>(symbol(exportName)); };
+    constructor = fn("ParseConstructor");
+    destructor = fn("ParseDestructor");
+    token = fn("ParseToken");
+    backscan = fn("ParseBackscan");
+    initParser = fn("ParseInitParser");
+    loadCustomTokens = fn("ParseLoadCustomTokens");
+    saveCustomTokens = fn("ParseSaveCustomTokens");
+    headerVersion_ = reinterpret_cast<QueryFn>(symbol("ParseHeaderVersion"));
+    if (constructor == nullptr || destructor == nullptr || token == nullptr || symbol("ParseEngineName") == nullptr) {
+        error = (linked_ != nullptr ? name_ : path_) +
                 " is not a scanner plug-in: ParseEngineName, ParseConstructor, "
                 "ParseDestructor or ParseToken is missing";
-        return nullptr;
+        return false;
     }
-    return plugin;
+    // A plug-in file carries what the language linked under its name does.
+    for (const LinkedLanguage& language : linked::languages())
+        if (name_ == language.plugin && language.carry != nullptr) carry_ = language.carry();
+    return true;
 }
 
 Plugin::~Plugin() {
     if (handle_ != nullptr) library::close(handle_);
 }
 
-void* Plugin::symbol(const char* exportName) const { return library::symbol(handle_, exportName); }
+void* Plugin::symbol(const char* exportName) const {
+    if (linked_ == nullptr) return library::symbol(handle_, exportName);
+    for (const LinkedExport* e = linked_->exports; e->name != nullptr; ++e)
+        if (std::strcmp(e->name, exportName) == 0) return reinterpret_cast<void*>(e->function);
+    return nullptr;
+}
 
 const char* Plugin::engineName() const {
     auto fn = reinterpret_cast<TextFn>(symbol("ParseEngineName"));

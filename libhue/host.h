@@ -5,12 +5,21 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "carry.h"
 #include "context.h"
+#include "linked.h"
+
+namespace hue::linked {
+// The languages this program is linked with: the form of the seam it links
+// (every language the build makes, or none) says which.
+std::span<const LinkedLanguage> languages();
+}  // namespace hue::linked
 
 namespace hue::host {
 
@@ -37,9 +46,14 @@ std::vector<std::string> pluginFolders();
 std::string findPlugin(const std::string& nameOrPath, std::string& error,
                        const std::vector<std::string>& folders = pluginFolders());
 
-// A loaded plug-in library and its resolved exports.
+// A plug-in: a library file loaded as the editor loads it, or a language
+// linked into this program; either way the host reaches it only through its
+// contract exports.
 class Plugin {
 public:
+    // The language linked into this program whose plug-in is called `name`
+    // (gatehue). Null with `error` set when none is.
+    static std::unique_ptr<Plugin> linked(const std::string& name, std::string& error);
     // Finds (findPlugin) and loads a plug-in. Null with `error` set on failure.
     static std::unique_ptr<Plugin> load(const std::string& nameOrPath, std::string& error,
                                         const std::vector<std::string>& folders = pluginFolders());
@@ -49,7 +63,9 @@ public:
     Plugin(const Plugin&) = delete;
     Plugin& operator=(const Plugin&) = delete;
 
+    // Where the file was loaded from; empty for a linked language.
     const std::string& path() const { return path_; }
+    bool isLinked() const { return linked_ != nullptr; }
     const std::string& name() const { return name_; }
     Layout layout() const { return headerVersion_ != nullptr ? Layout::Version201 : Layout::Older; }
 
@@ -58,6 +74,10 @@ public:
     const char* engineVersion() const;           // null when not exported
     int headerVersion() const;                   // -1 when not exported
     int customKeywordsSupported() const;         // -1 when not exported
+    // What the plug-in carries between lines beyond lineState and
+    // tokenClass: its linked language's carry (a plug-in file is the same
+    // scanner as the language linked under its name). Null when nothing.
+    const Carry* carry() const { return carry_; }
 
     ContextFn constructor = nullptr;
     ContextFn destructor = nullptr;
@@ -69,7 +89,12 @@ public:
 
 private:
     Plugin() = default;
+    // The exports, the carry and the header version, once handle_ or
+    // linked_ is set; false when a required export is missing.
+    bool resolve(std::string& error);
     void* handle_ = nullptr;
+    const LinkedLanguage* linked_ = nullptr;
+    const Carry* carry_ = nullptr;
     std::string path_;
     std::string name_;
     QueryFn headerVersion_ = nullptr;

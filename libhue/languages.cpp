@@ -1,7 +1,10 @@
 #include "languages.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <iterator>
 
+#include "context.h"
 #include "hue_registry.h"
 #include "line_driver.h"
 
@@ -121,6 +124,34 @@ std::vector<Language> languages() {
         all.push_back(language);
     }
     return all;
+}
+
+std::vector<hue_kind> declaredKinds(std::string_view pluginName, std::span<const std::string> classNames) {
+    std::vector<hue_kind> kinds;
+    for (const registry::Plugin& plugin : registry::plugins) {
+        if (!pluginName.empty() && pluginName != plugin.name) continue;
+        const bool same = plugin.classes.size() == classNames.size() &&
+                          std::equal(plugin.classes.begin(), plugin.classes.end(), classNames.begin(),
+                                     [](const registry::Class& c, const std::string& name) { return name == c.name; });
+        if (same) {
+            for (const registry::Class& c : plugin.classes) kinds.push_back(c.kind);
+            break;
+        }
+        if (!pluginName.empty()) break;
+    }
+    return kinds;
+}
+
+const char* kindName(hue_kind kind) {
+    const auto number = static_cast<long long>(kind);
+    return number >= 0 && number < static_cast<long long>(std::size(registry::kindNames)) ? registry::kindNames[number]
+                                                                                            : nullptr;
+}
+
+hue_kind hostClassKind(int32_t tokenClass) {
+    static_assert(std::size(registry::hostClasses) == FirstPluginClass);
+    if (tokenClass < 0 || tokenClass >= FirstPluginClass) return HUE_KIND_PLAIN;
+    return registry::hostClasses[tokenClass].kind;
 }
 
 bool keywordLimits(const std::string& pluginName, KeywordLimits& limits) {

@@ -4,9 +4,13 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "hue/hue.h"
 
 namespace hue::host {
 
@@ -57,6 +61,21 @@ struct KeywordReport {
     int longest = 0;  // the longest word it can match; 0 when not known
 };
 KeywordReport keywordReport(const std::string& pluginName, bool takesKeywords, const std::vector<std::string>& words);
+
+// The kinds the registry declares for the classes of a plug-in whose own
+// classes are named `classNames` (index 0 is class FirstPluginClass): those
+// of the entry of plug-in `pluginName`, or, when it is empty, of the entry
+// whose classes have exactly these names. Empty when there is no such entry
+// (a plug-in file the registry does not know) or its names differ from
+// `classNames`: the classes then have no known kind.
+std::vector<hue_kind> declaredKinds(std::string_view pluginName, std::span<const std::string> classNames);
+
+// The kind of host class number `tokenClass`; HUE_KIND_PLAIN for a number no
+// class uses and for any number outside 0..9.
+hue_kind hostClassKind(int32_t tokenClass);
+
+// A kind's name ("custom-keyword"); null for a number that is no kind.
+const char* kindName(hue_kind kind);
 
 // Why a custom keyword can never match (a scanner's words hold no blank or
 // line break, and none is empty): "is empty", "holds a blank"; null when

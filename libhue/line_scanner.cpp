@@ -3,7 +3,7 @@
 namespace hue::host {
 
 Scanner::Scanner(const Plugin& plugin, std::vector<std::string> keywords)
-    : plugin_(plugin), keywords_(std::move(keywords)), carry_(carryFor(plugin.name())) {}
+    : plugin_(plugin), keywords_(std::move(keywords)), carry_(plugin.carry()) {}
 
 bool Scanner::open(std::string& error) { return rebuild(error); }
 

@@ -1,7 +1,7 @@
 // A scanner: one constructed context of a plug-in, driven over a whole text
 // or line by line from a state the caller kept. The state after a line is
 // lineState and tokenClass as the plug-in left them plus what it carries in
-// its private block (carry.h); scanning from the state kept after line N-1
+// its private block (its language's Carry); scanning from the state kept after line N-1
 // gives line N exactly the tokens a scan from the top gives it.
 //
 // One scanner is for one thread at a time; any number of scanners may use
@@ -16,7 +16,6 @@
 #include <string_view>
 #include <vector>
 
-#include "carry.h"
 #include "host.h"
 #include "line_driver.h"
 
@@ -105,7 +104,7 @@ private:
     std::vector<std::string> classNames_;
     std::unique_ptr<Context> context_;
     std::unique_ptr<LineDriver> driver_;
-    std::unique_ptr<Carry> carry_;
+    const Carry* carry_;
     void* block_ = nullptr;  // the plug-in's private block, fixed once constructed
     std::string clean_;  // a line with its NUL bytes made blanks
     ScanState probe_;  // a state worked out to compare, kept for its buffer

@@ -1,104 +1,78 @@
 #include "themes.h"
 
 #include <array>
+#include <iterator>
+#include <vector>
 
 #include "colour.h"
 #include "context.h"
+#include "hue_registry.h"
+#include "languages.h"
 
 namespace hue::host {
 
 namespace {
 
-// One language's classes of a kind share a colour across languages too:
-// punctuation, types, attributes, block words, definitions, custom keywords.
-// Within one plug-in's output, colours of different kinds stay at least
-// CIEDE2000 10 apart and every colour reads at 4.5:1 or better on the
-// background; tests/theme_test.cpp measures both. Comments are subdued and
-// italic, the words that shape a program (keywords, blocks, definitions,
-// control flow) bold.
+// A class takes the colour of its kind, whatever its language: one
+// language's punctuation, types or block words look like another's. Within
+// one plug-in's output, colours of different kinds stay at least CIEDE2000
+// 10 apart and every colour reads at 4.5:1 or better on the background;
+// tests/theme_test.cpp measures both. Comments are subdued and italic, the
+// words that shape a program (keywords, blocks, definitions) bold.
 
-// The kinds of class, in each theme; the cube index of each colour follows it.
-struct Kind {
-    uint32_t dark, light;
-};
-constexpr Kind punctuation = {0xd7afd7, 0x5f5f87};  // 182, 60
-constexpr Kind custom = {0xaf5fff, 0x5f005f};       // 135, 53
-constexpr Kind type = {0x5fd7d7, 0x005f87};         // 80, 24
-constexpr Kind attribute = {0xd7af87, 0x875f5f};    // 180, 95
-constexpr Kind block = {0xff5f87, 0xaf0000};        // 204, 124
-constexpr Kind definition = {0xff875f, 0xaf005f};   // 209, 125
-constexpr Kind directive = {0xff5fd7, 0xaf00d7};    // 206, 128
-constexpr Kind flag = {0xd7d700, 0x5f5f00};         // 184, 58
-constexpr Kind plainText = {0xd0d0d0, 0x262626};    // 252, 235
-constexpr Kind string = {0x5faf5f, 0x008700};       // 71, 28
-constexpr Kind character = {0xafffd7, 0x005f5f};    // 158, 23
-constexpr Kind keyword = {0x5fafff, 0x005fff};      // 75, 27
-constexpr Kind comment = {0x8a8a8a, 0x6c6c6c};      // 245, 242
-constexpr Kind number = {0xffaf00, 0xaf5f00};       // 214, 130
-constexpr Kind phpKeyword = {0xafafff, 0x0000d7};   // 147, 20
-constexpr Kind variable = {0xd7d787, 0x5f5f00};     // 186, 58
-constexpr Kind declaration = {0xafafff, 0x5f5f00};  // 147, 58
-constexpr Kind command = {0x00d7ff, 0x0000d7};      // 45, 20
-
-// One class in both themes.
+// One kind in both themes; the cube index of each colour follows it.
 struct Row {
-    const char* className;
-    Kind kind;
+    hue_kind kind;
+    uint32_t dark, light;
     uint8_t style;
 };
-
-constexpr Row hostRows[] = {
-    {"Plain", plainText, StylePlain},     {"Preprocessor", directive, StylePlain}, {"String", string, StylePlain},
-    {"Character", character, StylePlain}, {"Keyword", keyword, StyleBold},         {"Comment", comment, StyleItalic},
-    {"Number", number, StylePlain},
+constexpr Row rows[] = {
+    {HUE_KIND_PLAIN, 0xd0d0d0, 0x262626, StylePlain},           // 252, 235
+    {HUE_KIND_COMMENT, 0x8a8a8a, 0x6c6c6c, StyleItalic},        // 245, 242
+    {HUE_KIND_DOC_COMMENT, 0x5f8787, 0x00875f, StyleItalic},    // 66, 29
+    {HUE_KIND_PREPROCESSOR, 0xff5fd7, 0xaf00d7, StylePlain},    // 206, 128
+    {HUE_KIND_STRING, 0x5faf5f, 0x008700, StylePlain},          // 71, 28
+    {HUE_KIND_STRING_ESCAPE, 0x5fd700, 0x005f00, StylePlain},   // 76, 22
+    {HUE_KIND_CHARACTER, 0xafffd7, 0x005f5f, StylePlain},       // 158, 23
+    {HUE_KIND_NUMBER, 0xffaf00, 0xaf5f00, StylePlain},          // 214, 130
+    {HUE_KIND_KEYWORD, 0x5fafff, 0x005fff, StyleBold},          // 75, 27
+    {HUE_KIND_TYPE, 0x5fd7d7, 0x005f87, StylePlain},            // 80, 24
+    {HUE_KIND_OPERATOR, 0xd7afd7, 0x5f5f87, StylePlain},        // 182, 60
+    {HUE_KIND_VARIABLE, 0xd7d787, 0x5f5f00, StylePlain},        // 186, 58
+    {HUE_KIND_IDENTIFIER, 0xd7ffff, 0x00005f, StylePlain},      // 195, 17
+    {HUE_KIND_CUSTOM_KEYWORD, 0xaf5fff, 0x5f005f, StylePlain},  // 135, 53
+    {HUE_KIND_CONTROL, 0xff5f87, 0xaf0000, StyleBold},          // 204, 124
+    {HUE_KIND_DEFINITION, 0xff875f, 0xaf005f, StyleBold},       // 209, 125
+    {HUE_KIND_DECLARATION, 0xafafff, 0x5f5f00, StylePlain},     // 147, 58
+    {HUE_KIND_ATTRIBUTE, 0xd7af87, 0x875f5f, StylePlain},       // 180, 95
+    {HUE_KIND_CONSTANT, 0xd7d700, 0x5f5f00, StylePlain},        // 184, 58
+    // Predefined names look like definitions, without their weight.
+    {HUE_KIND_BUILTIN, 0xff875f, 0xaf005f, StylePlain},         // 209, 125
+    {HUE_KIND_COMMAND, 0x00d7ff, 0x0000d7, StylePlain},         // 45, 20
 };
 
-constexpr Row pluginRows[] = {
-    // gatehue
-    {"VHDL Braces {}", punctuation, StylePlain},
-    {"VHDL Parentheses ()", punctuation, StylePlain},
-    {"VHDL Puntuation", punctuation, StylePlain},
-    {"VHDL Flag", flag, StylePlain},
-    {"VHDL Type", type, StylePlain},
-    {"VHDL Attribute", attribute, StylePlain},
-    {"VHDL Synopsys Directive", directive, StylePlain},
-    {"Custom Keyword", custom, StylePlain},  // also webhue's and reporthue's
-    // beginhue
-    {"Block Delimiters", block, StyleBold},
-    {"Procedure Definitions", definition, StyleBold},
-    {"Simple Types", type, StylePlain},
-    {"Custom Keywords", custom, StylePlain},
-    // webhue
-    {"Braces {}", punctuation, StylePlain},
-    {"PHP Keyword", phpKeyword, StylePlain},
-    {"Variables", variable, StylePlain},
-    {"Brackets", punctuation, StylePlain},
-    {"Loop/Conditionals", block, StyleBold},
-    {"PHP Globals", definition, StylePlain},
-    // reporthue
-    {"Begin sql/select", block, StyleBold},
-    {"Attributes for commands", attribute, StylePlain},
-    {"SQR Commands", command, StylePlain},
-    {"SQR Sections", definition, StyleBold},
-    {"SQR Declarations", declaration, StylePlain},
-    {"Placement/Function ()", punctuation, StylePlain},
-};
+// Every kind has its row, at its number.
+constexpr bool rowsInKindOrder() {
+    for (std::size_t i = 0; i < std::size(rows); ++i)
+        if (rows[i].kind != static_cast<hue_kind>(i)) return false;
+    return std::size(rows) == HUE_KIND_COUNT && std::size(registry::kindNames) == HUE_KIND_COUNT;
+}
+static_assert(rowsInKindOrder());
 
-// One theme's column of a table.
-template <std::size_t N>
-constexpr std::array<ThemeColour, N> column(const Row (&rows)[N], uint32_t Kind::*theme) {
-    std::array<ThemeColour, N> colours{};
-    for (std::size_t i = 0; i < N; ++i) colours[i] = {rows[i].className, rows[i].kind.*theme, rows[i].style};
+// One theme's column of the table.
+constexpr std::array<ThemeColour, std::size(rows)> column(uint32_t Row::*theme) {
+    std::array<ThemeColour, std::size(rows)> colours{};
+    for (std::size_t i = 0; i < std::size(rows); ++i)
+        colours[i] = {registry::kindNames[i], rows[i].*theme, rows[i].style};
     return colours;
 }
 
-constexpr auto darkHost = column(hostRows, &Kind::dark);
-constexpr auto lightHost = column(hostRows, &Kind::light);
-constexpr auto darkPlugin = column(pluginRows, &Kind::dark);
-constexpr auto lightPlugin = column(pluginRows, &Kind::light);
+constexpr auto darkKinds = column(&Row::dark);
+constexpr auto lightKinds = column(&Row::light);
 
-// For the classes of a plug-in no row names, by class index; most used
-// first, so that a plug-in with few classes gets the calmest colours.
+// For the classes of a plug-in the registry does not know, by class index;
+// most used first, so that a plug-in with few classes gets the calmest
+// colours.
 constexpr ThemeColour darkFallback[] = {
     {nullptr, 0xafafff, StylePlain},  // 147
     {nullptr, 0xff875f, StylePlain},  // 209
@@ -129,15 +103,9 @@ constexpr ThemeColour lightFallback[] = {
 };
 
 constexpr BuiltinTheme themes[] = {
-    {"dark", 0x000000, darkHost, darkPlugin, darkFallback},
-    {"light", 0xffffff, lightHost, lightPlugin, lightFallback},
+    {"dark", 0x000000, darkKinds, darkFallback},
+    {"light", 0xffffff, lightKinds, lightFallback},
 };
-
-const ThemeColour* findEntry(std::span<const ThemeColour> entries, std::string_view className) {
-    for (const ThemeColour& entry : entries)
-        if (className == entry.className) return &entry;
-    return nullptr;
-}
 
 }  // namespace
 
@@ -149,29 +117,22 @@ const BuiltinTheme* builtinTheme(std::string_view name) {
     return nullptr;
 }
 
-const ThemeColour* hostThemeColour(const BuiltinTheme& theme, std::string_view className) {
-    return findEntry(theme.hostClasses, className);
+ThemeColour kindColour(const BuiltinTheme& theme, hue_kind kind) {
+    const auto number = static_cast<std::size_t>(kind);
+    return number < theme.kinds.size() ? theme.kinds[number] : theme.kinds[HUE_KIND_PLAIN];
 }
 
 ThemeColour hostClassColour(const BuiltinTheme& theme, int32_t tokenClass) {
-    const char* name = hostClassUsed(tokenClass) ? HostClassNames[tokenClass] : HostClassNames[Plain];
-    const ThemeColour* entry = findEntry(theme.hostClasses, name);
-    return entry != nullptr ? *entry : ThemeColour{nullptr, 0, StylePlain};
-}
-
-ThemeColour pluginClassColour(const BuiltinTheme& theme, std::string_view className, int32_t index) {
-    if (const ThemeColour* entry = findEntry(theme.pluginClasses, className)) return *entry;
-    const auto size = static_cast<int32_t>(theme.fallback.size());
-    if (index < 0 || size == 0) return hostClassColour(theme, 0);
-    return theme.fallback[static_cast<std::size_t>(index % size)];
+    return kindColour(theme, hostClassKind(tokenClass));
 }
 
 ThemeColour classColour(const BuiltinTheme& theme, int32_t tokenClass, std::span<const std::string> pluginClassNames) {
     if (tokenClass < FirstPluginClass) return hostClassColour(theme, tokenClass);
-    const int32_t index = tokenClass - FirstPluginClass;
-    const std::string_view name =
-        static_cast<std::size_t>(index) < pluginClassNames.size() ? std::string_view(pluginClassNames[index]) : "";
-    return pluginClassColour(theme, name, index);
+    const auto index = static_cast<std::size_t>(tokenClass - FirstPluginClass);
+    const std::vector<hue_kind> declared = declaredKinds({}, pluginClassNames);
+    if (index < declared.size()) return kindColour(theme, declared[index]);
+    if (theme.fallback.empty()) return hostClassColour(theme, Plain);
+    return theme.fallback[index % theme.fallback.size()];
 }
 
 ColourDepth colourDepthFromEnvironment(const char* colorterm) {

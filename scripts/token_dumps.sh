@@ -9,8 +9,9 @@
 # The goldens (with their keyword files), the examples plain, with
 # --no-resume and with a keyword file, and the benchmark texts (written by
 # the hue_bench beside that huecat, when there is one) the same three ways.
-# With a third argument, a folder of shipped plug-ins (dist/win32), those
-# DLLs are driven instead of the huecat's own plug-ins.
+# With a third argument, a folder of plug-in files (the shipped DLLs in
+# dist/win32, or a build's .so files), those are driven with --plugin instead
+# of the languages linked into huecat.
 # Standard error is left out: warnings are not tokens.
 set -u
 cd "$(dirname "$0")/.."
@@ -24,7 +25,11 @@ run() { # NAME FILE [options...]
   local name=$1 file=$2
   shift 2
   local plugin=()
-  if [ -n "$dlls" ]; then plugin=(--plugin "$(realpath "$dlls")/$(plugin_of "$file").dll"); fi
+  if [ -n "$dlls" ]; then
+    local base
+    base=$(realpath "$dlls")/$(plugin_of "$file")
+    if [ -f "$base.dll" ]; then plugin=(--plugin "$base.dll"); else plugin=(--plugin "$base.so"); fi
+  fi
   "$huecat" --format tokens "${plugin[@]}" "$@" "$file" >"$out/$name" 2>/dev/null
   echo "exit $?" >>"$out/$name"
 }

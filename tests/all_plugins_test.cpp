@@ -1,11 +1,14 @@
 // Properties every scanner keeps, checked on each bundled example through
 // the loaded plug-in: CRLF line ends change nothing, and a file's tokens do
 // not depend on what was scanned before it or beside it in the process.
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "corpus.h"
 #include "hue_registry.h"
+#include "line_scanner.h"
 #include "test_support.h"
 
 namespace hue::test {
@@ -101,6 +104,66 @@ TEST(AllPlugins, RegistryKnowsWhatCustomKeywordsThePluginTakes) {
         EXPECT_EQ(classOf(lengths, longest + "q"), classOf(none, longest + "q")) << entry.name << ": one longer";
     }
     EXPECT_GE(checked, 4);
+}
+
+// Every span of a text and the state after each of its lines, as a host
+// scanner on `plugin` gives them.
+std::string linesDump(const host::Plugin& plugin, std::string_view text) {
+    host::Scanner scanner(plugin, {});
+    std::string error;
+    if (!scanner.open(error)) return "cannot open: " + error;
+    std::string dump;
+    const bool ok = scanner.scanLines(
+        text, nullptr,
+        [&](const host::Span& s) {
+            dump += std::to_string(s.offset) + " " + std::to_string(s.length) + " " + std::to_string(s.tokenClass) + "\n";
+        },
+        [&](const host::ScanState& after, std::size_t next) {
+            dump += "line " + std::to_string(next) + ": " + std::to_string(after.lineState) + " " +
+                    std::to_string(after.tokenClass) + " " + std::to_string(after.carry.kind) + " " +
+                    std::to_string(after.carry.quote) + " " + after.carry.text + "\n";
+            return true;
+        },
+        error, true);
+    return ok ? dump : dump + "failed: " + error;
+}
+
+// The scanner linked into the host and the plug-in file built from the same
+// sources give the same tokens and line states, carry included: on the
+// example, a generated text and every golden input of each language.
+TEST(AllPlugins, LinkedScannerAndPluginFileAgree) {
+    for (const LanguageSample& sample : languageSamples()) {
+        std::string error;
+        const std::unique_ptr<host::Plugin> linked = host::Plugin::linked(sample.plugin, error);
+        ASSERT_NE(linked, nullptr) << error;
+        EXPECT_TRUE(linked->isLinked());
+        EXPECT_TRUE(linked->path().empty());
+        const std::unique_ptr<host::Plugin> file = loadPlugin(sample.plugin);
+        ASSERT_NE(file, nullptr);
+        EXPECT_FALSE(file->isLinked());
+        EXPECT_EQ(linked->carry(), file->carry()) << sample.plugin;
+        std::vector<std::string> texts;
+        const std::string example = exampleText(HUE_SOURCE_DIR, sample.extension);
+        texts.push_back(example);
+        texts.push_back(generatedText(example, 256 * 1024));
+        const std::filesystem::path goldens = std::filesystem::path(HUE_SOURCE_DIR) / "tests/golden" / sample.plugin;
+        if (std::filesystem::is_directory(goldens)) {
+            for (const auto& entry : std::filesystem::directory_iterator(goldens)) {
+                const std::string path = entry.path().string();
+                if (path.ends_with(".jsonl") || path.ends_with(".keywords") || path.ends_with(".new")) continue;
+                std::string text;
+                if (readFile(path, text)) texts.push_back(text);
+            }
+        }
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            const std::string fromLinked = linesDump(*linked, texts[i]);
+            EXPECT_TRUE(fromLinked == linesDump(*file, texts[i])) << sample.plugin << ", text " << i;
+            EXPECT_EQ(fromLinked.find("failed"), std::string::npos) << sample.plugin << ", text " << i;
+        }
+    }
+    std::string error;
+    EXPECT_EQ(host::Plugin::linked("no_such_plugin", error), nullptr);
+    EXPECT_NE(error.find("no_such_plugin"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -383,6 +383,43 @@ TEST(CApi, LongHereDocumentTerminatorsRestart) {
     }
 }
 
+// A state says whose it is and checks its own bytes: another language's
+// plainest state is refused, and so is every one-bit change of a state with
+// a carry and of the start state; the states themselves are taken.
+TEST(CApi, StatesOfAnotherLanguageOrChangedAreRefused) {
+    Opened php("webhue");
+    Opened vhdl("gatehue");
+    Opened php2("webhue");
+    hue_token tokens[16];
+    size_t count = 0;
+    hue_state vhdlPlain, phpPlain, phpHereDoc, start, after;
+    ASSERT_EQ(hue_scan_line(vhdl.scanner, nullptr, "x", 1, tokens, 16, &count, &vhdlPlain), HUE_OK);
+    ASSERT_EQ(hue_scan_line(php.scanner, nullptr, "x", 1, tokens, 16, &count, &phpPlain), HUE_OK);
+    static const char opener[] = "<?php $a = <<<EOT";
+    ASSERT_EQ(hue_scan_line(php.scanner, nullptr, opener, sizeof opener - 1, tokens, 16, &count, &phpHereDoc), HUE_OK);
+    ASSERT_EQ(hue_state_initial(&start), HUE_OK);
+    EXPECT_EQ(hue_scan_line(php.scanner, &vhdlPlain, "x", 1, tokens, 16, &count, &after), HUE_ERROR_STATE);
+    EXPECT_EQ(hue_scan_line(vhdl.scanner, &phpPlain, "x", 1, tokens, 16, &count, &after), HUE_ERROR_STATE);
+    // The same language opened twice shares its states.
+    EXPECT_EQ(hue_scan_line(php2.scanner, &phpHereDoc, "x", 1, tokens, 16, &count, &after), HUE_OK)
+        << hue_scanner_message(php2.scanner);
+    const struct {
+        const char* what;
+        const hue_state* state;
+        hue_scanner* scanner;
+    } states[] = {{"heredoc", &phpHereDoc, php.scanner}, {"plain", &phpPlain, php.scanner}, {"start", &start, vhdl.scanner}};
+    for (const auto& c : states) {
+        EXPECT_EQ(hue_scan_line(c.scanner, c.state, "x", 1, tokens, 16, &count, &after), HUE_OK) << c.what;
+        int accepted = 0;
+        for (size_t bit = 0; bit < sizeof(hue_state) * 8; ++bit) {
+            hue_state changed = *c.state;
+            reinterpret_cast<unsigned char*>(&changed)[bit / 8] ^= static_cast<unsigned char>(1u << (bit % 8));
+            if (hue_scan_line(c.scanner, &changed, "x", 1, tokens, 16, &count, &after) != HUE_ERROR_STATE) ++accepted;
+        }
+        EXPECT_EQ(accepted, 0) << c.what << ": one-bit changes taken";
+    }
+}
+
 int countTokens(void* counter, const hue_token*) { return ++*static_cast<int*>(counter) >= 3; }
 
 // Each bad argument gives its documented status, never a crash (this test
@@ -786,6 +823,152 @@ TEST(CApi, ClassesAndTheirStyles) {
         EXPECT_NE(dark.background, light.background);
         EXPECT_NE(dark.foreground, light.foreground);
     }
+}
+
+#if defined(_WIN32)
+constexpr const char* pluginSuffix = ".dll";
+#else
+constexpr const char* pluginSuffix = ".so";
+#endif
+
+// Kinds: their names, fixed as their numbers are; the host classes' kinds
+// by number; every plug-in class's kind as its registry line declares it,
+// whether the language is opened from the registry or from its plug-in
+// file; the custom keyword class, found by its kind, is the class custom
+// keywords are coloured as; a plug-in file the registry does not know has
+// no kinds of its own.
+TEST(CApi, ClassKinds) {
+    struct Name {
+        hue_kind kind;
+        const char* name;  // null: no kind
+    };
+    const Name names[] = {
+        {HUE_KIND_PLAIN, "plain"},
+        {HUE_KIND_COMMENT, "comment"},
+        {HUE_KIND_DOC_COMMENT, "doc-comment"},
+        {HUE_KIND_PREPROCESSOR, "preprocessor"},
+        {HUE_KIND_STRING, "string"},
+        {HUE_KIND_STRING_ESCAPE, "string-escape"},
+        {HUE_KIND_CHARACTER, "character"},
+        {HUE_KIND_NUMBER, "number"},
+        {HUE_KIND_KEYWORD, "keyword"},
+        {HUE_KIND_TYPE, "type"},
+        {HUE_KIND_OPERATOR, "operator"},
+        {HUE_KIND_VARIABLE, "variable"},
+        {HUE_KIND_IDENTIFIER, "identifier"},
+        {HUE_KIND_CUSTOM_KEYWORD, "custom-keyword"},
+        {HUE_KIND_CONTROL, "control"},
+        {HUE_KIND_DEFINITION, "definition"},
+        {HUE_KIND_DECLARATION, "declaration"},
+        {HUE_KIND_ATTRIBUTE, "attribute"},
+        {HUE_KIND_CONSTANT, "constant"},
+        {HUE_KIND_BUILTIN, "builtin"},
+        {HUE_KIND_COMMAND, "command"},
+        {HUE_KIND_COUNT, nullptr},
+        {static_cast<hue_kind>(1000), nullptr},
+    };
+    for (const Name& n : names) {
+        const char* name = hue_kind_name(n.kind);
+        if (n.name == nullptr) {
+            EXPECT_EQ(name, nullptr) << static_cast<int>(n.kind);
+        } else {
+            EXPECT_STREQ(name, n.name) << static_cast<int>(n.kind);
+        }
+    }
+    EXPECT_EQ(HUE_KIND_COUNT, 21);
+
+    // The host classes, the same in every language.
+    const hue_kind host[FirstPluginClass] = {HUE_KIND_PLAIN,     HUE_KIND_PREPROCESSOR, HUE_KIND_PLAIN,
+                                             HUE_KIND_STRING,    HUE_KIND_CHARACTER,    HUE_KIND_KEYWORD,
+                                             HUE_KIND_COMMENT,   HUE_KIND_NUMBER,       HUE_KIND_PLAIN,
+                                             HUE_KIND_PLAIN};
+    std::size_t languages = 0;
+    for (const registry::Plugin& plugin : registry::plugins) {
+        if (!plugin.built) continue;
+        ++languages;
+        SCOPED_TRACE(plugin.name);
+        Opened opened(plugin.name);
+        ASSERT_NE(opened.language, nullptr);
+        hue_language* file = nullptr;
+        const std::string path = std::string("./") + plugin.name + pluginSuffix;
+        ASSERT_EQ(hue_language_open_file(path.c_str(), &file), HUE_OK) << hue_last_message();
+        for (hue_language* language : {opened.language, file}) {
+            int count = 0;
+            ASSERT_EQ(hue_language_class_count(language, &count), HUE_OK);
+            ASSERT_EQ(count, FirstPluginClass + static_cast<int>(plugin.classes.size()));
+            for (int c = 0; c < count; ++c) {
+                hue_kind kind = HUE_KIND_COUNT;
+                ASSERT_EQ(hue_class_kind(language, c, &kind), HUE_OK) << c;
+                if (c < FirstPluginClass) {
+                    EXPECT_EQ(kind, host[c]) << c;
+                    continue;
+                }
+                const registry::Class& declared = plugin.classes[static_cast<std::size_t>(c - FirstPluginClass)];
+                const char* name = nullptr;
+                ASSERT_EQ(hue_language_class_name(language, c, &name), HUE_OK);
+                EXPECT_STREQ(name, declared.name) << c;
+                EXPECT_EQ(kind, declared.kind) << c << ' ' << name;
+                EXPECT_NE(kind, HUE_KIND_PLAIN) << c << ' ' << name;
+            }
+        }
+        hue_language_close(file);
+
+        // The custom class: a word given as a custom keyword is scanned as it.
+        int custom = -1;
+        const hue_status found = hue_language_custom_class(opened.language, &custom);
+        if (plugin.keywordCapacity == 0) {
+            EXPECT_EQ(found, HUE_ERROR_NOT_FOUND);
+            EXPECT_EQ(custom, -1);
+            continue;
+        }
+        ASSERT_EQ(found, HUE_OK) << hue_last_message();
+        hue_kind kind = HUE_KIND_COUNT;
+        ASSERT_EQ(hue_class_kind(opened.language, custom, &kind), HUE_OK);
+        EXPECT_EQ(kind, HUE_KIND_CUSTOM_KEYWORD);
+        const char* word[] = {"zword0"};
+        ASSERT_EQ(hue_scanner_set_keywords(opened.scanner, word, 1, nullptr), HUE_OK);
+        hue_token tokens[4];
+        size_t count = 0;
+        ASSERT_EQ(hue_scan_text(opened.scanner, "zword0", 6, tokens, 4, &count), HUE_OK);
+        ASSERT_EQ(count, 1u);
+        EXPECT_EQ(tokens[0].token_class, custom);
+    }
+    EXPECT_EQ(languages, hue_language_count());
+
+    // A plug-in file the registry does not know: its own classes have no
+    // kind, and it has no custom class to find.
+    hue_language* unknown = nullptr;
+    ASSERT_EQ(hue_language_open_file((std::string("./testhue") + pluginSuffix).c_str(), &unknown), HUE_OK)
+        << hue_last_message();
+    int count = 0;
+    ASSERT_EQ(hue_language_class_count(unknown, &count), HUE_OK);
+    ASSERT_GT(count, FirstPluginClass);
+    for (int c = 0; c < count; ++c) {
+        hue_kind kind = HUE_KIND_COUNT;
+        ASSERT_EQ(hue_class_kind(unknown, c, &kind), HUE_OK);
+        EXPECT_EQ(kind, c < FirstPluginClass ? host[c] : HUE_KIND_PLAIN) << c;
+    }
+    int custom = -1;
+    EXPECT_EQ(hue_language_custom_class(unknown, &custom), HUE_ERROR_NOT_FOUND);
+
+    // Bad arguments, which change nothing.
+    hue_kind kind = HUE_KIND_COUNT;
+    struct Bad {
+        const char* what;
+        hue_status status;
+    };
+    const Bad bad[] = {
+        {"kind: NULL language", hue_class_kind(nullptr, 0, &kind)},
+        {"kind: NULL kind", hue_class_kind(unknown, 0, nullptr)},
+        {"kind: class -1", hue_class_kind(unknown, -1, &kind)},
+        {"kind: class count", hue_class_kind(unknown, count, &kind)},
+        {"custom: NULL language", hue_language_custom_class(nullptr, &custom)},
+        {"custom: NULL class", hue_language_custom_class(unknown, nullptr)},
+    };
+    for (const Bad& b : bad) EXPECT_EQ(b.status, HUE_ERROR_ARGUMENT) << b.what;
+    EXPECT_EQ(kind, HUE_KIND_COUNT);
+    EXPECT_EQ(custom, -1);
+    hue_language_close(unknown);
 }
 
 // Custom keywords: what is kept and dropped, and the words coloured as custom.

@@ -6,11 +6,13 @@
 // and restyled from the edit.
 #include "buffer_document.h"
 #include "corpus.h"
+#include "hue_registry.h"
 
 #include <hue/hue.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -127,7 +129,20 @@ struct Sample {
     const char* language;
     const char* extension;
 };
-const Sample samples[] = {{"vhdl", ".vhd"}, {"pascal", ".pas"}, {"php", ".php"}, {"sqr", ".sqr"}, {"csharp", ".cs"}};
+
+// Every language this build makes, from the registry.
+std::vector<Sample> samples() {
+    std::vector<Sample> all;
+    for (const hue::registry::Plugin& plugin : hue::registry::plugins)
+        if (plugin.built)
+            all.push_back({plugin.language, plugin.extension});
+    return all;
+}
+
+const hue::registry::Plugin& entryOf(const std::string& language) {
+    return *std::find_if(std::begin(hue::registry::plugins), std::end(hue::registry::plugins),
+                         [&](const hue::registry::Plugin& p) { return language == p.language; });
+}
 
 std::string example(const Sample& sample) {
     return hue::test::exampleText(HUE_SOURCE_DIR, sample.extension);
@@ -144,7 +159,11 @@ std::string sampleName(const testing::TestParamInfo<Sample>& info) {
 TEST(Protocol, NamesFactoriesAndNameSpace) {
     const Library& lib = library();
     ASSERT_NE(lib.count, nullptr);
-    ASSERT_EQ(lib.count(), 5);
+    std::vector<std::string> registered;
+    for (const Sample& sample : samples())
+        registered.push_back(std::string("hue.") + sample.language);
+    std::sort(registered.begin(), registered.end());
+    ASSERT_EQ(lib.count(), static_cast<int>(registered.size()));
     EXPECT_STREQ(lib.nameSpace(), "hue");
     EXPECT_STREQ(lib.propertyNames(), "hue.plugins\n");
     std::vector<std::string> names;
@@ -162,8 +181,8 @@ TEST(Protocol, NamesFactoriesAndNameSpace) {
         EXPECT_STREQ(plain->GetName(), name);
     }
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"hue.csharp", "hue.pascal", "hue.php", "hue.sqr", "hue.vhdl"}));
-    EXPECT_EQ(lib.factory(5), nullptr);
+    EXPECT_EQ(names, registered);
+    EXPECT_EQ(lib.factory(static_cast<unsigned>(registered.size())), nullptr);
     EXPECT_EQ(lib.factory(~0u), nullptr);
     EXPECT_EQ(lib.create("hue.cobol"), nullptr);
     EXPECT_EQ(lib.create("vhdl.hue"), nullptr);
@@ -213,6 +232,42 @@ TEST_P(EachLanguage, StylesAreTheClasses) {
     EXPECT_EQ(lexer->PropertySet("fold", "0"), 0);
     EXPECT_STREQ(lexer->PropertyGet("fold"), "0");
     EXPECT_NE(std::string(lexer->DescribeWordListSets()).find("ignored"), std::string::npos);
+}
+
+// A style's tags follow its class's kind: the host's classes keep the
+// protocol's usual tags, every class has some, and two classes have the
+// same tags exactly when they are of one kind.
+TEST_P(EachLanguage, StyleTagsFollowTheKinds) {
+    const Sample& sample = GetParam();
+    Lexer lexer = makeLexer(std::string("hue.") + sample.language);
+    ASSERT_TRUE(lexer);
+    size_t index = 0;
+    hue_language* language = nullptr;
+    ASSERT_EQ(hue_find_language(HUE_FIND_NAME, sample.language, (size_t)-1, &index), HUE_OK);
+    ASSERT_EQ(hue_language_open(index, nullptr, &language), HUE_OK);
+    int count = 0;
+    hue_language_class_count(language, &count);
+    const struct {
+        int style;
+        const char* tags;
+    } host[] = {{0, "default"}, {1, "preprocessor"}, {3, "literal string"}, {4, "literal string character"},
+                {5, "keyword"}, {6, "comment"}, {7, "literal numeric"}};
+    for (const auto& h : host)
+        EXPECT_STREQ(lexer->TagsOfStyle(h.style), h.tags) << h.style;
+    for (int first = 0; first < count; ++first) {
+        hue_kind firstKind = HUE_KIND_COUNT;
+        ASSERT_EQ(hue_class_kind(language, first, &firstKind), HUE_OK);
+        EXPECT_STRNE(lexer->TagsOfStyle(first), "") << first;
+        for (int second = 0; second < count; ++second) {
+            hue_kind secondKind = HUE_KIND_COUNT;
+            ASSERT_EQ(hue_class_kind(language, second, &secondKind), HUE_OK);
+            EXPECT_EQ(std::string(lexer->TagsOfStyle(first)) == lexer->TagsOfStyle(second), firstKind == secondKind)
+                << first << " and " << second;
+        }
+    }
+    EXPECT_STREQ(lexer->TagsOfStyle(count), "");
+    EXPECT_STREQ(lexer->TagsOfStyle(-1), "");
+    hue_language_close(language);
 }
 
 // ---- Styling ---------------------------------------------------------------
@@ -351,16 +406,19 @@ TEST(Keywords, HugeListsAndALanguageWithoutKeywords) {
     for (int i = 0; i < 200000; ++i)
         huge += "word" + std::to_string(i) + " ";
     huge += std::string(5000, 'k');
-    for (const char* name : {"hue.vhdl", "hue.pascal", "hue.php", "hue.sqr", "hue.csharp"}) {
+    for (const Sample& sample : samples()) {
+        const std::string name = std::string("hue.") + sample.language;
         Lexer lexer = makeLexer(name);
         lexer->WordListSet(0, huge.c_str());
         BufferDocument doc("word1 word199999 begin end { } " + std::string(5000, 'k') + "\n");
         lexer->Lex(0, doc.Length(), 0, &doc);
         EXPECT_EQ(doc.endStyled(), doc.Length()) << name;
+        // A language that takes no custom keywords (C#): nothing to restyle.
+        if (entryOf(sample.language).keywordCapacity == 0) {
+            Lexer fresh = makeLexer(name);
+            EXPECT_EQ(fresh->WordListSet(0, "Inventory"), -1) << name;
+        }
     }
-    // C# takes no custom keywords: nothing to restyle.
-    Lexer csharp = makeLexer("hue.csharp");
-    EXPECT_EQ(csharp->WordListSet(0, "Inventory"), -1);
 }
 
 // ---- Bad input -------------------------------------------------------------
@@ -425,7 +483,7 @@ TEST(Fold, ObviousBlocks) {
                 << c.language << " line " << line + 1;
             EXPECT_EQ((level & Scintilla::FoldLevelHeaderFlag) != 0, c.header[line]) << c.language << " line " << line + 1;
         }
-        if (std::string(c.language) == "vhdl")
+        if (entryOf(c.language).folds.empty())
             continue; // no fold points: levels are left as they are
         // Folding from a later line continues from the line before it; the
         // last line with text takes the empty one after it along.
@@ -442,6 +500,6 @@ TEST(Fold, ObviousBlocks) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, EachLanguage, testing::ValuesIn(samples), sampleName);
+INSTANTIATE_TEST_SUITE_P(Languages, EachLanguage, testing::ValuesIn(samples()), sampleName);
 
 } // namespace

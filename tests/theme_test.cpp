@@ -1,8 +1,9 @@
 // The built-in themes, measured: every colour readable on its background
 // (WCAG contrast 4.5:1 or more) and, within what one plug-in's output shows,
 // no two classes of different kinds that look alike (CIEDE2000 10 or more
-// apart), at 24-bit and at 256 colours. The class names come from the loaded
-// plug-ins. First the measures themselves, against published figures.
+// apart), at 24-bit and at 256 colours. The classes and their kinds come
+// from the registry, checked against the loaded plug-ins. First the
+// measures themselves, against published figures.
 #include <algorithm>
 #include <cstdio>
 #include <optional>
@@ -12,7 +13,9 @@
 #include <vector>
 
 #include "colour.h"
+#include "hue/hue.h"
 #include "hue_registry.h"
+#include "languages.h"
 #include "test_support.h"
 #include "themes.h"
 
@@ -142,30 +145,6 @@ TEST(Colour, Xterm256Palette) {
 
 // ---- The tables -------------------------------------------------------------
 
-// The names of the host classes a plug-in may report.
-std::vector<std::string> hostClassNames() {
-    std::vector<std::string> names;
-    for (int32_t c = 0; c < FirstPluginClass; ++c)
-        if (hostClassUsed(c)) names.emplace_back(HostClassNames[c]);
-    return names;
-}
-
-// Classes that are one kind and so may share a colour within one output.
-// Any other two classes of one output must look different.
-const std::vector<std::set<std::string>>& kinds() {
-    static const std::vector<std::set<std::string>> groups = {
-        {"VHDL Braces {}", "VHDL Parentheses ()", "VHDL Puntuation"},
-        {"Braces {}", "Brackets"},
-        {"Preprocessor", "VHDL Synopsys Directive"},
-    };
-    return groups;
-}
-bool oneKind(const std::string& first, const std::string& second) {
-    for (const std::set<std::string>& group : kinds())
-        if (group.count(first) != 0 && group.count(second) != 0) return true;
-    return false;
-}
-
 // A colour as the terminal shows it at `depth`.
 uint32_t shown(uint32_t rgb, ColourDepth depth) {
     return depth == ColourDepth::Direct24 ? rgb : host::rgbOf256(host::nearest256(rgb));
@@ -174,8 +153,7 @@ const char* depthName(ColourDepth depth) { return depth == ColourDepth::Direct24
 constexpr ColourDepth depths[] = {ColourDepth::Direct24, ColourDepth::Indexed256};
 
 std::vector<ThemeColour> allEntries(const BuiltinTheme& theme) {
-    std::vector<ThemeColour> all(theme.hostClasses.begin(), theme.hostClasses.end());
-    all.insert(all.end(), theme.pluginClasses.begin(), theme.pluginClasses.end());
+    std::vector<ThemeColour> all(theme.kinds.begin(), theme.kinds.end());
     all.insert(all.end(), theme.fallback.begin(), theme.fallback.end());
     return all;
 }
@@ -211,7 +189,7 @@ TEST(Themes, EveryColourIsOnTheCubeOrGreyRamp) {
         for (const ThemeColour& entry : allEntries(theme)) {
             const uint8_t index = host::nearest256(entry.rgb);
             EXPECT_EQ(host::rgbOf256(index), entry.rgb)
-                << theme.name << ' ' << (entry.className ? entry.className : "fallback") << std::hex << " #"
+                << theme.name << ' ' << (entry.kind ? entry.kind : "fallback") << std::hex << " #"
                 << entry.rgb;
         }
 }
@@ -222,7 +200,7 @@ TEST(Themes, EveryColourReadsOnTheBackground) {
             double least = 21;
             std::string leastName;
             for (const ThemeColour& entry : allEntries(theme)) {
-                const char* name = entry.className ? entry.className : "fallback";
+                const char* name = entry.kind ? entry.kind : "fallback";
                 const double ratio = host::contrastRatio(shown(entry.rgb, depth), theme.background);
                 EXPECT_GE(ratio, minimumContrast) << theme.name << ' ' << depthName(depth) << ' ' << name;
                 if (ratio < least) {
@@ -234,43 +212,45 @@ TEST(Themes, EveryColourReadsOnTheBackground) {
         }
 }
 
-// The host entries are exactly the host classes; every class of every
-// plug-in we build has an entry, and every entry is some plug-in's class (a
-// misspelt name would silently fall back to the palette).
-TEST(Themes, NameExactlyTheClassesThatExist) {
-    std::set<std::string> pluginClasses;
+// Every kind has its entry, at its number, named as hue.h names it. The
+// registry's classes are those the plug-ins have (a name that differs
+// would leave a class without its kind), and its host classes those of the
+// host.
+TEST(Themes, EveryKindAndEveryClassHasItsEntry) {
+    for (const BuiltinTheme& theme : host::builtinThemes()) {
+        ASSERT_EQ(theme.kinds.size(), static_cast<std::size_t>(HUE_KIND_COUNT)) << theme.name;
+        for (int kind = 0; kind < HUE_KIND_COUNT; ++kind) {
+            ASSERT_NE(theme.kinds[kind].kind, nullptr) << theme.name << ' ' << kind;
+            EXPECT_STREQ(theme.kinds[kind].kind, host::kindName(static_cast<hue_kind>(kind))) << theme.name;
+        }
+        for (const ThemeColour& entry : theme.fallback) EXPECT_EQ(entry.kind, nullptr);
+    }
+    for (int32_t c = 0; c < FirstPluginClass; ++c) {
+        const registry::Class& declared = registry::hostClasses[c];
+        EXPECT_EQ(declared.name != nullptr, hostClassUsed(c)) << c;
+        EXPECT_STREQ(declared.name != nullptr ? declared.name : "", hostClassUsed(c) ? HostClassNames[c] : "");
+        if (!hostClassUsed(c)) EXPECT_EQ(declared.kind, HUE_KIND_PLAIN) << c;
+    }
     for (const registry::Plugin& declared : registry::plugins) {
         if (!declared.built) continue;
         Session session(declared.name);
         ASSERT_TRUE(session.ok()) << declared.name;
-        for (int32_t i = 0; i < session.context().classCount(); ++i)
-            pluginClasses.insert(session.context().classTable()[i].name);
-    }
-    ASSERT_FALSE(pluginClasses.empty());
-    for (const BuiltinTheme& theme : host::builtinThemes()) {
-        std::vector<std::string> hostNames;
-        for (const ThemeColour& entry : theme.hostClasses) hostNames.emplace_back(entry.className);
-        EXPECT_EQ(hostNames, hostClassNames())
-            << theme.name;
-
-        std::set<std::string> named;
-        for (const ThemeColour& entry : theme.pluginClasses) {
-            ASSERT_NE(entry.className, nullptr) << theme.name;
-            EXPECT_TRUE(named.insert(entry.className).second) << theme.name << " names twice: " << entry.className;
-        }
-        for (const std::string& name : pluginClasses)
-            EXPECT_EQ(named.count(name), 1u) << theme.name << " has no colour for \"" << name << '"';
-        for (const std::string& name : named)
-            EXPECT_EQ(pluginClasses.count(name), 1u) << theme.name << " names \"" << name << "\", which no plug-in has";
-        for (const ThemeColour& entry : theme.fallback) EXPECT_EQ(entry.className, nullptr);
+        ASSERT_EQ(static_cast<std::size_t>(session.context().classCount()), declared.classes.size()) << declared.name;
+        for (std::size_t i = 0; i < declared.classes.size(); ++i)
+            EXPECT_STREQ(session.context().classTable()[i].name, declared.classes[i].name) << declared.name << ' ' << i;
     }
 }
 
-// One class of an output with the colour the theme gives it.
+// One class of an output with its kind (none: the fallback palette) and
+// the colour the theme gives it.
 struct Shown {
     std::string name;
+    std::optional<hue_kind> kind;
     ThemeColour colour;
 };
+
+// Two classes may share a colour only when they are of one kind.
+bool oneKind(const Shown& first, const Shown& second) { return first.kind && first.kind == second.kind; }
 
 // The least distance between two different colours of `classes`, with the
 // pair; fails for two classes of different kinds that look alike.
@@ -287,7 +267,7 @@ void expectApart(const std::string& what, const std::vector<Shown>& classes, uin
             for (std::size_t j = i + 1; j < classes.size(); ++j) {
                 const uint32_t second = shown(classes[j].colour.rgb, depth);
                 if (first == second) {
-                    EXPECT_TRUE(oneKind(classes[i].name, classes[j].name))
+                    EXPECT_TRUE(oneKind(classes[i], classes[j]))
                         << what << ' ' << depthName(depth) << ": \"" << classes[i].name << "\" and \""
                         << classes[j].name << "\" share a colour but are not of one kind";
                     continue;
@@ -310,11 +290,9 @@ void expectApart(const std::string& what, const std::vector<Shown>& classes, uin
 // The host classes as one output shows them.
 std::vector<Shown> hostClasses(const BuiltinTheme& theme) {
     std::vector<Shown> classes;
-    for (const std::string& name : hostClassNames()) {
-        const ThemeColour* entry = host::hostThemeColour(theme, name);
-        EXPECT_NE(entry, nullptr) << theme.name << ' ' << name;
-        if (entry != nullptr) classes.push_back({name, *entry});
-    }
+    for (int32_t c = 0; c < FirstPluginClass; ++c)
+        if (hostClassUsed(c))
+            classes.push_back({HostClassNames[c], registry::hostClasses[c].kind, host::hostClassColour(theme, c)});
     return classes;
 }
 
@@ -334,7 +312,7 @@ std::vector<ThemePlugin> themePlugins() {
 class OneOutput : public ::testing::TestWithParam<ThemePlugin> {};
 
 // The seven host classes and the loaded plug-in's own classes, each looked
-// up the way the host colours a token.
+// up the way the host colours a token: each takes its kind's entry.
 TEST_P(OneOutput, ClassesOfDifferentKindsLookDifferent) {
     const ThemePlugin& row = GetParam();
     const BuiltinTheme* theme = host::builtinTheme(row.theme);
@@ -349,13 +327,31 @@ TEST_P(OneOutput, ClassesOfDifferentKindsLookDifferent) {
     for (int32_t i = 0; i < session.context().classCount(); ++i)
         names.emplace_back(session.context().classTable()[i].name);
 
+    ASSERT_EQ(names.size(), declared->classes.size());
     std::vector<Shown> classes = hostClasses(*theme);
     for (std::size_t i = 0; i < names.size(); ++i) {
+        const hue_kind kind = declared->classes[i].kind;
         const ThemeColour colour = host::classColour(*theme, static_cast<int32_t>(FirstPluginClass + i), names);
-        EXPECT_NE(colour.className, nullptr) << names[i] << " took the fallback palette";
-        classes.push_back({names[i], colour});
+        ASSERT_NE(colour.kind, nullptr) << names[i] << " took the fallback palette";
+        EXPECT_STREQ(colour.kind, host::kindName(kind)) << names[i];
+        classes.push_back({names[i], kind, colour});
     }
     expectApart(std::string(row.theme) + ' ' + row.plugin, classes, theme->background);
+}
+
+// Every kind, those no plug-in shows yet too, stands apart from the host
+// classes, which every output shows.
+TEST(Themes, EveryKindLooksUnlikeTheHostClassesOfOtherKinds) {
+    for (const BuiltinTheme& theme : host::builtinThemes()) {
+        const std::vector<Shown> hostShown = hostClasses(theme);
+        for (int kind = 0; kind < HUE_KIND_COUNT; ++kind) {
+            std::vector<Shown> classes;
+            for (const Shown& shown : hostShown)
+                if (shown.kind != static_cast<hue_kind>(kind)) classes.push_back(shown);
+            classes.push_back({theme.kinds[kind].kind, static_cast<hue_kind>(kind), theme.kinds[kind]});
+            expectApart(std::string(theme.name) + " kind " + theme.kinds[kind].kind, classes, theme.background);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Builtin, OneOutput, ::testing::ValuesIn(themePlugins()),
@@ -373,48 +369,65 @@ TEST(Themes, FallbackPaletteForAnUnknownPlugin) {
         std::vector<Shown> classes = hostClasses(theme);
         for (std::size_t i = 0; i < names.size(); ++i) {
             const ThemeColour colour = host::classColour(theme, static_cast<int32_t>(FirstPluginClass + i), names);
-            EXPECT_EQ(colour.className, nullptr) << names[i];
-            classes.push_back({names[i], colour});
+            EXPECT_EQ(colour.kind, nullptr) << names[i];
+            classes.push_back({names[i], std::nullopt, colour});
         }
         expectApart(std::string(theme.name) + " unknown", classes, theme.background);
     }
 }
 
-// How a class number finds its colour.
+// How a class number finds its colour: a host class by its kind; a plug-in
+// class by the kind the registry declares, when the plug-in's class names
+// are exactly those of a registry entry; else the fallback palette by index.
 TEST(Themes, ClassColourLookup) {
     const BuiltinTheme& theme = *host::builtinTheme("dark");
-    const uint32_t plain = host::hostThemeColour(theme, "Plain")->rgb;
-    const uint32_t keyword = host::hostThemeColour(theme, "Keyword")->rgb;
-    const std::vector<std::string> names = {"Mystery", "Custom Keyword", "Other"};
-    uint32_t custom = 0;
-    for (const ThemeColour& entry : theme.pluginClasses)
-        if (std::string_view(entry.className) == "Custom Keyword") custom = entry.rgb;
-    ASSERT_NE(custom, 0u);
-    ASSERT_NE(plain, keyword);
+    const auto webhue = std::find_if(std::begin(registry::plugins), std::end(registry::plugins),
+                                     [](const registry::Plugin& p) { return std::string_view(p.name) == "webhue"; });
+    ASSERT_NE(webhue, std::end(registry::plugins));
+    std::vector<std::string> php;
+    for (const registry::Class& c : webhue->classes) php.emplace_back(c.name);
+    ASSERT_EQ(php.size(), 7u);
+    std::vector<std::string> renamed = php;
+    renamed[0] += " ";
+    const std::vector<std::string> mystery = {"Mystery", "Custom Keyword", "Other"};
+    const auto kind = [&](hue_kind k) { return host::kindColour(theme, k).rgb; };
+    ASSERT_NE(kind(HUE_KIND_PLAIN), kind(HUE_KIND_KEYWORD));
     ASSERT_EQ(theme.fallback.size(), 12u);
 
     struct Case {
         int32_t tokenClass;
+        const std::vector<std::string>* names;
         uint32_t rgb;
     };
     const Case cases[] = {
-        {0, plain},
-        {5, keyword},
-        {2, plain},  // host numbers no plug-in reports
-        {9, plain},
-        {-1, plain},
-        {10, theme.fallback[0].rgb},  // a name no entry has: fallback by index
-        {11, custom},                 // a known name, whichever plug-in has it
-        {12, theme.fallback[2].rgb},  // the index, not a count of unknown names
-        {13, theme.fallback[3].rgb},  // past the plug-in's names
-        {FirstPluginClass + 12, theme.fallback[0].rgb},
-        {FirstPluginClass + 12 + 5, theme.fallback[5].rgb},
+        {0, &php, kind(HUE_KIND_PLAIN)},
+        {5, &php, kind(HUE_KIND_KEYWORD)},
+        {6, &mystery, kind(HUE_KIND_COMMENT)},
+        {2, &php, kind(HUE_KIND_PLAIN)},  // host numbers no plug-in reports
+        {9, &php, kind(HUE_KIND_PLAIN)},
+        {-1, &php, kind(HUE_KIND_PLAIN)},
+        {10, &php, kind(HUE_KIND_OPERATOR)},  // Braces {}
+        {11, &php, kind(HUE_KIND_KEYWORD)},   // PHP Keyword: as every keyword
+        {15, &php, kind(HUE_KIND_BUILTIN)},   // PHP Globals
+        {16, &php, kind(HUE_KIND_CUSTOM_KEYWORD)},
+        {17, &php, theme.fallback[7].rgb},       // past the plug-in's classes
+        {11, &renamed, theme.fallback[1].rgb},   // one name differs: no kinds known
+        {10, &mystery, theme.fallback[0].rgb},   // names no entry has: fallback by index
+        {11, &mystery, theme.fallback[1].rgb},   // a known name alone says nothing
+        {13, &mystery, theme.fallback[3].rgb},
+        {FirstPluginClass + 12 + 5, &mystery, theme.fallback[5].rgb},
     };
-    for (const Case& c : cases) EXPECT_EQ(host::classColour(theme, c.tokenClass, names).rgb, c.rgb) << c.tokenClass;
+    for (const Case& c : cases)
+        EXPECT_EQ(host::classColour(theme, c.tokenClass, *c.names).rgb, c.rgb) << c.tokenClass << ' ' << c.names->front();
 
-    EXPECT_EQ(host::hostThemeColour(theme, "Class 2"), nullptr);
+    EXPECT_EQ(host::kindColour(theme, HUE_KIND_COUNT).rgb, kind(HUE_KIND_PLAIN));
     EXPECT_EQ(host::hostClassColour(theme, 6).style, host::StyleItalic);
     EXPECT_EQ(host::hostClassColour(theme, 5).style, host::StyleBold);
+    EXPECT_EQ(host::kindColour(theme, HUE_KIND_CONTROL).style, host::StyleBold);
+    // Predefined names take the colour of definitions, not their weight.
+    EXPECT_EQ(kind(HUE_KIND_BUILTIN), kind(HUE_KIND_DEFINITION));
+    EXPECT_EQ(host::kindColour(theme, HUE_KIND_BUILTIN).style, host::StylePlain);
+    EXPECT_EQ(host::kindColour(theme, HUE_KIND_DEFINITION).style, host::StyleBold);
 }
 
 // A plug-in the themes do not know, loaded for real: its classes take the

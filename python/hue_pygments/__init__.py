@@ -22,62 +22,38 @@ from operator import add, is_not, itemgetter, ne
 from pygments.filter import apply_filters
 from pygments.filters import RaiseOnErrorTokenFilter
 from pygments.lexer import Lexer
-from pygments.token import Comment, Keyword, Name, Number, Operator, Punctuation, String, Text
+from pygments.token import Comment, Keyword, Name, Number, Punctuation, String, Text
 from pygments.util import OptionError, guess_decode
 
 __all__ = ["SqrLexer", "VhdlLexer", "PascalLexer", "PhpLexer", "CSharpLexer", "TOKEN_TYPES", "HueKeywordWarning",
            "HueLibraryWarning"]
 
-# The host's classes, the same in every language.
-_HOST = {
-    "Plain": Text,
-    "Preprocessor": Comment.Preproc,
-    "String": String,
-    "Character": String.Char,
-    "Keyword": Keyword,
-    "Comment": Comment,
-    "Number": Number,
-}
-
-# Per language: each class name libhue gives (hue_language_class_name) and
-# the Pygments token type it is shown as. A class missing here (the unused
-# numbers 2, 8 and 9) is Text.
+# The token type of each kind of class (libhue's hue_kind_name), whatever
+# its language: the lexers read each class's kind from libhue, so a language
+# added to libhue is shown sensibly without a table of its own here. A kind
+# missing here (one added to libhue later) is Text.
 TOKEN_TYPES = {
-    "sqr": dict(_HOST, **{
-        "Begin sql/select": Keyword.Namespace,
-        "Attributes for commands": Name.Attribute,
-        "SQR Commands": Keyword,
-        "SQR Sections": Keyword.Declaration,
-        "Custom Keyword": Name.Builtin,
-        "SQR Declarations": Keyword.Type,
-        "Placement/Function ()": Punctuation,
-    }),
-    "vhdl": dict(_HOST, **{
-        "VHDL Braces {}": Punctuation,
-        "VHDL Parentheses ()": Punctuation,
-        "VHDL Puntuation": Operator,
-        "VHDL Flag": Name.Constant,
-        "VHDL Type": Keyword.Type,
-        "VHDL Attribute": Name.Attribute,
-        "VHDL Synopsys Directive": Comment.Special,
-        "Custom Keyword": Name.Builtin,
-    }),
-    "pascal": dict(_HOST, **{
-        "Block Delimiters": Keyword,
-        "Procedure Definitions": Keyword.Declaration,
-        "Simple Types": Keyword.Type,
-        "Custom Keywords": Name.Builtin,
-    }),
-    "php": dict(_HOST, **{
-        "Braces {}": Punctuation,
-        "PHP Keyword": Keyword,
-        "Variables": Name.Variable,
-        "Brackets": Punctuation,
-        "Loop/Conditionals": Keyword,
-        "PHP Globals": Name.Variable.Global,
-        "Custom Keyword": Name.Builtin,
-    }),
-    "csharp": dict(_HOST),
+    "plain": Text,
+    "comment": Comment,
+    "doc-comment": Comment.Special,
+    "preprocessor": Comment.Preproc,
+    "string": String,
+    "string-escape": String.Escape,
+    "character": String.Char,
+    "number": Number,
+    "keyword": Keyword,
+    "type": Keyword.Type,
+    "operator": Punctuation,
+    "variable": Name.Variable,
+    "identifier": Name,
+    "custom-keyword": Name.Builtin,
+    "control": Keyword,
+    "definition": Keyword.Declaration,
+    "declaration": Keyword.Declaration,
+    "attribute": Name.Attribute,
+    "constant": Name.Constant,
+    "builtin": Name.Builtin,
+    "command": Keyword,
 }
 
 
@@ -229,8 +205,7 @@ class _HueLexer(Lexer):
             pass
         language = _native.language(self.hue_language)
         if self._types is None:
-            table = TOKEN_TYPES[self.hue_language]
-            self._types = [table.get(name, Text) for name in language.class_names]
+            self._types = [TOKEN_TYPES.get(kind, Text) for kind in language.class_kinds]
         scanner = _native.Scanner(language, self.keywords)
         with self._setup:
             if self.keywords is not None and self.keyword_report is None:

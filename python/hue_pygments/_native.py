@@ -79,6 +79,8 @@ def _declare(lib):
         "hue_language_plugin": (c.c_int, [c.c_void_p, c.POINTER(c.c_char_p), c.POINTER(c.c_char_p)]),
         "hue_language_class_count": (c.c_int, [c.c_void_p, c.POINTER(c.c_int)]),
         "hue_language_class_name": (c.c_int, [c.c_void_p, c.c_int, c.POINTER(c.c_char_p)]),
+        "hue_class_kind": (c.c_int, [c.c_void_p, c.c_int, c.POINTER(c.c_int)]),
+        "hue_kind_name": (c.c_char_p, [c.c_int]),
         "hue_scanner_open": (c.c_int, [c.c_void_p, c.POINTER(c.c_void_p)]),
         "hue_scanner_close": (None, [c.c_void_p]),
         "hue_scanner_message": (c.c_char_p, [c.c_void_p]),
@@ -134,7 +136,8 @@ def library_path():
 
 
 class Language:
-    """An open language: its plug-in and class names."""
+    """An open language: its plug-in, and its classes' names and kinds
+    ("keyword", "custom-keyword": hue_kind_name)."""
 
     def __init__(self, name):
         lib = load()
@@ -149,12 +152,16 @@ class Language:
         self.handle = handle
         count = ctypes.c_int()
         lib.hue_language_class_count(handle, ctypes.byref(count))
-        names = []
+        names, kinds = [], []
         for number in range(count.value):
             text = ctypes.c_char_p()
             lib.hue_language_class_name(handle, number, ctypes.byref(text))
             names.append(text.value.decode())
+            kind = ctypes.c_int()
+            lib.hue_class_kind(handle, number, ctypes.byref(kind))
+            kinds.append(lib.hue_kind_name(kind.value).decode())
         self.class_names = names
+        self.class_kinds = kinds
         plugin, path = ctypes.c_char_p(), ctypes.c_char_p()
         lib.hue_language_plugin(handle, ctypes.byref(plugin), ctypes.byref(path))
         self.plugin_path = path.value.decode(errors="replace")

@@ -7,9 +7,6 @@
 namespace hue::pascal {
 namespace {
 
-const char* const classNames[] = {"Block Delimiters", "Procedure Definitions", "Simple Types", "Custom Keywords"};
-static_assert(std::size(classNames) == ClassCustom + 1 - FirstPluginClass);
-
 // Copied first, in this order, then the host's custom keywords; the table is
 // sorted once after both.
 const KeywordEntry builtins[] = {

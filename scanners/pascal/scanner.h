@@ -5,20 +5,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "classes.h"  // PluginClass, from the registry line's CLASSES
 #include "context.h"
 #include "keyword_index.h"
 #include "keywords.h"
 #include "plugin.h"
 
 namespace hue::pascal {
-
-// The plug-in's own classes, in class table order.
-enum PluginClass : int32_t {
-    ClassBlockDelimiters = FirstPluginClass,
-    ClassProcedureDefinitions,
-    ClassSimpleTypes,
-    ClassCustom,
-};
 
 // Which closer an open block comment waits for.
 enum CommentKind : int32_t {

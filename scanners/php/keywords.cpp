@@ -7,11 +7,6 @@
 namespace hue::php {
 namespace {
 
-const char* const classNames[] = {
-    "Braces {}", "PHP Keyword", "Variables", "Brackets", "Loop/Conditionals", "PHP Globals", "Custom Keyword",
-};
-static_assert(std::size(classNames) == ClassCustom + 1 - FirstPluginClass);
-
 // Globals keep their "$": the variable scan looks a variable up with it.
 const KeywordEntry builtins[] = {
     {"class", ClassKeyword},

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "classes.h"  // PluginClass, from the registry line's CLASSES
 #include "context.h"
 #include "keyword_index.h"
 #include "keywords.h"
@@ -12,17 +13,6 @@
 #include "token.h"
 
 namespace hue::php {
-
-// The plug-in's own classes, in class-table order.
-enum PluginClass : int32_t {
-    ClassBraces = FirstPluginClass,
-    ClassKeyword,
-    ClassVariables,
-    ClassBrackets,
-    ClassLoopConditionals,
-    ClassGlobals,
-    ClassCustom,
-};
 
 
 // The private block: the keyword table and number flags every keyword

@@ -7,12 +7,6 @@
 namespace hue::sqr {
 namespace {
 
-const char* const classNames[] = {
-    "Begin sql/select", "Attributes for commands", "SQR Commands",          "SQR Sections",
-    "Custom Keyword",   "SQR Declarations",        "Placement/Function ()",
-};
-static_assert(std::size(classNames) == ClassParentheses + 1 - FirstPluginClass);
-
 // Stored group by group; the repeated attribute words are kept as they are,
 // so the table starts with 205 entries for 198 words.
 const KeywordEntry builtins[] = {

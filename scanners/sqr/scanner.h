@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "classes.h"  // PluginClass, from the registry line's CLASSES
 #include "context.h"
 #include "keyword_index.h"
 #include "keywords.h"
@@ -13,17 +14,7 @@
 
 namespace hue::sqr {
 
-// The plug-in's own classes, in class-table order. A keyword's value is the
-// class it yields.
-enum PluginClass : int32_t {
-    ClassBeginSelect = FirstPluginClass,
-    ClassCommandAttribute,
-    ClassCommand,
-    ClassSection,
-    ClassCustom,
-    ClassDeclaration,
-    ClassParentheses,
-};
+// A keyword's value is the class it yields (PluginClass, classes.h).
 
 
 struct ScannerState {

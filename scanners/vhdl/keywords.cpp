@@ -7,14 +7,6 @@
 namespace hue::vhdl {
 namespace {
 
-// Stored editor settings are keyed by these names, so "Puntuation" keeps its
-// spelling.
-const char* const classNames[] = {
-    "VHDL Braces {}", "VHDL Parentheses ()", "VHDL Puntuation",         "VHDL Flag",
-    "VHDL Type",      "VHDL Attribute",      "VHDL Synopsys Directive", "Custom Keyword",
-};
-static_assert(std::size(classNames) == ClassCustom + 1 - FirstPluginClass);
-
 constexpr int32_t Reserved = ReservedBit;
 constexpr int32_t ReservedAttribute = ReservedBit | AttributeBit;
 constexpr int32_t FlagReserved = FlagBit | ReservedBit;
@@ -135,6 +127,8 @@ static_assert(std::size(builtins) == 106);
 
 }  // namespace
 
+// The class names (classes.h) key stored editor settings, so "Puntuation"
+// keeps its spelling.
 const PluginSpec spec = keywordPluginSpec<ScannerState>(classNames, builtins, CustomValue, Compare, WordBuffer);
 
 }  // namespace hue::vhdl

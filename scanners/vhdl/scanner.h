@@ -5,24 +5,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "classes.h"  // PluginClass, from the registry line's CLASSES
 #include "context.h"
 #include "keyword_index.h"
 #include "keywords.h"
 #include "plugin.h"
 
 namespace hue::vhdl {
-
-// The plug-in's own classes, in class-table order.
-enum PluginClass : int32_t {
-    ClassBraces = FirstPluginClass,
-    ClassParentheses,
-    ClassPunctuation,
-    ClassFlag,
-    ClassType,
-    ClassAttribute,
-    ClassDirective,  // synopsys/pragma comments
-    ClassCustom,
-};
 
 // Keyword values are bit sets; an attribute bit counts only after a tick.
 constexpr int32_t FlagBit = 1;

@@ -39,7 +39,9 @@ int main(void) {
     const char *words[] = {"name", "done"};
     const char *name = NULL, *path = NULL;
     size_t index = 0, count = 0, by_callback = 0, i, line_start, at;
-    int classes = 0;
+    size_t custom_count = 0;
+    int classes = 0, custom = -1;
+    hue_kind kind = HUE_KIND_COUNT;
 
     CHECK(hue_api_version() / 100 == HUE_API_VERSION / 100);
     CHECK(strlen(hue_version()) > 0);
@@ -63,10 +65,22 @@ int main(void) {
     CHECK(hue_language_class_name(language, 3, &name) == HUE_OK && strcmp(name, "String") == 0);
     CHECK(hue_language_class_style(language, HUE_THEME_LIGHT, 6, &style) == HUE_OK);
     CHECK(style.background == 0xFFFFFF || style.background != 0);
+    CHECK(hue_class_kind(language, 6, &kind) == HUE_OK && kind == HUE_KIND_COMMENT);
+    CHECK(hue_kind_name(kind) != NULL && strcmp(hue_kind_name(kind), "comment") == 0);
+    CHECK(hue_kind_name(HUE_KIND_CUSTOM_KEYWORD) != NULL &&
+          strcmp(hue_kind_name(HUE_KIND_CUSTOM_KEYWORD), "custom-keyword") == 0);
+    CHECK(hue_kind_name(HUE_KIND_COUNT) == NULL);
+    CHECK(hue_class_kind(language, classes, &kind) == HUE_ERROR_ARGUMENT);
+    CHECK(hue_language_custom_class(language, &custom) == HUE_OK && custom >= 10 && custom < classes);
+    CHECK(hue_class_kind(language, custom, &kind) == HUE_OK && kind == HUE_KIND_CUSTOM_KEYWORD);
 
     CHECK(hue_scanner_open(language, &scanner) == HUE_OK);
     CHECK(hue_scanner_set_keywords(scanner, words, 2, &report) == HUE_OK && report.kept == 2 && report.dropped == 0);
     CHECK(strcmp(hue_scanner_message(scanner), "") == 0);
+
+    /* A custom keyword is scanned as the custom class. */
+    CHECK(hue_scan_text(scanner, "done", 4, line_tokens, 16, &custom_count) == HUE_OK && custom_count == 1 &&
+          line_tokens[0].token_class == custom);
 
     CHECK(hue_scan_text(scanner, text, sizeof text - 1, tokens, 64, &count) == HUE_OK);
     CHECK(hue_scan_text_cb(scanner, text, sizeof text - 1, counted, &by_callback) == HUE_OK);

@@ -45,8 +45,25 @@ consume() { # PREFIX LABEL
   fi
   "$work/cmake-$label/colour" "$sample" >"$out.shared" || fail "$label: colour failed"
   cmp -s "$out.shared" "$work/expected" || fail "$label: colour's tokens differ from huecat's"
-  "$work/cmake-$label/colour_static" "$sample" "$prefix/lib/hue" >"$out.static" || fail "$label: colour_static failed"
+  # Linked with libhue.a alone: its scanners are inside it. Run from an empty
+  # folder with the prefix's plug-in folder gone (and back after), it needs
+  # no plug-in file; given the folder, it loads the plug-in file instead.
+  if ldd "$work/cmake-$label/colour_static" | grep -q libhue; then
+    fail "$label: colour_static needs libhue's shared library"
+  fi
+  local hidden=""
+  if [ "$label" != package ]; then
+    hidden=$work/plugins-$label
+    mv "$prefix/lib/hue" "$hidden"
+  fi
+  mkdir -p "$work/empty-$label"
+  (cd "$work/empty-$label" && "$work/cmake-$label/colour_static" "$OLDPWD/$sample") >"$out.static" ||
+    fail "$label: colour_static failed without plug-in files"
   cmp -s "$out.static" "$work/expected" || fail "$label: colour_static's tokens differ from huecat's"
+  [ -n "$hidden" ] && mv "$hidden" "$prefix/lib/hue"
+  "$work/cmake-$label/colour_static" "$sample" "$prefix/lib/hue" >"$out.static-file" ||
+    fail "$label: colour_static failed with the plug-in folder"
+  cmp -s "$out.static-file" "$work/expected" || fail "$label: colour_static's tokens from the plug-in file differ"
   # pkg-config.
   mkdir -p "$work/pc-$label"
   if ! cc -std=c99 -Wall -Wextra -Werror -pedantic tests/install/consumer/colour.c -o "$work/pc-$label/colour" \
@@ -69,6 +86,8 @@ for file in include/hue/hue.h lib/libhue.so.1 lib/libhue.a lib/pkgconfig/hue.pc 
 done
 exported=$(nm -D --defined-only "$prefix/lib/libhue.so.1" | awk '$2 == "T" {print $3}' | grep -v '^hue_')
 [ -z "$exported" ] || fail "libhue.so.1 exports more than hue_*: $exported"
+exported=$(nm -g --defined-only "$prefix/lib/libhue.a" | awk 'NF == 3 {print $3}' | grep -v '^hue_')
+[ -z "$exported" ] || fail "libhue.a defines more than hue_*: $(echo "$exported" | head -5)"
 consume "$prefix" installed
 mv "$prefix" "$work/moved"
 consume "$work/moved" moved

@@ -12,6 +12,7 @@ with hue blocks and with unlabelled blocks of other languages. Prints each
 failure and exits 1 when there was any.
 """
 
+import ctypes
 import html.parser
 import json
 import os
@@ -39,39 +40,56 @@ def fail(message):
     print("FAIL:", message)
 
 
-# What each class of each language is shown as: the table README.md gives,
-# kept here on its own so that a wrong entry in the package shows.
-HOST = {0: ("Plain", "Text"), 1: ("Preprocessor", "Comment.Preproc"), 3: ("String", "Literal.String"),
-        4: ("Character", "Literal.String.Char"), 5: ("Keyword", "Keyword"), 6: ("Comment", "Comment"),
-        7: ("Number", "Literal.Number")}
-EXPECTED = {
-    "sqr": {**HOST, **{10: ("Begin sql/select", "Keyword.Namespace"),
-                         11: ("Attributes for commands", "Name.Attribute"), 12: ("SQR Commands", "Keyword"),
-                         13: ("SQR Sections", "Keyword.Declaration"), 14: ("Custom Keyword", "Name.Builtin"),
-                         15: ("SQR Declarations", "Keyword.Type"), 16: ("Placement/Function ()", "Punctuation")}},
-    "vhdl": {**HOST, **{10: ("VHDL Braces {}", "Punctuation"), 11: ("VHDL Parentheses ()", "Punctuation"),
-                          12: ("VHDL Puntuation", "Operator"), 13: ("VHDL Flag", "Name.Constant"),
-                          14: ("VHDL Type", "Keyword.Type"), 15: ("VHDL Attribute", "Name.Attribute"),
-                          16: ("VHDL Synopsys Directive", "Comment.Special"),
-                          17: ("Custom Keyword", "Name.Builtin")}},
-    "pascal": {**HOST, **{10: ("Block Delimiters", "Keyword"), 11: ("Procedure Definitions", "Keyword.Declaration"),
-                            12: ("Simple Types", "Keyword.Type"), 13: ("Custom Keywords", "Name.Builtin")}},
-    "php": {**HOST, **{10: ("Braces {}", "Punctuation"), 11: ("PHP Keyword", "Keyword"),
-                         12: ("Variables", "Name.Variable"), 13: ("Brackets", "Punctuation"),
-                         14: ("Loop/Conditionals", "Keyword"), 15: ("PHP Globals", "Name.Variable.Global"),
-                         16: ("Custom Keyword", "Name.Builtin")}},
-    "csharp": dict(HOST),
-}
+# What each kind of class is shown as: the table README.md gives, kept here
+# on its own so that a wrong entry in the package shows. A class's expected
+# type is its kind's, the kind read from libhue (hue_class_kind) here, not
+# through the package.
+KIND_TYPES = {"plain": "Text", "comment": "Comment", "doc-comment": "Comment.Special",
+              "preprocessor": "Comment.Preproc", "string": "Literal.String", "string-escape": "Literal.String.Escape",
+              "character": "Literal.String.Char", "number": "Literal.Number", "keyword": "Keyword",
+              "type": "Keyword.Type", "operator": "Punctuation", "variable": "Name.Variable", "identifier": "Name",
+              "custom-keyword": "Name.Builtin", "control": "Keyword", "definition": "Keyword.Declaration",
+              "declaration": "Keyword.Declaration", "attribute": "Name.Attribute", "constant": "Name.Constant",
+              "builtin": "Name.Builtin", "command": "Keyword"}
 ALIAS = {"sqr": "sqr", "vhdl": "hue-vhdl", "pascal": "hue-pascal", "php": "hue-php", "csharp": "hue-csharp"}
 LANGUAGE_OF_ALIAS = {alias: language for language, alias in ALIAS.items()}
 EXAMPLES = {"sqr": "vendor_aging.sqr", "vhdl": "fifo_counter.vhd", "pascal": "ringlog.pas", "php": "shop_cart.php",
             "csharp": "Inventory.cs"}
 TEXT = "Token.Text"
+_kinds = {}
+
+
+def libhue():
+    """libhue as the package loaded it, with the kind functions declared
+    here."""
+    from hue_pygments import _native
+    lib = ctypes.CDLL(_native.library_path())
+    lib.hue_class_kind.restype = ctypes.c_int
+    lib.hue_class_kind.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.POINTER(ctypes.c_int)]
+    lib.hue_kind_name.restype = ctypes.c_char_p
+    lib.hue_kind_name.argtypes = [ctypes.c_int]
+    return lib
+
+
+def class_kinds(language):
+    """The kind name of every class number of `language`, from libhue."""
+    if language not in _kinds:
+        from hue_pygments import _native
+        lib, opened = libhue(), _native.language(language)
+        kinds = []
+        for number in range(len(opened.class_names)):
+            kind = ctypes.c_int(-1)
+            if lib.hue_class_kind(opened.handle, number, ctypes.byref(kind)) != 0:
+                fail("%s: hue_class_kind fails for class %d" % (language, number))
+            name = lib.hue_kind_name(kind.value)
+            kinds.append(name.decode() if name else None)
+        _kinds[language] = kinds
+    return _kinds[language]
 
 
 def expected_type(language, number):
-    entry = EXPECTED[language].get(number)
-    return "Token." + entry[1] if entry else TEXT
+    kinds = class_kinds(language)
+    return "Token." + KIND_TYPES[kinds[number]] if 0 <= number < len(kinds) else TEXT
 
 
 # ---- huecat's classes, character by character -------------------------------
@@ -147,17 +165,36 @@ def check_tokens(name, language, text, lexer=None, keywords_file=None, raw=False
 # ---- the class table itself ---------------------------------------------------
 
 def check_table():
-    from hue_pygments import _native
-    for language, table in EXPECTED.items():
-        names = _native.language(language).class_names
-        for number, (name, _) in table.items():
-            if names[number] != name:
-                fail("%s: class %d is %r in libhue, the table says %r" % (language, number, names[number], name))
-        lexer = get_lexer_by_name(ALIAS[language])
+    """Every kind libhue has is in the package's table, as the type README.md
+    gives it; every class of every language is shown as its kind, with the
+    host classes' kinds as hue.h gives them, and the custom keywords (where a
+    language takes them) as Name.Builtin."""
+    lib = libhue()
+    kinds = []
+    while lib.hue_kind_name(len(kinds)) is not None:
+        kinds.append(lib.hue_kind_name(len(kinds)).decode())
+    if sorted(kinds) != sorted(KIND_TYPES):
+        fail("libhue's kinds %r are not the table's %r" % (kinds, sorted(KIND_TYPES)))
+    for kind in kinds:
+        package = hue_pygments.TOKEN_TYPES.get(kind)
+        if str(package) != "Token." + KIND_TYPES.get(kind, "?"):
+            fail("kind %s is %s in the package, the table says %s" % (kind, package, KIND_TYPES.get(kind)))
+    host = {0: "plain", 1: "preprocessor", 2: "plain", 3: "string", 4: "character", 5: "keyword", 6: "comment",
+            7: "number", 8: "plain", 9: "plain"}
+    for language, alias in ALIAS.items():
+        lexer = get_lexer_by_name(alias)
         list(lexer.get_tokens("x"))
+        found = class_kinds(language)
+        if {n: found[n] for n in host} != host:
+            fail("%s: the host classes' kinds are %r" % (language, found[:10]))
         for number, ttype in enumerate(lexer._types):
-            if ttype in Error:
-                fail("%s: class %d is an Error token" % (language, number))
+            if str(ttype) != expected_type(language, number) or ttype in Error:
+                fail("%s: class %d is %s, its kind %s gives %s" % (language, number, ttype, found[number],
+                                                                  expected_type(language, number)))
+        custom = [n for n, kind in enumerate(found) if kind == "custom-keyword"]
+        if len(custom) != (0 if language == "csharp" else 1) or found[10:].count("plain"):
+            fail("%s: kinds %r: one custom keyword class expected (none for C#), no plain class of its own"
+                 % (language, found))
 
 
 # ---- guessing: analyse_text ------------------------------------------------

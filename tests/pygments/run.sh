@@ -53,7 +53,7 @@ else
   # warning is the error.
   out=$(nolib -m pygments -l sqr -f html examples/vendor_aging.sqr 2>"$work/stderr") ||
     fail "pygmentize without libhue: $(cat "$work/stderr")"
-  grep -q 'begin-select' <<<"$out" && ! grep -q '<span class="kn">' <<<"$out" ||
+  grep -q 'begin-select' <<<"$out" && ! grep -q '<span class="k">' <<<"$out" ||
     fail "pygmentize without libhue: not the plain text: $out"
   nolib -m pygments -F raiseonerror -l sqr -f html examples/vendor_aging.sqr >/dev/null 2>"$work/raised" &&
     fail "pygmentize -F raiseonerror without libhue worked"
@@ -66,26 +66,27 @@ else
   nolib tests/pygments/check.py "$work/prefix/bin/huecat" "$work" nolib || fail "check.py without libhue"
 fi
 
-echo "-- a wheel with libhue and the plug-ins inside, in a fresh venv"
+echo "-- a wheel with libhue inside (its scanners with it), in a fresh venv"
 mkdir -p "$work/src/hue_pygments/native"
-cp -P "$work/prefix/lib"/libhue.so.1* "$work/prefix/lib/hue"/*.so "$work/src/hue_pygments/native/"
+cp -P "$work/prefix/lib"/libhue.so.1* "$work/src/hue_pygments/native/"
 rm -rf "$work/src/build"
 "$work/venv/bin/pip" wheel -q --no-deps --no-build-isolation --no-index -w "$work/wheels" "$work/src" ||
   fail "pip wheel"
 wheel=$(ls "$work/wheels"/hue_pygments-*.whl)
 listing=$("$python" -m zipfile -l "$wheel")
-grep -q 'hue_pygments/native/reporthue.so' <<<"$listing" || fail "the wheel lacks the plug-ins"
+grep -q 'hue_pygments/native/libhue.so.1' <<<"$listing" || fail "the wheel lacks libhue"
 "$python" -m venv --system-site-packages "$work/fresh"
 "$work/fresh/bin/pip" install -q --no-index "$wheel" || fail "pip install the wheel"
 # The venv has no pygmentize of its own (Pygments is Debian's): Debian's
 # script, run by the venv's python3.
 out=$(cd / && env -u HUE_PREFIX -u HUE_LIBRARY PATH=/usr/bin:/bin "$work/fresh/bin/python3" /usr/bin/pygmentize -l sqr -f html \
   "$root/examples/vendor_aging.sqr") || fail "pygmentize from the wheel"
-grep -q '<span class="kn">begin-select' <<<"$out" || fail "pygmentize from the wheel: no begin-select keyword"
+grep -q '<span class="k">begin-select' <<<"$out" || fail "pygmentize from the wheel: no begin-select keyword"
 where=$(env -u HUE_PREFIX -u HUE_LIBRARY PATH=/usr/bin:/bin "$work/fresh/bin/python3" -c \
-  'import hue_pygments._native as n; print(n.library_path(), n.language("php").plugin_path)')
+  'import hue_pygments._native as n; print(n.library_path(), "[%s]" % n.language("php").plugin_path)')
+# The wheel's own libhue, with the scanner compiled into it: no plug-in file.
 case "$where" in
-"$work/fresh/"*"/hue_pygments/native/libhue.so.1 $work/fresh/"*"/hue_pygments/native/webhue.so") ;;
+"$work/fresh/"*"/hue_pygments/native/libhue.so.1 []") ;;
 *) fail "the wheel's venv used libhue from elsewhere: $where" ;;
 esac
 echo "pygments stage: ok"

@@ -6,8 +6,8 @@
  *
  * How it is used:
  *   1. Find a language in the registry (hue_language_count, hue_language_at,
- *      hue_find_language) and open it (hue_language_open): that loads its
- *      plug-in. A language says how many classes its tokens have, their
+ *      hue_find_language) and open it (hue_language_open): its scanner is
+ *      compiled into the library, so nothing is loaded. A language says how many classes its tokens have, their
  *      names and how the built-in themes show them.
  *   2. Open a scanner on the language (hue_scanner_open), optionally with
  *      custom keywords (hue_scanner_set_keywords).
@@ -151,14 +151,16 @@ HUE_API hue_status hue_find_language(hue_find_by by, const char *text, size_t le
 
 typedef struct hue_language hue_language;
 
-/* Opens the language at `index`: loads its plug-in from `folder` when it is
- * not NULL, else from the default search path: the folder of the library
- * itself (or of the program it is linked into), then ../lib/hue/ from there,
- * so an installation keeps working when its prefix is moved. The handle
+/* Opens the language at `index`. With `folder` NULL it is the scanner
+ * compiled into this library: no file is needed, and a program linked with
+ * libhue.a needs nothing beside it. With a `folder`, the language's plug-in
+ * file (gatehue.so, gatehue.dll) is loaded from there instead; it is the same
+ * scanner behind the editor's binary contract, and scans alike. The handle
  * into `*language`; close it with hue_language_close.
  * HUE_ERROR_ARGUMENT for a bad index or a NULL `language`; HUE_ERROR_LOAD
- * when the plug-in is not found or cannot be loaded (the message names
- * where it looked); HUE_ERROR_PLUGIN when it cannot construct a context. */
+ * when the plug-in file is not found or cannot be loaded (the message names
+ * where it looked), or when this build left the language out;
+ * HUE_ERROR_PLUGIN when it cannot construct a context. */
 HUE_API hue_status hue_language_open(size_t index, const char *folder, hue_language **language);
 
 /* Opens the plug-in file at `path` itself (gatehue.so, webhue.dll) as a
@@ -170,7 +172,8 @@ HUE_API hue_status hue_language_open_file(const char *path, hue_language **langu
  * NULL is allowed and does nothing. */
 HUE_API void hue_language_close(hue_language *language);
 
-/* The plug-in's name ("webhue") and the path it was loaded from. Texts
+/* The plug-in's name ("webhue") and the path its file was loaded from ("" for
+ * a language compiled into the library). Texts
  * live until hue_language_close. HUE_ERROR_ARGUMENT for a NULL pointer. */
 HUE_API hue_status hue_language_plugin(const hue_language *language, const char **name, const char **path);
 
@@ -205,6 +208,60 @@ typedef struct hue_style {
  * number outside 0 to count - 1. */
 HUE_API hue_status hue_language_class_style(const hue_language *language, hue_theme theme, int token_class,
                                             hue_style *style);
+
+/* What a class is, whatever its language: the themes, the Pygments token
+ * types and the lexers' style tags follow a class's kind, so a language
+ * they have never heard of is shown sensibly. The list is closed and the
+ * numbers never change; a kind may be added before HUE_KIND_COUNT only with
+ * a new major API version. */
+typedef enum hue_kind {
+    HUE_KIND_PLAIN = 0,      /* text that is nothing in particular */
+    HUE_KIND_COMMENT,        /* a comment */
+    HUE_KIND_DOC_COMMENT,    /* a comment that documents what follows it */
+    HUE_KIND_PREPROCESSOR,   /* a directive: preprocessor lines, pragmas in comments */
+    HUE_KIND_STRING,         /* a string literal */
+    HUE_KIND_STRING_ESCAPE,  /* an escape or interpolation inside a string */
+    HUE_KIND_CHARACTER,      /* a character literal */
+    HUE_KIND_NUMBER,         /* a number literal */
+    HUE_KIND_KEYWORD,        /* a reserved word */
+    HUE_KIND_TYPE,           /* a type keyword: a predefined type's name */
+    HUE_KIND_OPERATOR,       /* an operator or punctuation: braces, parentheses */
+    HUE_KIND_VARIABLE,       /* a variable ("$name") */
+    HUE_KIND_IDENTIFIER,     /* a name the program defines */
+    HUE_KIND_CUSTOM_KEYWORD, /* one of the caller's custom keywords (hue_scanner_set_keywords) */
+    HUE_KIND_CONTROL,        /* words that open or close blocks and steer control flow */
+    HUE_KIND_DEFINITION,     /* words that define a routine or a section */
+    HUE_KIND_DECLARATION,    /* words that declare names and their types */
+    HUE_KIND_ATTRIBUTE,      /* an attribute, or a word that qualifies a command */
+    HUE_KIND_CONSTANT,       /* named constants, flags */
+    HUE_KIND_BUILTIN,        /* predefined names: globals, built-in functions */
+    HUE_KIND_COMMAND,        /* statement words of a command language */
+    HUE_KIND_COUNT,          /* how many kinds there are; no kind */
+    HUE_KIND_INT = 0x7FFFFFFF /* makes the type as wide as an int */
+} hue_kind;
+
+/* The kind of class number `token_class` into `*kind`. The host's classes
+ * (below 10) have theirs by number (0 Plain, 2, 8 and 9: HUE_KIND_PLAIN;
+ * 1 HUE_KIND_PREPROCESSOR, 3 HUE_KIND_STRING, 4 HUE_KIND_CHARACTER,
+ * 5 HUE_KIND_KEYWORD, 6 HUE_KIND_COMMENT, 7 HUE_KIND_NUMBER); the plug-in's
+ * own classes the kinds the registry declares for its plug-in. A plug-in
+ * file the registry does not know (hue_language_open_file), or whose class
+ * names differ from those of its registry entry, has HUE_KIND_PLAIN for all
+ * its own classes. HUE_ERROR_ARGUMENT for a NULL pointer or a number outside
+ * 0 to count - 1 (hue_language_class_count). */
+HUE_API hue_status hue_class_kind(const hue_language *language, int token_class, hue_kind *kind);
+
+/* A kind's name, lower case with hyphens: "plain", "comment", "doc-comment",
+ * ..., "custom-keyword", ..., "command" (the name without HUE_KIND_); lives
+ * as long as the process. NULL for a number that is no kind. */
+HUE_API const char *hue_kind_name(hue_kind kind);
+
+/* The class the language's custom keywords (hue_scanner_set_keywords) are
+ * coloured as: its class of kind HUE_KIND_CUSTOM_KEYWORD, into
+ * `*token_class`. HUE_ERROR_NOT_FOUND when it has none (a language that
+ * takes no custom keywords, or a plug-in file the registry does not know);
+ * HUE_ERROR_ARGUMENT for a NULL pointer. */
+HUE_API hue_status hue_language_custom_class(const hue_language *language, int *token_class);
 
 /* ---- Scanners ------------------------------------------------------------ */
 
@@ -283,14 +340,19 @@ HUE_API hue_status hue_scan_text_cb(hue_scanner *scanner, const char *text, size
 /* The state of a line's end: a value to store and give back. Its bytes are
  * the library's own, every one of them defined: two states are equal
  * exactly when their bytes are, so they may be compared with memcmp or
- * hue_state_equal, and hashed as bytes. */
+ * hue_state_equal, and hashed as bytes. A state names the language that
+ * made it and carries a check of its own bytes: one made by another
+ * language, or changed in any byte, is refused with HUE_ERROR_STATE. The
+ * bytes belong to this version of the library: a stored state is given back
+ * to the same version. */
 typedef struct hue_state {
     uint64_t opaque[8];
 } hue_state;
 
 /* The state before the first line of a text, into `*state`: it differs
  * from every state a line ends in, since a byte-order mark is passed only
- * at the start of a text. HUE_ERROR_ARGUMENT for a NULL `state`. */
+ * at the start of a text, and is the same for every language.
+ * HUE_ERROR_ARGUMENT for a NULL `state`. */
 HUE_API hue_status hue_state_initial(hue_state *state);
 
 /* 1 when two states are equal (the lines after them scan alike), else 0;
