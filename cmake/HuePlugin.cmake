@@ -12,7 +12,7 @@
 # exports exactly those names and the identity and PE checks expect them.
 #
 # With LANGUAGE the call is that language's one entry in the registry, made in
-# scanners/<folder>/CMakeLists.txt: huecat's extension table, the test and
+# languages/<folder>/CMakeLists.txt: huecat's extension table, the test and
 # benchmark lists, the PE export checks, the version resource's description
 # and the release list are generated from these entries (hue_write_registry).
 # TITLE: the language's own name as users write it ("C#"), which huecat,
@@ -40,7 +40,7 @@
 set(HUE_FRAMEWORK_DIR ${CMAKE_SOURCE_DIR}/framework)
 # The languages' folder: one folder per language, and linked.h, how a
 # language is compiled into libhue.
-set(HUE_LANGUAGES_DIR ${CMAKE_SOURCE_DIR}/scanners)
+set(HUE_LANGUAGES_DIR ${CMAKE_SOURCE_DIR}/languages)
 set(HUE_FRAMEWORK_SOURCES
     ${HUE_FRAMEWORK_DIR}/heap.cpp
     ${HUE_FRAMEWORK_DIR}/keyword_table.cpp
@@ -118,21 +118,37 @@ function(hue_export_only target map)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${map})
 endfunction()
 
-# hue_find_languages(): every folder under scanners/ that holds a
-# CMakeLists.txt is a language. Sets HUE_ALL_LANGUAGES to all of them and
-# HUE_LANGUAGES to those this build makes (HUE_ONLY_LANGUAGES, when set);
-# a name in HUE_ONLY_LANGUAGES that is no such folder stops the configure step.
+# hue_find_languages(): every folder under languages/ that holds a
+# CMakeLists.txt is a language, and so is each folder HUE_EXTRA_LANGUAGES
+# names (a language kept elsewhere: the made-up language of the tests). Sets
+# HUE_ALL_LANGUAGES to all of them and HUE_LANGUAGES to those this build
+# makes (HUE_ONLY_LANGUAGES, when set); a name in HUE_ONLY_LANGUAGES that is
+# no such folder stops the configure step. A language's folder is in the
+# global property HUE_LANGUAGE_<name>_DIR.
 function(hue_find_languages)
-  file(GLOB entries LIST_DIRECTORIES true RELATIVE ${CMAKE_SOURCE_DIR}/scanners
-       ${CMAKE_SOURCE_DIR}/scanners/*)
+  file(GLOB entries LIST_DIRECTORIES true RELATIVE ${CMAKE_SOURCE_DIR}/languages
+       ${CMAKE_SOURCE_DIR}/languages/*)
   set(all "")
   foreach(entry IN LISTS entries)
-    if(EXISTS ${CMAKE_SOURCE_DIR}/scanners/${entry}/CMakeLists.txt)
+    if(EXISTS ${CMAKE_SOURCE_DIR}/languages/${entry}/CMakeLists.txt)
       list(APPEND all ${entry})
+      set_property(GLOBAL PROPERTY HUE_LANGUAGE_${entry}_DIR ${CMAKE_SOURCE_DIR}/languages/${entry})
     endif()
   endforeach()
+  foreach(extra IN LISTS HUE_EXTRA_LANGUAGES)
+    get_filename_component(folder ${extra} ABSOLUTE BASE_DIR ${CMAKE_SOURCE_DIR})
+    get_filename_component(entry ${folder} NAME)
+    if(NOT EXISTS ${folder}/CMakeLists.txt)
+      message(FATAL_ERROR "HUE_EXTRA_LANGUAGES: ${folder} holds no CMakeLists.txt")
+    endif()
+    if(entry IN_LIST all)
+      message(FATAL_ERROR "HUE_EXTRA_LANGUAGES: a language called ${entry} is already in languages/")
+    endif()
+    list(APPEND all ${entry})
+    set_property(GLOBAL PROPERTY HUE_LANGUAGE_${entry}_DIR ${folder})
+  endforeach()
   if(NOT all)
-    message(FATAL_ERROR "no language found: scanners/*/CMakeLists.txt")
+    message(FATAL_ERROR "no language found: languages/*/CMakeLists.txt")
   endif()
   set(selected ${all})
   if(HUE_ONLY_LANGUAGES)
@@ -141,7 +157,7 @@ function(hue_find_languages)
       if(NOT language IN_LIST all)
         string(REPLACE ";" " " known "${all}")
         message(FATAL_ERROR "HUE_ONLY_LANGUAGES names an unknown language '${language}'; "
-                            "the languages are the folders under scanners/: ${known}")
+                            "the languages are the folders under languages/: ${known}")
       endif()
       list(APPEND selected ${language})
     endforeach()
@@ -154,18 +170,19 @@ endfunction()
 # hue_add_language(<folder>): reads the language's folder and checks that it
 # made its one registry entry.
 function(hue_add_language language)
-  set(binary ${CMAKE_BINARY_DIR}/scanners/${language})
-  add_subdirectory(${CMAKE_SOURCE_DIR}/scanners/${language} ${binary})
+  set(binary ${CMAKE_BINARY_DIR}/languages/${language})
+  get_property(folder GLOBAL PROPERTY HUE_LANGUAGE_${language}_DIR)
+  add_subdirectory(${folder} ${binary})
   get_property(plugin GLOBAL PROPERTY HUE_LANGUAGE_${language}_PLUGIN)
   if(NOT plugin)
-    message(FATAL_ERROR "scanners/${language}/CMakeLists.txt declares no plug-in for its language: "
+    message(FATAL_ERROR "languages/${language}/CMakeLists.txt declares no plug-in for its language: "
                         "its hue_add_plugin call needs LANGUAGE ${language}")
   endif()
   # Every target built from the language's sources, and whatever includes its
   # headers through one (the language's tests, through the static copy), finds
   # the classes.h its registry line wrote.
   if(EXISTS ${binary}/classes.h)
-    get_property(targets DIRECTORY ${CMAKE_SOURCE_DIR}/scanners/${language} PROPERTY BUILDSYSTEM_TARGETS)
+    get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
     foreach(target IN LISTS targets)
       get_target_property(type ${target} TYPE)
       if(type MATCHES "^(SHARED_LIBRARY|STATIC_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
@@ -180,12 +197,12 @@ endfunction()
 function(hue_declare_plugin name language def exports title description keywords)
   set(extensions ${ARGN})
   get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
-  get_filename_component(parent ${CMAKE_CURRENT_SOURCE_DIR} DIRECTORY)
-  if(NOT parent STREQUAL "${CMAKE_SOURCE_DIR}/scanners")
-    message(FATAL_ERROR "${name}: a plug-in with a LANGUAGE is declared in scanners/<language>/")
+  get_property(home GLOBAL PROPERTY HUE_LANGUAGE_${folder}_DIR)
+  if(NOT home STREQUAL CMAKE_CURRENT_SOURCE_DIR)
+    message(FATAL_ERROR "${name}: a plug-in with a LANGUAGE is declared in languages/<language>/")
   endif()
   if(NOT language STREQUAL folder)
-    message(FATAL_ERROR "${name}: unknown language '${language}' in scanners/${folder}/CMakeLists.txt; "
+    message(FATAL_ERROR "${name}: unknown language '${language}' in languages/${folder}/CMakeLists.txt; "
                         "LANGUAGE must be the folder's name, ${folder}")
   endif()
   if(NOT name MATCHES "^[a-z][a-z0-9_]*$")
@@ -397,7 +414,7 @@ function(hue_plugin_classes name language classes folds)
   endif()
   file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/classes.h @ONLY CONTENT
 "// Generated by the configure step from the CLASSES of ${name}'s registry line
-// (scanners/${language}/CMakeLists.txt); change those, not this file.
+// (languages/${language}/CMakeLists.txt); change those, not this file.
 #pragma once
 
 #include <cstdint>
@@ -719,7 +736,7 @@ function(hue_write_registry)
   endforeach()
   file(CONFIGURE OUTPUT ${HUE_GENERATED_DIR}/hue_registry.h @ONLY CONTENT
 "// Generated by the configure step from the hue_add_plugin entries in
-// scanners/*/CMakeLists.txt; change those, not this file.
+// languages/*/CMakeLists.txt; change those, not this file.
 #pragma once
 
 #include <span>
@@ -757,7 +774,7 @@ struct Fold {
 ${class_tables}
 struct Plugin {
     const char* name;       // gatehue
-    const char* language;   // its folder under scanners/
+    const char* language;   // its folder under languages/
     const char* title;      // the language's own name: \"C#\"
     const char* extension;  // the first of its extensions, with the point
     bool built;             // false when this build leaves the language out

@@ -16,7 +16,7 @@ namespace hue {
 // Every keyword-table plug-in's private block begins like this. The two
 // number words keep their place in the block (zero from construction on);
 // the number scan keeps its flags to itself (scanNumber).
-struct KeywordScannerState {
+struct KeywordBlock {
     KeywordTable table;
     int32_t dotSeen;
     int32_t exponentSeen;
@@ -29,16 +29,16 @@ struct PluginSpec {
     int32_t builtinCount;
     int32_t customValue;
     KeywordCompare compare;
-    std::size_t stateSize;  // sizeof the plug-in's ScannerState, zero-filled
+    std::size_t blockSize;  // sizeof the plug-in's Block, zero-filled
     std::size_t wordBuffer = 0;  // words this long or longer are never looked up
 };
 
-// The spec of a keyword-table scanner whose private block is `State`.
-template <class State, std::size_t Classes, std::size_t Builtins>
+// The spec of a keyword-table scanner whose private block is `BlockType`.
+template <class BlockType, std::size_t Classes, std::size_t Builtins>
 constexpr PluginSpec keywordPluginSpec(const char* const (&classNames)[Classes], const KeywordEntry (&builtins)[Builtins],
                                        int32_t customValue, KeywordCompare compare, std::size_t wordBuffer) {
     return {classNames,  static_cast<int32_t>(Classes), builtins,     static_cast<int32_t>(Builtins),
-            customValue, compare,                       sizeof(State), wordBuffer};
+            customValue, compare,                       sizeof(BlockType), wordBuffer};
 }
 
 template <class Ctx>
@@ -69,7 +69,7 @@ void releaseClassTable(Ctx* ctx) {
 // ParseDestructor on it frees nothing twice.
 template <class Ctx>
 int16_t construct(Ctx* ctx, const PluginSpec& spec) {
-    ctx->scanner = nullptr;
+    ctx->block = nullptr;
     ctx->classCount = 0;
     ctx->classTable =
         static_cast<TokenClassEntry*>(heapAlloc(sizeof(TokenClassEntry) * static_cast<std::size_t>(spec.classCount)));
@@ -86,13 +86,13 @@ int16_t construct(Ctx* ctx, const PluginSpec& spec) {
     }
     loadCustomTokens(ctx);
 
-    auto* state = static_cast<KeywordScannerState*>(heapAlloc(spec.stateSize));
-    if (state == nullptr) {
+    auto* block = static_cast<KeywordBlock*>(heapAlloc(spec.blockSize));
+    if (block == nullptr) {
         releaseClassTable(ctx);
         return -1;
     }
-    ctx->scanner = state;
-    KeywordTable& table = state->table;
+    ctx->block = block;
+    KeywordTable& table = block->table;
     for (int32_t i = 0; i < spec.builtinCount; ++i) table.entries[i] = spec.builtins[i];
     table.count = spec.builtinCount;
     if (ctx->customKeywords != nullptr) {
@@ -103,30 +103,30 @@ int16_t construct(Ctx* ctx, const PluginSpec& spec) {
     return 0;
 }
 
-// construct(), then the keyword index of `State`'s table (its `base.table`
+// construct(), then the keyword index of `BlockType`'s table (its `base.table`
 // and `index`), built once the table is sorted.
-template <class State, class Ctx>
+template <class BlockType, class Ctx>
 int16_t constructIndexed(Ctx* ctx, const PluginSpec& spec) {
     const int16_t result = construct(ctx, spec);
     if (result == 0) {
-        State& state = *static_cast<State*>(ctx->scanner);
-        state.index.build(state.base.table, spec.compare, spec.wordBuffer);
+        BlockType& block = *static_cast<BlockType*>(ctx->block);
+        block.index.build(block.base.table, spec.compare, spec.wordBuffer);
     }
     return result;
 }
 
-// The keyword value of the text [begin, end) in `State`'s index; 0 when not
+// The keyword value of the text [begin, end) in `BlockType`'s index; 0 when not
 // listed or `WordBuffer` characters or longer.
-template <std::size_t WordBuffer, class State>
-HUE_ALWAYS_INLINE int32_t lookupWord(const State& state, const char* begin, const char* end) {
-    return state.index.find(state.base.table, begin, end, WordBuffer);
+template <std::size_t WordBuffer, class BlockType>
+HUE_ALWAYS_INLINE int32_t lookupWord(const BlockType& block, const char* begin, const char* end) {
+    return block.index.find(block.base.table, begin, end, WordBuffer);
 }
 
 template <class Ctx>
 int16_t destruct(Ctx* ctx) {
     releaseClassTable(ctx);
-    heapFree(ctx->scanner);
-    ctx->scanner = nullptr;
+    heapFree(ctx->block);
+    ctx->block = nullptr;
     return 0;
 }
 

@@ -21,7 +21,7 @@ enum class LineEffect : int32_t {
     Keep = -1,
 };
 
-template <class State>
+template <class BlockType>
 class Cursor;
 
 // A token: where the cursor stands after it, its class, its effect on
@@ -40,7 +40,7 @@ public:
     }
 
 private:
-    template <class State>
+    template <class BlockType>
     friend class Cursor;
     friend int16_t emit(ParseContext* ctx, const Token& token);
     Token(char* end, int32_t cls, LineEffect line) : end_(end), cls_(cls), line_(line) {}
@@ -64,16 +64,16 @@ inline int16_t emit(ParseContext* ctx, const Token& token) {
 // block only for reading; one that opens or closes a construct takes a
 // `Cursor&` and says so through the block's named operations. The named
 // constructors below are the only ways a token ends.
-template <class State>
+template <class BlockType>
 class Cursor {
 public:
-    Cursor(ParseContext* context, State* state) : ctx(context), start(context->cursor), state_(state) {}
+    Cursor(ParseContext* context, BlockType* block) : ctx(context), start(context->cursor), block_(block) {}
 
     ParseContext* const ctx;
     char* const start;
 
-    const State& state() const { return *state_; }
-    State& state() { return *state_; }
+    const BlockType& block() const { return *block_; }
+    BlockType& block() { return *block_; }
 
     char* skipBlanks(char* p) const { return ctx->skipBlanks(p); }
     // An open construct of the previous line may be resumed on this call.
@@ -105,7 +105,7 @@ public:
     Token stray(char* p) const { return withBlanks(p + 1, Plain); }
 
 private:
-    State* const state_;
+    BlockType* const block_;
 };
 
 // A 256-entry table of what each byte starts, built at compile time from a

@@ -224,7 +224,7 @@ HUE_FIELD(CustomKeyword*, customKeywords)
 HUE_FIELD(int32_t, customKeywordCount)
 HUE_FIELD(TokenClassEntry*, classTable)
 HUE_FIELD(int32_t, classCount)
-HUE_FIELD(void*, scanner)
+HUE_FIELD(void*, block)
 HUE_FIELD(ClassCallbackFn, loadClass)
 HUE_FIELD(ClassCallbackFn, saveClass)
 #undef HUE_FIELD

@@ -156,7 +156,7 @@ public:
     int32_t& customKeywordCount();
     TokenClassEntry*& classTable();
     int32_t& classCount();
-    void*& scanner();
+    void*& block();  // the plug-in's private block
     SkipBlanksFn& skipBlanksFn();
     ClassCallbackFn& loadClass();
     ClassCallbackFn& saveClass();

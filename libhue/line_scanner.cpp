@@ -24,7 +24,7 @@ bool Scanner::rebuild(std::string& error) {
         return false;
     }
     classNames_ = context_->classNames();
-    block_ = context_->scanner();
+    block_ = context_->block();
     // Every line's state is kept, so no backward search needs the plug-in's
     // backscan answer.
     DriveOptions options;

@@ -30,7 +30,7 @@ TEST(Construction, EachFailingAllocationLeavesNothingBehind) {
         ctx.loadClass = &countingLoadClass;
         ctx.skipBlanks = &skip;
         ctx.classTable = reinterpret_cast<TokenClassEntry*>(0x10);  // stale host value
-        ctx.scanner = reinterpret_cast<void*>(0x20);
+        ctx.block = reinterpret_cast<void*>(0x20);
         loadCalls = 0;
         heapFaultsReset(failAt);
         const int16_t result = testhue::construct(&ctx);
@@ -52,7 +52,7 @@ TEST(Construction, EachFailingAllocationLeavesNothingBehind) {
         EXPECT_EQ(result, -1) << "allocation " << failAt;
         EXPECT_EQ(ctx.classTable, nullptr) << "allocation " << failAt;
         EXPECT_EQ(ctx.classCount, 0) << "allocation " << failAt;
-        EXPECT_EQ(ctx.scanner, nullptr) << "allocation " << failAt;
+        EXPECT_EQ(ctx.block, nullptr) << "allocation " << failAt;
         EXPECT_EQ(heapLiveBlocks(), 0) << "allocation " << failAt << " leaked";
         EXPECT_EQ(loadCalls, failAt == 4 ? 3 : 0) << "loadClass runs before the private block";
         // The host may still call the destructor: it must be harmless.

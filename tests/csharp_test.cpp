@@ -96,7 +96,7 @@ TEST(CSharp, ConstructionTouchesOnlyItsBlock) {
     context.saveClass() = &countClass;
     classCalls = 0;
     ASSERT_EQ(context.construct(), 0);
-    EXPECT_NE(context.scanner(), nullptr);
+    EXPECT_NE(context.block(), nullptr);
     EXPECT_EQ(context.classCount(), 0);
     EXPECT_EQ(context.classTable(), staleTable);
     EXPECT_EQ(plugin->loadCustomTokens(context.raw()), 0);
@@ -112,7 +112,7 @@ TEST(CSharp, ConstructionTouchesOnlyItsBlock) {
     EXPECT_EQ(classCalls, 0);
 
     EXPECT_EQ(context.destruct(), 0);
-    EXPECT_EQ(context.scanner(), nullptr);
+    EXPECT_EQ(context.block(), nullptr);
     EXPECT_EQ(context.classTable(), staleTable);
 }
 
@@ -476,11 +476,11 @@ TEST(CSharp, ConstructionWithoutMemory) {
     ParseContext ctx{};
     ctx.classCount = 99;
     ctx.classTable = reinterpret_cast<TokenClassEntry*>(0x40);
-    ctx.scanner = reinterpret_cast<void*>(0x80);
+    ctx.block = reinterpret_cast<void*>(0x80);
     heapFaultsReset(0);
     EXPECT_EQ(csharp::construct(&ctx), -1);
     heapFaultsReset(-1);
-    EXPECT_EQ(ctx.scanner, nullptr);
+    EXPECT_EQ(ctx.block, nullptr);
     EXPECT_EQ(ctx.classCount, 99) << "nothing but scanner is written";
     EXPECT_EQ(ctx.classTable, reinterpret_cast<TokenClassEntry*>(0x40));
     EXPECT_EQ(heapLiveBlocks(), 0);
@@ -491,7 +491,7 @@ TEST(CSharp, ConstructionWithoutMemory) {
     EXPECT_EQ(ctx.classTable, reinterpret_cast<TokenClassEntry*>(0x40)) << "the class table is the host's";
     EXPECT_EQ(heapLiveBlocks(), 1);
     EXPECT_EQ(csharp::destruct(&ctx), 0);
-    EXPECT_EQ(ctx.scanner, nullptr);
+    EXPECT_EQ(ctx.block, nullptr);
     EXPECT_EQ(heapLiveBlocks(), 0);
 }
 
@@ -524,7 +524,7 @@ TEST(CSharp, SettingsArePerContext) {
         ctx->skipBlanks = &skipSpaces;
         ASSERT_EQ(csharp::construct(ctx), 0);
     }
-    auto& settings = *static_cast<csharp::ScannerState*>(other.scanner);
+    auto& settings = *static_cast<csharp::Block*>(other.block);
     settings.lineComments = 0;
     settings.languageMask = csharp::LanguageCpp;
     for (int round = 0; round < 2; ++round) {

@@ -33,7 +33,7 @@ CallbackLog* callbackLog = nullptr;
 int32_t HUE_CDECL recordingLoadClass(TokenClassEntry* entry) {
     callbackLog->names.emplace_back(entry->name);
     callbackLog->settingsOnEntry.push_back(entry->settings[0] | entry->settings[1]);
-    callbackLog->scannerSet.push_back(callbackLog->context->scanner() != nullptr);
+    callbackLog->scannerSet.push_back(callbackLog->context->block() != nullptr);
     entry->settings[0] = 0xC0DE0000u + static_cast<uint32_t>(callbackLog->names.size());
     entry->settings[1] = 0xBEEF;
     return 0;
@@ -46,7 +46,7 @@ int32_t HUE_CDECL recordingSaveClass(TokenClassEntry* entry) {
 }
 
 const KeywordTable& tableOf(Context& context) {
-    return static_cast<const KeywordScannerState*>(context.scanner())->table;
+    return static_cast<const KeywordBlock*>(context.block())->table;
 }
 
 class BothLayouts : public ::testing::TestWithParam<const char*> {};
@@ -89,13 +89,13 @@ TEST_P(BothLayouts, ConstructionFillsClassTableThroughLoadClassBeforeThePrivateB
     EXPECT_EQ(log.names, testClassNames);
     EXPECT_EQ(log.settingsOnEntry, (std::vector<uint32_t>{0, 0, 0})) << "settings must be clear for loadClass";
     EXPECT_EQ(log.scannerSet, (std::vector<bool>{false, false, false}));
-    ASSERT_NE(context.scanner(), nullptr);
+    ASSERT_NE(context.block(), nullptr);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(context.classTable()[i].name, testClassNames[i]);
         EXPECT_EQ(context.classTable()[i].settings[0], 0xC0DE0001u + i) << "settings written by loadClass kept";
     }
     EXPECT_EQ(tableOf(context).count, builtinCount);
-    EXPECT_EQ(static_cast<const KeywordScannerState*>(context.scanner())->dotSeen, 0);
+    EXPECT_EQ(static_cast<const KeywordBlock*>(context.block())->dotSeen, 0);
 
     // Save and load walk the entries again, in order, and return 0.
     log.names.clear();
@@ -237,7 +237,7 @@ TEST(Framework, DestructorReleasesAndClearsTheContext) {
     ASSERT_EQ(context.destruct(), 0);
     EXPECT_EQ(context.classTable(), nullptr);
     EXPECT_EQ(context.classCount(), 0);
-    EXPECT_EQ(context.scanner(), nullptr);
+    EXPECT_EQ(context.block(), nullptr);
     // A second destruction of the same context frees nothing twice.
     EXPECT_EQ(plugin->destructor(context.raw()), 0);
 }

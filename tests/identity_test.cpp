@@ -72,7 +72,7 @@ class Identifies : public ::testing::TestWithParam<Identity> {};
 TEST_P(Identifies, Itself) {
     const Identity& row = GetParam();
     const registry::Plugin* entry = declared(row.plugin);
-    ASSERT_NE(entry, nullptr) << row.plugin << " is declared by no scanners/*/CMakeLists.txt";
+    ASSERT_NE(entry, nullptr) << row.plugin << " is declared by no languages/*/CMakeLists.txt";
     if (!entry->built) GTEST_SKIP() << row.plugin << " is left out of this build";
 
     std::unique_ptr<host::Plugin> plugin = loadPlugin(row.plugin);
@@ -113,7 +113,7 @@ TEST_P(Identifies, Itself) {
     EXPECT_EQ(plugin->loadCustomTokens(context.raw()), 0);
     EXPECT_EQ(classCalls, row.classes) << "ParseLoadCustomTokens";
     EXPECT_EQ(context.destruct(), 0);
-    EXPECT_EQ(context.scanner(), nullptr);
+    EXPECT_EQ(context.block(), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Plugins, Identifies, ::testing::ValuesIn(identities()),

@@ -100,7 +100,7 @@ TEST(Pascal, WordListedTwiceGetsTheValueTheTableSearchFinds) {
     const std::vector<std::string> doubles = {"Begin", "END", "integer", "procedure", "and", "xor", "String"};
     Session s("beginhue", doubles);
     ASSERT_TRUE(s.ok());
-    const KeywordTable& table = static_cast<const KeywordScannerState*>(s.context().scanner())->table;
+    const KeywordTable& table = static_cast<const KeywordBlock*>(s.context().block())->table;
     for (const std::string& word : doubles) {
         for (const std::string& text : {word, upper(word), alternatingUpper(word)}) {
             const int32_t value = keywordLookup(table, text.c_str(), KeywordCompare::CaseInsensitive);

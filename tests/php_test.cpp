@@ -459,7 +459,7 @@ protected:
         EXPECT_EQ(heapLiveBlocks(), baseline) << "blocks left after ParseDestructor";
         heapFaultsReset(-1);
     }
-    php::ScannerState& state() { return php::stateOf(&ctx); }
+    php::Block& state() { return php::blockOf(&ctx); }
 
     // Scans a line held in an exact-size block; the classes of its tokens.
     std::vector<int32_t> scan(const std::string& text) {

@@ -241,7 +241,7 @@ TEST(Sqr, WordListedTwiceGetsTheValueTheTableSearchFinds) {
     const std::vector<std::string> doubles = {"print", "date", "begin-select", "to", "end-procedure", "let"};
     Session s("reporthue", doubles);
     ASSERT_TRUE(s.ok());
-    const KeywordTable& table = static_cast<const KeywordScannerState*>(s.context().scanner())->table;
+    const KeywordTable& table = static_cast<const KeywordBlock*>(s.context().block())->table;
     for (const std::string& word : doubles) {
         const int32_t value = keywordLookup(table, word.c_str(), KeywordCompare::CaseSensitive);
         ASSERT_NE(value, 0) << word;

@@ -243,7 +243,7 @@ TEST(Vhdl, WordListedTwiceGetsTheValueTheTableSearchFinds) {
     const std::vector<std::string> doubles = {"SIGNAL", "Range", "event", "std_logic", "file", "abs", "xor", "then"};
     Session s("gatehue", doubles);
     ASSERT_TRUE(s.ok());
-    const KeywordTable& table = static_cast<const KeywordScannerState*>(s.context().scanner())->table;
+    const KeywordTable& table = static_cast<const KeywordBlock*>(s.context().block())->table;
     auto classOf = [](int32_t value) -> int32_t {
         if (value == 17) return Custom;
         if (value & 1) return Flag;

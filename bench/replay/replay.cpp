@@ -19,19 +19,19 @@ const Record* records = nullptr;
 const Record* recordsEnd = nullptr;
 const int32_t* callsAt = nullptr;
 
-struct ScannerState {
+struct Block {
     const Record* next;
     const Record* end;
     const int32_t* at;  // the next record's first skipBlanks call
 };
 
-using Cursor = hue::Cursor<ScannerState>;
+using Cursor = hue::Cursor<Block>;
 
 Token replayed(Cursor& cur) {
-    ScannerState& state = cur.state();
-    if (state.next == state.end) return cur.toLineEnd(cur.start, Plain);  // the stream ran out: end the line
-    const Record& record = *state.next++;
-    for (uint8_t i = 0; i < record.calls; ++i) cur.skipBlanks(cur.start + *state.at++);
+    Block& block = cur.block();
+    if (block.next == block.end) return cur.toLineEnd(cur.start, Plain);  // the stream ran out: end the line
+    const Record& record = *block.next++;
+    for (uint8_t i = 0; i < record.calls; ++i) cur.skipBlanks(cur.start + *block.at++);
     return cur.at(cur.start + record.advance, record.tokenClass, static_cast<LineEffect>(record.lineState))
         .reporting(record.result);
 }
@@ -49,21 +49,21 @@ HUE_EXPORT void HUE_CDECL ReplaySetRecords(const Record* first, int64_t count, c
 }
 HUE_EXPORT const char* HUE_CDECL ParseEngineName() { return "Replay"; }
 HUE_EXPORT int16_t HUE_CDECL ParseConstructor(ParseContext* ctx) {
-    auto* state = static_cast<ScannerState*>(hue::heapAlloc(sizeof(ScannerState)));
-    ctx->scanner = state;
+    auto* block = static_cast<Block*>(hue::heapAlloc(sizeof(Block)));
+    ctx->block = block;
     ctx->classTable = nullptr;
     ctx->classCount = 0;
-    if (state == nullptr) return -1;
-    *state = {records, recordsEnd, callsAt};
+    if (block == nullptr) return -1;
+    *block = {records, recordsEnd, callsAt};
     return 0;
 }
 HUE_EXPORT int16_t HUE_CDECL ParseDestructor(ParseContext* ctx) {
-    hue::heapFree(ctx->scanner);
-    ctx->scanner = nullptr;
+    hue::heapFree(ctx->block);
+    ctx->block = nullptr;
     return 0;
 }
 HUE_EXPORT int16_t HUE_CDECL ParseToken(ParseContext* ctx) {
-    Cursor cur(ctx, static_cast<ScannerState*>(ctx->scanner));
+    Cursor cur(ctx, static_cast<Block*>(ctx->block));
     return hue::emit(ctx, replayed(cur));
 }
 // Called for every line, as the editor does; a replay has nothing to look for.

@@ -86,7 +86,8 @@ for file in include/hue/hue.h lib/libhue.so.1 lib/libhue.a lib/pkgconfig/hue.pc 
 done
 exported=$(nm -D --defined-only "$prefix/lib/libhue.so.1" | awk '$2 == "T" {print $3}' | grep -v '^hue_')
 [ -z "$exported" ] || fail "libhue.so.1 exports more than hue_*: $exported"
-exported=$(nm -g --defined-only "$prefix/lib/libhue.a" | awk 'NF == 3 {print $3}' | grep -v '^hue_')
+# Weak definitions (inline functions, template instances) are any copy's.
+exported=$(nm -g --defined-only "$prefix/lib/libhue.a" | awk 'NF == 3 && $2 !~ /^[WVu]$/ {print $3}' | grep -v '^hue_')
 [ -z "$exported" ] || fail "libhue.a defines more than hue_*: $(echo "$exported" | head -5)"
 consume "$prefix" installed
 mv "$prefix" "$work/moved"

@@ -26,7 +26,7 @@ const PluginSpec spec = {
     static_cast<int32_t>(sizeof builtins / sizeof builtins[0]),
     ClassCustom,
     Compare,
-    sizeof(KeywordScannerState),
+    sizeof(KeywordBlock),
 };
 
 }  // namespace
@@ -39,7 +39,7 @@ int16_t construct(ParseContext* ctx) {
         if (std::strcmp(ctx->customKeywords[i].word, "!fail") == 0) {
             ctx->classTable = nullptr;
             ctx->classCount = 0;
-            ctx->scanner = nullptr;
+            ctx->block = nullptr;
             return -1;
         }
     }
@@ -62,7 +62,7 @@ bool wordIs(const char* p, const char* e, const char* word) {
 // result; "state0"/"state1" leave that lineState; "stall" does not move the
 // cursor and "overrun" moves it past the line's end.
 int16_t parseToken(ParseContext* ctx) {
-    auto* state = static_cast<KeywordScannerState*>(ctx->scanner);
+    auto* state = static_cast<KeywordBlock*>(ctx->block);
     state->dotSeen = 0;
     state->exponentSeen = 0;
     char* p = ctx->skipBlanks(ctx->cursor);

@@ -10,7 +10,7 @@
 namespace hue::sqr {
 namespace {
 
-using Cursor = hue::Cursor<ScannerState>;
+using Cursor = hue::Cursor<Block>;
 
 // ---- Keyword lookup -------------------------------------------------------
 
@@ -62,7 +62,7 @@ Token string(const Cursor& cur, char* p) {
 // Letters, digits, "_" and "-", looked up lowered, and the blanks after them.
 HUE_ALWAYS_INLINE Token word(const Cursor& cur, char* p) {
     char* end = eatWhile(p, isWordByte);
-    const int32_t value = lookupWord<WordBuffer>(cur.state(), p, end);
+    const int32_t value = lookupWord<WordBuffer>(cur.block(), p, end);
     return cur.withBlanks(end, value != 0 ? value : Plain);
 }
 
@@ -117,13 +117,13 @@ Token dispatch(const Cursor& cur, char* p) {
 
 }  // namespace
 
-int16_t construct(ParseContext* ctx) { return constructIndexed<ScannerState>(ctx, spec); }
+int16_t construct(ParseContext* ctx) { return constructIndexed<Block>(ctx, spec); }
 
 int16_t destruct(ParseContext* ctx) { return hue::destruct(ctx); }
 
 // Nothing is resumed: a continued line is only reported to the host.
 int16_t parseToken(ParseContext* ctx) {
-    const Cursor cur(ctx, static_cast<ScannerState*>(ctx->scanner));
+    const Cursor cur(ctx, static_cast<Block*>(ctx->block));
     return emit(ctx, dispatch(cur, cur.skipBlanks(cur.start)));
 }
 

@@ -16,7 +16,7 @@ public:
     void value(int32_t lineState, int32_t, const void* block, CarryValue& v) const override {
         const bool open = lineState == LineInComment && block != nullptr;
         v.kind = open ? InComment : 0;
-        v.quote = open ? static_cast<uint8_t>(static_cast<const ScannerState*>(block)->openCommentKind) : 0;
+        v.quote = open ? static_cast<uint8_t>(static_cast<const Block*>(block)->openCommentKind) : 0;
         v.text.clear();
     }
 

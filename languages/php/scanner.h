@@ -1,5 +1,5 @@
 // webhue: the PHP scanner: comments, numbers, words, variables, punctuation,
-// and strings and here-documents, whose state carries from token to token.
+// and strings and here-documents, whose private block carries from token to token.
 #pragma once
 
 #include <cstddef>
@@ -19,8 +19,8 @@ namespace hue::php {
 // plug-in starts with, then what a string or here-document carries from one
 // token, and one line, to the next. The rules change it only through the
 // named operations below.
-struct ScannerState {
-    KeywordScannerState base;
+struct Block {
+    KeywordBlock base;
     int32_t inString;         // a quoted string continues at the next token
     int32_t pendingVariable;  // the last scan stopped just before a "$": the variable comes next
     int32_t hereDocOpen;
@@ -48,9 +48,9 @@ struct ScannerState {
 // A variable's or a here-document terminator's name starts so.
 constexpr bool startsName(char c) { return isLetter(c) || c == '_'; }
 
-inline ScannerState& stateOf(ParseContext* ctx) { return *static_cast<ScannerState*>(ctx->scanner); }
+inline Block& blockOf(ParseContext* ctx) { return *static_cast<Block*>(ctx->block); }
 
-using Cursor = hue::Cursor<ScannerState>;
+using Cursor = hue::Cursor<Block>;
 
 // The host only guarantees the line from its first byte on. The first call of
 // a line starts there, so before `start` there is nothing to look at then;

@@ -12,7 +12,7 @@
 namespace hue::vhdl {
 namespace {
 
-using Cursor = hue::Cursor<ScannerState>;
+using Cursor = hue::Cursor<Block>;
 
 // ---- Keyword lookup -------------------------------------------------------
 
@@ -85,7 +85,7 @@ Token string(const Cursor& cur, char* p) {
 Token tick(const Cursor& cur, char* name) {
     HUE_EXPECT(name[-1] == '\'');
     char* end = eatWhile(name, isNameByte);
-    if (lookupWord<WordBuffer>(cur.state(), name, end) & AttributeBit) return cur.withBlanks(end, ClassAttribute);
+    if (lookupWord<WordBuffer>(cur.block(), name, end) & AttributeBit) return cur.withBlanks(end, ClassAttribute);
     char* p = name;
     while (*p != '\'' && *p != '\0') p += (*p == '\\' && p[1] != '\0') ? 2 : 1;
     if (*p == '\'') ++p;
@@ -116,13 +116,13 @@ NumberScan scanVhdlNumber(char* p) {
 // call colours "'event".
 HUE_ALWAYS_INLINE bool takesTick(const Cursor& cur, int32_t value, char* name) {
     if ((value & ReservedBit) && !(value & TypeBit)) return false;
-    return !(lookupWord<WordBuffer>(cur.state(), name, eatWhile(name, isNameByte)) & AttributeBit);
+    return !(lookupWord<WordBuffer>(cur.block(), name, eatWhile(name, isNameByte)) & AttributeBit);
 }
 
 // Letters, digits and "_", and the blanks after them.
 HUE_ALWAYS_INLINE Token word(const Cursor& cur, char* p) {
     char* end = eatWhile(p, isWordByte);
-    const int32_t value = lookupWord<WordBuffer>(cur.state(), p, end);
+    const int32_t value = lookupWord<WordBuffer>(cur.block(), p, end);
     char* next = cur.skipBlanks(end);
     if (*next == '\'' && takesTick(cur, value, next + 1)) return cur.withBlanks(next + 1, ClassAttribute);
     return cur.at(next, classOfValue(value));
@@ -182,13 +182,13 @@ Token dispatch(const Cursor& cur, char* p) {
 
 }  // namespace
 
-int16_t construct(ParseContext* ctx) { return constructIndexed<ScannerState>(ctx, spec); }
+int16_t construct(ParseContext* ctx) { return constructIndexed<Block>(ctx, spec); }
 
 int16_t destruct(ParseContext* ctx) { return hue::destruct(ctx); }
 
 // Nothing carries over from one line to the next: dispatch once.
 int16_t parseToken(ParseContext* ctx) {
-    const Cursor cur(ctx, static_cast<ScannerState*>(ctx->scanner));
+    const Cursor cur(ctx, static_cast<Block*>(ctx->block));
     return emit(ctx, dispatch(cur, cur.skipBlanks(cur.start)));
 }
 

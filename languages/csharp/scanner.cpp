@@ -98,7 +98,7 @@ Token number(const Cursor& cur, char* p) {
 Token word(const Cursor& cur, char* p) {
     char* end = eatWhile(p, isWordByte);
     const int32_t languages = keywordIndex.find(keywords, p, end, WordBuffer);
-    return cur.withBlanks(end, (languages & cur.state().languageMask) != 0 ? Keyword : Plain);
+    return cur.withBlanks(end, (languages & cur.block().languageMask) != 0 ? Keyword : Plain);
 }
 
 // A directive, string or block comment that the previous line left open.
@@ -141,7 +141,7 @@ Token dispatch(const Cursor& cur, char* p) {
     case Lead::DoubleQuote: return cur.withBlanks(string(cur, p + 1));
     case Lead::SingleQuote: return characterLiteral(cur, p + 1);
     case Lead::Slash:
-        if (p[1] == '/' && cur.state().lineComments != 0) return cur.toLineEnd(cur.start, Comment);
+        if (p[1] == '/' && cur.block().lineComments != 0) return cur.toLineEnd(cur.start, Comment);
         if (p[1] == '*') return cur.withBlanks(blockComment(cur, p + 2));
         return cur.oneChar(Plain);
     case Lead::Punct: return cur.oneChar(Plain);
@@ -155,23 +155,23 @@ Token dispatch(const Cursor& cur, char* p) {
 }  // namespace
 
 int16_t construct(ParseContext* ctx) {
-    auto* state = static_cast<ScannerState*>(heapAlloc(sizeof(ScannerState)));
-    ctx->scanner = state;
-    if (state == nullptr) return -1;
-    state->lineComments = 1;
-    state->languageMask = LanguageCSharp;
+    auto* block = static_cast<Block*>(heapAlloc(sizeof(Block)));
+    ctx->block = block;
+    if (block == nullptr) return -1;
+    block->lineComments = 1;
+    block->languageMask = LanguageCSharp;
     ctx->classCount = 0;
     return 0;
 }
 
 int16_t destruct(ParseContext* ctx) {
-    heapFree(ctx->scanner);
-    ctx->scanner = nullptr;
+    heapFree(ctx->block);
+    ctx->block = nullptr;
     return 0;
 }
 
 int16_t parseToken(ParseContext* ctx) {
-    const Cursor cur(ctx, static_cast<ScannerState*>(ctx->scanner));
+    const Cursor cur(ctx, static_cast<Block*>(ctx->block));
     char* p = cur.skipBlanks(cur.start);
     const std::optional<Token> open = resume(cur, p);
     return emit(ctx, open ? *open : dispatch(cur, p));

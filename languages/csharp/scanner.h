@@ -21,12 +21,12 @@ enum Language : int32_t {
 // The private block: two settings, fixed when the context is constructed.
 // Each call reads its own context's block, so contexts never see each
 // other's settings.
-struct ScannerState {
+struct Block {
     int16_t languageMask;  // tags whose words are keywords
     int32_t lineComments;  // non-zero: "//" runs to the end of the line
 };
 
-using Cursor = hue::Cursor<ScannerState>;
+using Cursor = hue::Cursor<Block>;
 
 int16_t construct(ParseContext* ctx);
 int16_t destruct(ParseContext* ctx);

@@ -17,11 +17,11 @@ namespace hue::sqr {
 // A keyword's value is the class it yields (PluginClass, classes.h).
 
 
-struct ScannerState {
+struct Block {
     // The keyword table, then dotSeen and exponentSeen: the layout keeps
     // those words, zeroed at construction; the number flags of a call live
     // in the call.
-    KeywordScannerState base;
+    KeywordBlock base;
     KeywordIndex<WordCase::Folded> index;
 };
 

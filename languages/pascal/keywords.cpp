@@ -84,6 +84,6 @@ static_assert(std::size(builtins) == 69);
 
 }  // namespace
 
-const PluginSpec spec = keywordPluginSpec<ScannerState>(classNames, builtins, ClassCustom, Compare, WordBuffer);
+const PluginSpec spec = keywordPluginSpec<Block>(classNames, builtins, ClassCustom, Compare, WordBuffer);
 
 }  // namespace hue::pascal

@@ -21,11 +21,11 @@ constexpr int32_t ReservedBit = 8;
 constexpr int32_t CustomValue = 17;
 
 
-struct ScannerState {
+struct Block {
     // The keyword table, then dotSeen and exponentSeen: the layout keeps
     // those words, zeroed at construction; the number flags of a call live
     // in the call.
-    KeywordScannerState base;
+    KeywordBlock base;
     KeywordIndex<WordCase::Folded> index;
 };
 

@@ -129,6 +129,6 @@ static_assert(std::size(builtins) == 106);
 
 // The class names (classes.h) key stored editor settings, so "Puntuation"
 // keeps its spelling.
-const PluginSpec spec = keywordPluginSpec<ScannerState>(classNames, builtins, CustomValue, Compare, WordBuffer);
+const PluginSpec spec = keywordPluginSpec<Block>(classNames, builtins, CustomValue, Compare, WordBuffer);
 
 }  // namespace hue::vhdl

@@ -67,7 +67,7 @@ Token blockComment(const Cursor& cur, char* q) {
 // character, so that every call advances; at the line's end it is nothing.
 HUE_ALWAYS_INLINE Token word(const Cursor& cur, char* p) {
     char* end = eatWhile(p, isWordByte);
-    const int32_t value = lookupWord<WordBuffer>(cur.state(), p, end);
+    const int32_t value = lookupWord<WordBuffer>(cur.block(), p, end);
     if (end == p && *p != '\0') ++end;
     return cur.withBlanks(end, value != 0 ? value : Plain);
 }
@@ -86,7 +86,7 @@ HUE_ALWAYS_INLINE Token variable(const Cursor& cur, char* p) {
         return cur.at(p + 1, previous);
     }
     q = eatWhile(q, isWordByte);
-    const int32_t value = lookupWord<WordBuffer>(cur.state(), p, q);
+    const int32_t value = lookupWord<WordBuffer>(cur.block(), p, q);
     return cur.at(q, value != 0 ? value : ClassVariables);
 }
 
@@ -99,13 +99,13 @@ HUE_ALWAYS_INLINE Token variable(const Cursor& cur, char* p) {
 // decides whether blanks go with it.
 
 Token closeString(Cursor& cur, char* end) {
-    cur.state().closeString();
+    cur.block().closeString();
     return cur.at(end, String);
 }
 
 // `dollar` is the "$"; the variable is the next token.
 Token stopBeforeVariable(Cursor& cur, char* dollar) {
-    cur.state().awaitVariable();
+    cur.block().awaitVariable();
     return cur.at(dollar, String);
 }
 
@@ -145,10 +145,10 @@ char* findStringStop(char* q, char quote) {
 }
 
 Token stringPart(Cursor& cur, char* p) {
-    const ScannerState& state = cur.state();
-    if (!state.inString) {
-        cur.state().takeQuote(*p);
-    } else if (*p == state.quoteChar && *p != '\0') {
+    const Block& block = cur.block();
+    if (!block.inString) {
+        cur.block().takeQuote(*p);
+    } else if (*p == block.quoteChar && *p != '\0') {
         return closeString(cur, p + 1);
     }
 
@@ -161,7 +161,7 @@ Token stringPart(Cursor& cur, char* p) {
     if (*p != '\0' && *p != '\\' && p[1] == '$') return stopBeforeVariable(cur, p + 1);
     if (*p != '\0') ++p;  // the opening quote, or the first character of a resumed part
 
-    const char quote = state.quoteChar;
+    const char quote = block.quoteChar;
     // The quote, a backslash and a "$" need a look of their own; one search
     // passes the other bytes. Of the bytes it passes, only the one right
     // before a "$" can end the part.
@@ -198,21 +198,21 @@ Token openHereDoc(Cursor& cur, char* p) {
     HUE_EXPECT(p[-3] == '<' && p[-2] == '<' && p[-1] == '<');
     char* q = cur.skipBlanks(p);
     if (!startsName(*q)) {
-        cur.state().closeHereDoc();
+        cur.block().closeHereDoc();
         return cur.at(q, Plain);
     }
     char* r = eatWhile(q, isWordByte);
-    if (!cur.state().openHereDoc(q, r)) return cur.at(r, Plain);  // no memory: nothing opens
+    if (!cur.block().openHereDoc(q, r)) return cur.at(r, Plain);  // no memory: nothing opens
     return cur.at(r, String, LineEffect::Continued);
 }
 
 Token hereDocBody(Cursor& cur, char* p) {
-    const ScannerState& state = cur.state();
+    const Block& block = cur.block();
     // The terminator is looked for only at the first token of a line, as a
     // prefix: what follows it on the line is code again.
-    if (cur.firstOfLine() && state.hereDocTerminator != nullptr) {
-        if (char* end = afterPrefix(p, state.hereDocTerminator)) {
-            cur.state().closeHereDoc();
+    if (cur.firstOfLine() && block.hereDocTerminator != nullptr) {
+        if (char* end = afterPrefix(p, block.hereDocTerminator)) {
+            cur.block().closeHereDoc();
             return cur.at(end, String);
         }
     }
@@ -228,16 +228,16 @@ Token hereDocBody(Cursor& cur, char* p) {
 // here-document, an open here-document, an open string, then what the
 // previous line left open.
 std::optional<Token> resume(Cursor& cur, char* p) {
-    const ScannerState& state = cur.state();
+    const Block& block = cur.block();
     const bool normal = cur.ctx->lineState == LineNormal;
-    if (normal && (state.pendingVariable | state.hereDocOpen | state.inString) == 0)
+    if (normal && (block.pendingVariable | block.hereDocOpen | block.inString) == 0)
         return std::nullopt;  // the usual case
-    if (normal && state.pendingVariable) {
-        cur.state().takeVariable();
+    if (normal && block.pendingVariable) {
+        cur.block().takeVariable();
         return variable(cur, p);
     }
-    if (state.hereDocOpen) return cur.withBlanks(hereDocBody(cur, p));
-    if (normal && state.inString) return cur.withBlanks(stringPart(cur, p));
+    if (block.hereDocOpen) return cur.withBlanks(hereDocBody(cur, p));
+    if (normal && block.inString) return cur.withBlanks(stringPart(cur, p));
     if (!normal && cur.mayResume()) {
         if (cur.ctx->tokenClass == String) return cur.withBlanks(stringPart(cur, p));
         if (cur.ctx->tokenClass == Comment) return cur.withBlanks(blockComment(cur, p));
@@ -289,33 +289,33 @@ Token dispatch(Cursor& cur, char* p) {
 
 }  // namespace
 
-void ScannerState::closeHereDoc() {
+void Block::closeHereDoc() {
     heapFree(hereDocTerminator);
     hereDocTerminator = nullptr;
     hereDocOpen = 0;
 }
 
-bool ScannerState::openHereDoc(const char* begin, const char* end) {
+bool Block::openHereDoc(const char* begin, const char* end) {
     closeHereDoc();
     hereDocTerminator = heapCopyRange(begin, end);
     hereDocOpen = hereDocTerminator != nullptr ? 1 : 0;
     return hereDocOpen != 0;
 }
 
-int16_t construct(ParseContext* ctx) { return constructIndexed<ScannerState>(ctx, spec); }
+int16_t construct(ParseContext* ctx) { return constructIndexed<Block>(ctx, spec); }
 
 int16_t destruct(ParseContext* ctx) {
-    if (ctx->scanner != nullptr) stateOf(ctx).closeHereDoc();
+    if (ctx->block != nullptr) blockOf(ctx).closeHereDoc();
     return hue::destruct(ctx);
 }
 
 int16_t initParser(ParseContext* ctx) {
-    if (ctx->scanner != nullptr) stateOf(ctx).closeHereDoc();
+    if (ctx->block != nullptr) blockOf(ctx).closeHereDoc();
     return 0;
 }
 
 int16_t parseToken(ParseContext* ctx) {
-    Cursor cur(ctx, &stateOf(ctx));
+    Cursor cur(ctx, &blockOf(ctx));
     char* p = cur.skipBlanks(cur.start);
     const std::optional<Token> open = resume(cur, p);
     return emit(ctx, open ? *open : dispatch(cur, p));

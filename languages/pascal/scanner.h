@@ -20,11 +20,11 @@ enum CommentKind : int32_t {
 };
 
 
-struct ScannerState {
+struct Block {
     // The keyword table, then dotSeen and exponentSeen: the layout keeps
     // those words, zeroed at construction; the number flags of a call live
     // in the call.
-    KeywordScannerState base;
+    KeywordBlock base;
     // Kept per context: two windows scanned in turn must not make each other
     // look for the other window's closing delimiter.
     int32_t openCommentKind;

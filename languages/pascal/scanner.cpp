@@ -12,7 +12,7 @@
 namespace hue::pascal {
 namespace {
 
-using Cursor = hue::Cursor<ScannerState>;
+using Cursor = hue::Cursor<Block>;
 
 // ---- Rules ----------------------------------------------------------------
 
@@ -31,7 +31,7 @@ Token commentBody(const Cursor& cur, char* body, int32_t kind) {
 // therefore never close a "(*" comment.
 Token openComment(Cursor& cur, char* body, CommentKind kind) {
     HUE_EXPECT(kind == BraceComment ? body[-1] == '{' : body[-2] == '(' && body[-1] == '*');
-    cur.state().openComment(kind);
+    cur.block().openComment(kind);
     return commentBody(cur, body, kind);
 }
 
@@ -47,7 +47,7 @@ Token string(const Cursor& cur, char* body) {
 // Letters, digits and "_", and the blanks after them.
 HUE_ALWAYS_INLINE Token word(const Cursor& cur, char* p) {
     char* end = eatWhile(p, isWordByte);
-    const int32_t value = lookupWord<WordBuffer>(cur.state(), p, end);
+    const int32_t value = lookupWord<WordBuffer>(cur.block(), p, end);
     return cur.withBlanks(end, value != 0 ? value : Plain);
 }
 
@@ -73,7 +73,7 @@ constexpr auto leads = byteTable<Lead>([](char c) {
 // the kind opened last says which closer to look for.
 std::optional<Token> resume(const Cursor& cur, char* p) {
     if (cur.ctx->lineState != LineInComment || !cur.mayResume()) return std::nullopt;
-    return commentBody(cur, p, cur.state().openCommentKind);
+    return commentBody(cur, p, cur.block().openCommentKind);
 }
 
 // The token at p, the first non-blank position of the call, by its first
@@ -104,12 +104,12 @@ Token dispatch(Cursor& cur, char* p) {
 
 }  // namespace
 
-int16_t construct(ParseContext* ctx) { return constructIndexed<ScannerState>(ctx, spec); }
+int16_t construct(ParseContext* ctx) { return constructIndexed<Block>(ctx, spec); }
 
 int16_t destruct(ParseContext* ctx) { return hue::destruct(ctx); }
 
 int16_t parseToken(ParseContext* ctx) {
-    Cursor cur(ctx, static_cast<ScannerState*>(ctx->scanner));
+    Cursor cur(ctx, static_cast<Block*>(ctx->block));
     char* p = cur.skipBlanks(cur.start);
     const std::optional<Token> open = resume(cur, p);
     return emit(ctx, open ? *open : dispatch(cur, p));

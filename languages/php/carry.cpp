@@ -13,18 +13,18 @@ class PhpCarry final : public Carry {
 public:
     enum : uint8_t { HereDoc = 1, InString = 2, Pending = 4 };
 
-    void value(int32_t, int32_t, const void* block, CarryValue& v) const override {
-        if (block == nullptr) {
+    void value(int32_t, int32_t, const void* privateBlock, CarryValue& v) const override {
+        if (privateBlock == nullptr) {
             v = CarryValue{};
             return;
         }
-        const auto& state = *static_cast<const ScannerState*>(block);
-        const bool hereDoc = state.hereDocOpen != 0 && state.hereDocTerminator != nullptr;
-        v.kind = static_cast<uint8_t>((hereDoc ? HereDoc : 0) | (state.inString != 0 ? InString : 0) |
-                                      (state.pendingVariable != 0 ? Pending : 0));
-        v.quote = state.inString != 0 ? static_cast<uint8_t>(state.quoteChar) : 0;
+        const auto& block = *static_cast<const Block*>(privateBlock);
+        const bool hereDoc = block.hereDocOpen != 0 && block.hereDocTerminator != nullptr;
+        v.kind = static_cast<uint8_t>((hereDoc ? HereDoc : 0) | (block.inString != 0 ? InString : 0) |
+                                      (block.pendingVariable != 0 ? Pending : 0));
+        v.quote = block.inString != 0 ? static_cast<uint8_t>(block.quoteChar) : 0;
         if (hereDoc)
-            v.text.assign(state.hereDocTerminator);
+            v.text.assign(block.hereDocTerminator);
         else
             v.text.clear();
     }
