@@ -2,7 +2,7 @@
 #                 [KEYWORDS <capacity> <longest>] [ALIASES <name>...] [FIRST_LINES <start>...]
 #                 [INTERPRETERS <program>...] [CLASSES <Id> "<display name>" <kind>...]
 #                 [FOLDS "<class> <rule>..."...]]
-#                SOURCES <...> [OLD_LAYOUT] [NO_FUZZ])
+#                SOURCES <...> [CARRY <source>] [OLD_LAYOUT] [NO_FUZZ])
 #
 # Builds one scanner plug-in from the framework and the given sources. Its
 # exports are declared once, by their definitions: every line of its sources

@@ -16,8 +16,7 @@
 #include "linked.h"
 
 namespace hue::linked {
-// The languages this program is linked with: the form of the seam it links
-// (every language the build makes, or none) says which.
+// The languages this program is linked with (generated from the registry).
 std::span<const LinkedLanguage> languages();
 }  // namespace hue::linked
 

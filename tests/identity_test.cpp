@@ -5,6 +5,7 @@
 // Parse functions its sources define (the registry's list, which the .def
 // file and the version script are written from).
 #include <algorithm>
+#include <filesystem>
 #include <cstdint>
 #include <memory>
 #include <ostream>
@@ -160,6 +161,50 @@ TEST(Identity, DocumentsNameEveryPluginWithItsExtensions) {
                     EXPECT_TRUE(hasWord(*line, extension.extension))
                         << document << " lists " << dll << " without " << extension.extension;
         }
+    }
+}
+
+// The README section headed `heading`, up to the next "## " heading.
+std::string section(const std::string& text, std::string_view heading) {
+    const std::size_t at = text.find("\n## " + std::string(heading) + "\n");
+    if (at == std::string::npos) return "";
+    const std::size_t end = text.find("\n## ", at + 1);
+    return text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+}
+
+// "Adding a language" says what each part of a registry entry means: every
+// argument hue_add_plugin takes is named there. "Layout" names every folder
+// of the tree.
+TEST(Identity, ReadmeDescribesTheRegistryEntryAndTheLayout) {
+    std::string readme, cmake;
+    ASSERT_TRUE(readFile(sourcePath("README.md"), readme));
+    ASSERT_TRUE(readFile(sourcePath("cmake/HuePlugin.cmake"), cmake));
+    const std::string adding = section(readme, "Adding a language");
+    ASSERT_FALSE(adding.empty());
+    const std::size_t call = cmake.find("cmake_parse_arguments(P ");
+    ASSERT_NE(call, std::string::npos);
+    const std::string arguments = cmake.substr(call, cmake.find("${ARGN}", call) - call);
+    std::vector<std::string> names;
+    for (std::size_t quote = arguments.find('"'); quote != std::string::npos;) {
+        const std::size_t close = arguments.find('"', quote + 1);
+        std::string_view list(arguments.data() + quote + 1, close - quote - 1);
+        while (!list.empty()) {
+            const std::size_t semicolon = list.find(';');
+            names.emplace_back(list.substr(0, semicolon));
+            list = semicolon == std::string_view::npos ? std::string_view() : list.substr(semicolon + 1);
+        }
+        quote = arguments.find('"', close + 1);
+    }
+    EXPECT_GE(names.size(), 12u) << arguments;
+    for (const std::string& name : names)
+        EXPECT_NE(adding.find('`' + name + '`'), std::string::npos) << name;
+
+    const std::string layout = section(readme, "Layout");
+    ASSERT_FALSE(layout.empty());
+    for (const auto& entry : std::filesystem::directory_iterator(sourcePath(""))) {
+        const std::string name = entry.path().filename().string();
+        if (!entry.is_directory() || name.starts_with('.') || name == "build" || name == "dist") continue;
+        EXPECT_NE(layout.find('`' + name + "/`"), std::string::npos) << "Layout does not name " << name << "/";
     }
 }
 
