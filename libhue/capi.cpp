@@ -156,18 +156,16 @@ struct Packed {
 static_assert(sizeof(Packed) == sizeof(hue_state), "a state is 64 bytes");
 static_assert(offsetof(Packed, check) == 56, "the check is the last word");
 
-// Each step is a bijection of the running value for a given word and of the
-// word for a given running value, so two states that differ in one word
-// differ in their checks.
+// A sum of each word times an odd constant of its own: a word's term is a
+// bijection of the word, so two states that differ in one word differ in
+// their checks. The products are independent of each other, which keeps the
+// check a few cycles of a line's scan.
 inline uint64_t checkOf(const Packed& packed) {
-    uint64_t words[7];
-    std::memcpy(words, &packed, sizeof words);
-    uint64_t h = 0x6875652d73746174u;
-    for (uint64_t w : words) {
-        h = (h ^ w) * 0x9e3779b97f4a7c15u;
-        h ^= h >> 29;
-    }
-    return h;
+    uint64_t w[7];
+    std::memcpy(w, &packed, sizeof w);
+    return 0x6875652d73746174u + (w[0] * 0x9e3779b97f4a7c15u + w[1] * 0xc2b2ae3d27d4eb4fu) +
+           (w[2] * 0x165667b19e3779f9u + w[3] * 0xd6e8feb86659fd93u) +
+           (w[4] * 0xff51afd7ed558ccdu + w[5] * 0xc4ceb9fe1a85ec53u + w[6] * 0x94d049bb133111ebu);
 }
 
 uint32_t tagOf(const std::string& plugin) {
