@@ -225,7 +225,8 @@ Status info(Session& session, Output& out) {
     const Plugin& loaded = *used.plugin;
     const ClassStyle& style = *session.styles()[used.style];
     const char* version = loaded.engineVersion();
-    std::string text = "plug-in:         " + loaded.path() + "\n";
+    std::string text = "plug-in:         " +
+                       (loaded.isLinked() ? loaded.name() + " (compiled into huecat)" : loaded.path()) + "\n";
     text += "engine name:     " + std::string(loaded.engineName()) + "\n";
     text += "engine version:  " + std::string(version != nullptr ? version : "(not exported)") + "\n";
     if (loaded.layout() == Layout::Version201) {

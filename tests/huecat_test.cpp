@@ -204,6 +204,12 @@ TEST(Huecat, Info) {
     EXPECT_NE(run.out.find("  10  Test Alpha\n  11  Test Beta\n  12  Test Custom\n"), std::string::npos);
     const ProcessResult old = huecat({"--info", "--plugin", "testhue_old"});
     EXPECT_NE(old.out.find("layout:          older layout (no ParseHeaderVersion)\n"), std::string::npos);
+    // A language chosen by name is the scanner compiled in; --plugin loads its file.
+    const ProcessResult linked = huecat({"--info", "-l", "php"});
+    EXPECT_NE(linked.out.find("plug-in:         webhue (compiled into huecat)\n"), std::string::npos) << linked.out;
+    const ProcessResult file = huecat({"--info", "--plugin", "webhue"});
+    EXPECT_NE(file.out.find("webhue.so\n"), std::string::npos) << file.out;
+    EXPECT_NE(file.out.find("engine name:     PHP Parser\n"), std::string::npos) << file.out;
 }
 
 TEST(Huecat, AnsiAndHtml) {

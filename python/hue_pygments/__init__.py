@@ -4,7 +4,8 @@ Five lexer classes, registered under the ``pygments.lexers`` entry point
 group: SqrLexer (``sqr``), VhdlLexer (``hue-vhdl``), PascalLexer
 (``hue-pascal``), PhpLexer (``hue-php``) and CSharpLexer (``hue-csharp``).
 Each scans the whole text with libhue in one call and yields Pygments
-tokens from the arrays it fills.
+tokens from the arrays it fills. HueLexer, not registered, scans any
+language libhue knows, named by its ``language`` option.
 
 Importing this module loads no native code: a plug-in whose import failed
 would break every lexer of pygmentize and Sphinx. libhue is looked for and
@@ -25,8 +26,8 @@ from pygments.lexer import Lexer
 from pygments.token import Comment, Keyword, Name, Number, Punctuation, String, Text
 from pygments.util import OptionError, guess_decode
 
-__all__ = ["SqrLexer", "VhdlLexer", "PascalLexer", "PhpLexer", "CSharpLexer", "TOKEN_TYPES", "HueKeywordWarning",
-           "HueLibraryWarning"]
+__all__ = ["SqrLexer", "VhdlLexer", "PascalLexer", "PhpLexer", "CSharpLexer", "HueLexer", "TOKEN_TYPES",
+           "HueKeywordWarning", "HueLibraryWarning"]
 
 # The token type of each kind of class (libhue's hue_kind_name), whatever
 # its language: the lexers read each class's kind from libhue, so a language
@@ -489,3 +490,24 @@ class CSharpLexer(_HueLexer):
     aliases = ["hue-csharp"]
     filenames = []
     hue_language = "csharp"
+
+
+class HueLexer(_HueLexer):
+    """Any language libhue knows, named by the ``language`` option as libhue
+    finds it (a name, title, alias, plug-in or extension): a language built
+    into libhue after this package was written needs no class of its own
+    here. ``HueLexer(language="vhdl", keywords="rd_ptr")``. Not registered
+    with Pygments: a name alone could not say which language to scan."""
+
+    name = "hue"
+    aliases = []
+    filenames = []
+
+    def __init__(self, **options):
+        language = options.get("language")
+        if not isinstance(language, str) or not language:
+            raise OptionError("hue-pygments: HueLexer takes the language to scan as the language option, not %r"
+                              % (language,))
+        self.hue_language = language
+        self.name = "%s (hue)" % language
+        _HueLexer.__init__(self, **options)

@@ -3,8 +3,9 @@
 ("insert POSITION HEX" or "delete POSITION LENGTH"), each position valid in
 the text as the edits before it left it: a quote typed in the middle of a
 line and deleted, a block comment opened and closed some lines further on
-(a line comment where the language has no block comment), and for PHP a
-here-document's start and, further on, its end."""
+(a line comment where the language has no block comment; none for a
+language not listed here), and for PHP a here-document's start and, further
+on, its end."""
 import sys
 
 COMMENTS = {"vhdl": ("--", None), "pascal": ("{", "}"), "php": ("/*", "*/"), "sqr": ("!", None),
@@ -48,14 +49,15 @@ def main():
     at = middle_of_line(0.4)
     insert(at, b'"')
     delete(at, 1)
-    opener, closer = COMMENTS[language]
-    at = line_at(0.3)
-    insert(at, opener.encode())
-    if closer:
-        close_at = line_at(0.6)
-        insert(close_at, closer.encode())
-        delete(close_at, len(closer))
-    delete(at, len(opener))
+    opener, closer = COMMENTS.get(language, (None, None))
+    if opener:
+        at = line_at(0.3)
+        insert(at, opener.encode())
+        if closer:
+            close_at = line_at(0.6)
+            insert(close_at, closer.encode())
+            delete(close_at, len(closer))
+        delete(at, len(opener))
     if language == "php":
         start = line_at(0.5)
         insert(start, b"$hd = <<<EOT\n")

@@ -6,10 +6,12 @@
 # styling the whole text, and after each edit of tests/scite/plan.py
 # (restyled from the edit's position), must be huecat's token classes for the
 # text as it then stands.
-#   run.sh BIN [LIBRARY [LANGUAGE]]
+#   run.sh BIN [LIBRARY [LANGUAGE [FILE...]]]
 #       BIN: a build's bin/ (huecat, hue.properties, the plug-ins); LIBRARY:
 #       another lexer library to load in place of BIN/libhuelexers.so (the
-#       mutant); LANGUAGE: only this language
+#       mutant; "" for BIN's own); LANGUAGE: only this language, one of
+#       those huecat lists; FILEs: the language's texts, in place of its
+#       examples and golden files (a language kept outside the tree)
 #   HUE_SCITE_SHOTS=DIR  also keep DIR/<language>.png, a screenshot of SciTE
 #       showing the language's example (for a person to look at)
 set -u
@@ -19,6 +21,11 @@ bin=$(cd "$1" && pwd)
 library=${2:-$bin/libhuelexers.so}
 library=$(cd "$(dirname "$library")" && pwd)/$(basename "$library")
 only=${3:-}
+given=("${@:4}")
+if [ ${#given[@]} -gt 0 ] && [ -z "$only" ]; then
+  echo "scite test: FILEs belong to one LANGUAGE"
+  exit 1
+fi
 huecat=$bin/huecat
 for tool in SciTE xvfb-run python3; do
   command -v $tool >/dev/null || { echo "scite test: $tool is missing (scripts/setup.sh installs it)"; exit 1; }
@@ -96,14 +103,25 @@ shot() {
   [ -s "$HUE_SCITE_SHOTS/$language.png" ] && echo "shot $HUE_SCITE_SHOTS/$language.png" || echo "no screenshot of $language"
 }
 
-for entry in vhdl:vhd:gatehue pascal:pas:beginhue php:php:webhue sqr:sqr:reporthue csharp:cs:curlyhue; do
-  IFS=: read -r language extension plugin <<<"$entry"
+# The build's languages as huecat lists them (name, plug-in, extensions), read
+# whole before any SciTE session can take the standard input.
+mapfile -t languages < <("$huecat" --list-languages | tail -n +2)
+for entry in "${languages[@]}"; do
+  read -r language plugin extension _ <<<"$entry"
+  extension=${extension#.}
   [ -n "$only" ] && [ "$only" != "$language" ] && continue
-  if [ -n "${HUE_SCITE_SHOTS:-}" ]; then
-    for file in "$source"/examples/*."$extension"; do shot "$language" "$file"; done
+  texts=("${given[@]}")
+  if [ ${#given[@]} -eq 0 ]; then
+    for file in "$source"/examples/*."$extension" "$source"/tests/golden/"$plugin"/*."$extension"; do
+      [ -f "$file" ] && texts+=("$file")
+    done
   fi
-  for file in "$source"/examples/*."$extension" "$source"/tests/golden/"$plugin"/*."$extension"; do
-    [ -f "$file" ] || continue
+  if [ -n "${HUE_SCITE_SHOTS:-}" ]; then
+    for file in "${texts[@]}"; do
+      case $file in */tests/golden/*) ;; *) shot "$language" "$file" ;; esac
+    done
+  fi
+  for file in "${texts[@]}"; do
     # A golden copy of an example is the same test again.
     case $file in */tests/golden/*) cmp -s "$file" "$source/examples/$(basename "$file")" && continue ;; esac
     keywords=
@@ -112,7 +130,7 @@ for entry in vhdl:vhd:gatehue pascal:pas:beginhue php:php:webhue sqr:sqr:reporth
   done
   # A generated text: every file of the language, ten times, digits shifted.
   generated=$work/generated.$extension
-  python3 - "$generated" "$source"/examples/*."$extension" "$source"/tests/golden/"$plugin"/*."$extension" <<'PY'
+  python3 - "$generated" "${texts[@]}" <<'PY'
 import sys
 parts = [open(p, "rb").read() for p in sys.argv[2:]]
 out = bytearray()
