@@ -42,6 +42,7 @@ stage scite bash tests/scite/run.sh build/release/bin
 # The same stage fails when one style differs (a library with numbers styled
 # as plain text).
 stage scite-mutant bash -c '! bash tests/scite/run.sh build/release/bin build/release/bin/libhuelexers_mutant.so vhdl'
+stage madeup-language bash tests/madeup/run.sh
 stage fuzz-smoke ctest --preset native -L fuzz
 echo
 echo "stages: $passed passed, $failed failed"
