@@ -14,7 +14,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/hue-tree-wall.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 # Small files of every language, spread over 100 folders, on the disk the
 # work folder is on (not a memory file system, where a flush costs nothing).
-mapfile -t examples < <(ls examples/*)
+mapfile -t examples < <(ls languages/*/examples/*)
 for ((i = 0; i < files; i++)); do
   example=${examples[i % ${#examples[@]}]}
   folder="$work/src/d$((i % 100))"

@@ -707,9 +707,12 @@ function(hue_write_registry)
       string(APPEND class_tables "inline constexpr Fold ${name}Folds[] = {\n${fold_rows}};\n")
       set(folds ${name}Folds)
     endif()
+    get_property(home GLOBAL PROPERTY HUE_LANGUAGE_${language}_DIR)
+    file(RELATIVE_PATH home ${CMAKE_SOURCE_DIR} ${home})
     string(APPEND plugin_rows
            "    {\"${name}\", \"${language}\", \"${title}\", \"${first}\", ${flag}, ${capacity}, ${longest}, "
-           "\"${first_lines}\", \"${interpreters}\", \"${aliases}\",\n     \"${exports}\", ${classes}, ${folds}},\n")
+           "\"${first_lines}\", \"${interpreters}\", \"${aliases}\",\n     \"${exports}\", ${classes}, ${folds}, "
+           "\"${home}\"},\n")
     foreach(extension IN LISTS extensions)
       string(APPEND extension_rows "    {\"${extension}\", \"${name}\"},\n")
     endforeach()
@@ -786,6 +789,7 @@ struct Plugin {
     const char* exports;    // its Parse exports, one space between two: the HUE_EXPORT definitions
     std::span<const Class> classes;  // its own, from class 10 on
     std::span<const Fold> folds;
+    const char* folder;     // the language's folder, from the source tree's root: languages/vhdl
 };
 
 // Every declared plug-in, built or not, in the order of their folders.

@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh || exit 1
 bash scripts/build.sh release win32 || exit 1
 status=0
-for example in examples/*; do
+for example in languages/*/examples/*; do
   [ -f "$example" ] || continue
   echo
   echo "== $example"

@@ -51,16 +51,16 @@ plugin_of() { # the plug-in whose extension a file has
 keywords=$out/.keywords
 printf '%s\n' onHand amount next_count level LogLevelName TRingLog items receipt \
   cents vendor_id vendor_count as_of_date Entries >"$keywords"
-for golden in tests/golden/*/*; do
+for golden in languages/*/golden/*; do
   case "$golden" in *.jsonl | *.keywords | *.new) continue ;; esac
-  name=golden-$(basename "$(dirname "$golden")")-$(basename "$golden")
+  name=golden-$(plugin_of "$golden")-$(basename "$golden")
   if [ -f "$golden.keywords" ]; then
     run "$name" "$golden" --keywords "$golden.keywords"
   else
     run "$name" "$golden"
   fi
 done
-texts=(examples/*)
+texts=(languages/*/examples/*)
 if [ -x "$bin/hue_bench" ]; then
   mkdir -p "$out/.texts"
   "$bin/hue_bench" --write-corpus="$out/.texts"

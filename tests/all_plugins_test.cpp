@@ -146,7 +146,7 @@ TEST(AllPlugins, LinkedScannerAndPluginFileAgree) {
         const std::string example = exampleText(HUE_SOURCE_DIR, sample.extension);
         texts.push_back(example);
         texts.push_back(generatedText(example, 256 * 1024));
-        const std::filesystem::path goldens = std::filesystem::path(HUE_SOURCE_DIR) / "tests/golden" / sample.plugin;
+        const std::filesystem::path goldens = std::filesystem::path(HUE_SOURCE_DIR) / sample.folder / "golden";
         if (std::filesystem::is_directory(goldens)) {
             for (const auto& entry : std::filesystem::directory_iterator(goldens)) {
                 const std::string path = entry.path().string();

@@ -148,7 +148,7 @@ std::vector<Text> allTexts() {
         const std::string example = exampleText(HUE_SOURCE_DIR, sample.extension);
         texts.push_back({sample.plugin, "example", example});
         texts.push_back({sample.plugin, "benchmark text", generatedText(example, benchBytes)});
-        const std::filesystem::path goldens = std::filesystem::path(HUE_SOURCE_DIR) / "tests/golden" / sample.plugin;
+        const std::filesystem::path goldens = std::filesystem::path(HUE_SOURCE_DIR) / sample.folder / "golden";
         if (!std::filesystem::is_directory(goldens)) continue;
         for (const auto& entry : std::filesystem::directory_iterator(goldens)) {
             const std::string ext = entry.path().extension().string();

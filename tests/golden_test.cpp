@@ -1,4 +1,4 @@
-// The goldens, found on disk: every input file under tests/golden/<plug-in>/
+// The goldens, found on disk: every input file in languages/<language>/golden/
 // is scanned by that plug-in (with <file>.keywords as its custom keywords
 // when present) and its token dump compared with <file>.jsonl beside it.
 // Adding a case is adding a file; a mismatch leaves <file>.jsonl.new for
@@ -35,7 +35,8 @@ const registry::Plugin* declared(const std::string& name) {
     return nullptr;
 }
 
-std::string goldenRoot() { return sourcePath("tests/golden"); }
+// A language's goldens: golden/ in its folder.
+std::string goldenFolder(const registry::Plugin& plugin) { return sourcePath(std::string(plugin.folder) + "/golden"); }
 
 // The names in a folder, sorted, folders or regular files only.
 std::vector<std::string> names(const std::string& dir, bool folders) {
@@ -56,11 +57,10 @@ void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.plugin << "/" << 
 
 std::vector<GoldenCase> goldenCases() {
     std::vector<GoldenCase> cases;
-    for (const std::string& plugin : names(goldenRoot(), true)) {
-        const registry::Plugin* entry = declared(plugin);
-        if (entry == nullptr || !entry->built) continue;  // GoldenLayout reports the unknown ones
-        for (const std::string& file : names(goldenRoot() + "/" + plugin, false))
-            if (isInput(file)) cases.push_back({plugin, file});
+    for (const registry::Plugin& plugin : registry::plugins) {
+        if (!plugin.built) continue;
+        for (const std::string& file : names(goldenFolder(plugin), false))
+            if (isInput(file)) cases.push_back({plugin.name, file});
     }
     return cases;
 }
@@ -68,7 +68,7 @@ std::vector<GoldenCase> goldenCases() {
 class Golden : public ::testing::TestWithParam<GoldenCase> {};
 
 TEST_P(Golden, TokenDumpMatches) {
-    expectGolden(GetParam().plugin, goldenRoot() + "/" + GetParam().plugin + "/" + GetParam().file);
+    expectGolden(GetParam().plugin, goldenFolder(*declared(GetParam().plugin)) + "/" + GetParam().file);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, Golden, ::testing::ValuesIn(goldenCases()),
@@ -80,34 +80,32 @@ INSTANTIATE_TEST_SUITE_P(Files, Golden, ::testing::ValuesIn(goldenCases()),
                              return name;
                          });
 
-// What the search above would pass over without a word.
-TEST(GoldenLayout, EveryFolderIsADeclaredPlugin) {
-    const std::vector<std::string> folders = names(goldenRoot(), true);
-    ASSERT_FALSE(folders.empty()) << "no golden folders in " << goldenRoot();
-    for (const std::string& folder : folders)
-        EXPECT_NE(declared(folder), nullptr) << "tests/golden/" << folder << " names no declared plug-in";
-    for (const std::string& file : names(goldenRoot(), false))
-        ADD_FAILURE() << "tests/golden/" << file << " is in no plug-in's folder";
+// What the search above would pass over without a word: a folder inside a
+// language's golden/.
+TEST(GoldenLayout, GoldenFoldersHoldFilesOnly) {
+    for (const registry::Plugin& plugin : registry::plugins)
+        for (const std::string& folder : names(goldenFolder(plugin), true))
+            ADD_FAILURE() << goldenFolder(plugin) << "/" << folder << " is a folder; goldens are files";
 }
 
 TEST(GoldenLayout, EveryBuiltPluginHasAnInput) {
     for (const registry::Plugin& plugin : registry::plugins) {
         if (!plugin.built) continue;
-        const std::string folder = goldenRoot() + "/" + plugin.name;
+        const std::string folder = goldenFolder(plugin);
         const std::vector<std::string> files = names(folder, false);
         EXPECT_TRUE(std::any_of(files.begin(), files.end(), isInput)) << "no golden input in " << folder;
     }
 }
 
 TEST(GoldenLayout, EveryExpectedDumpAndKeywordFileHasItsInput) {
-    for (const std::string& plugin : names(goldenRoot(), true)) {
-        const std::vector<std::string> files = names(goldenRoot() + "/" + plugin, false);
+    for (const registry::Plugin& plugin : registry::plugins) {
+        const std::vector<std::string> files = names(goldenFolder(plugin), false);
         for (const std::string& file : files) {
             for (const char* end : {".jsonl", ".keywords"}) {
                 if (!endsWith(file, end)) continue;
                 const std::string input = file.substr(0, file.size() - std::string(end).size());
                 EXPECT_TRUE(std::binary_search(files.begin(), files.end(), input))
-                    << "tests/golden/" << plugin << "/" << file << " has no input " << input;
+                    << goldenFolder(plugin) << "/" << file << " has no input " << input;
             }
         }
     }

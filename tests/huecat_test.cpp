@@ -18,6 +18,7 @@
 
 #include "corpus.h"
 #include "process.h"
+#include "hue_registry.h"
 #include "test_support.h"
 
 namespace hue::test {
@@ -361,9 +362,9 @@ TEST(Huecat, UnusableKeywordsAreReported) {
     const std::string tooLong = writeTemp("long.kw", "short\n" + std::string(70, 'x') + "\n" + std::string(64, 'y') + "\n");
     const std::string both = writeTemp("both.kw", many + std::string(64, 'z') + "\n");
     const std::string pascalLong = writeTemp("pascal.kw", std::string(31, 'p') + "\n" + std::string(32, 'q') + "\n");
-    const std::string vhdl = sourcePath("examples/fifo_counter.vhd");
-    const std::string csharp = sourcePath("examples/Inventory.cs");
-    const std::string pascal = sourcePath("examples/ringlog.pas");
+    const std::string vhdl = sourcePath("languages/vhdl/examples/fifo_counter.vhd");
+    const std::string csharp = sourcePath("languages/csharp/examples/Inventory.cs");
+    const std::string pascal = sourcePath("languages/pascal/examples/ringlog.pas");
     struct Case {
         std::string keywords;
         std::string file;
@@ -568,8 +569,8 @@ TEST(Huecat, HtmlKeepsLeadingBlankLines) {
 }
 
 TEST(Huecat, SeveralFilesMakeOnePage) {
-    const std::string vhdl = sourcePath("examples/fifo_counter.vhd");
-    const std::string csharp = sourcePath("examples/Inventory.cs");
+    const std::string vhdl = sourcePath("languages/vhdl/examples/fifo_counter.vhd");
+    const std::string csharp = sourcePath("languages/csharp/examples/Inventory.cs");
     const std::string odd = writeTemp("odd <name>.txt", "alpha\x01\x7f & \"x\" <y>\n");
     const ProcessResult run = huecat({"--format", "html", vhdl, csharp});
     ASSERT_EQ(run.status, 0) << run.err;
@@ -672,29 +673,36 @@ TEST(Huecat, PluginLookup) {
                               ", " + beside + "../lib/hue/ or in the current folder\n");
 }
 
-// The process gives, byte for byte, the dumps the goldens hold: each golden
-// folder is named after its plug-in, an input's expected dump stands beside
-// it, and a keyword list where there is one.
+// The process gives, byte for byte, the dumps the goldens hold, with the
+// scanner compiled into huecat (-l) and with the plug-in's file (--plugin):
+// each language's goldens are in its folder's golden/, an input's expected
+// dump beside it, and a keyword list where there is one.
 TEST(Huecat, TokenDumpsMatchTheGoldens) {
     int compared = 0;
-    for (const auto& folder : std::filesystem::directory_iterator(sourcePath("tests/golden"))) {
-        if (!folder.is_directory()) continue;
-        for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+    for (const registry::Plugin& plugin : registry::plugins) {
+        if (!plugin.built) continue;
+        std::error_code ec;
+        for (const auto& entry :
+             std::filesystem::directory_iterator(sourcePath(std::string(plugin.folder) + "/golden"), ec)) {
             if (entry.path().extension() != ".jsonl") continue;
             std::filesystem::path input = entry.path();
             input.replace_extension();
-            std::vector<std::string> args = {"--plugin", folder.path().filename().string(), "--format", "tokens"};
-            std::filesystem::path keywords = input;
-            keywords += ".keywords";
-            if (std::filesystem::exists(keywords)) args.insert(args.end(), {"--keywords", keywords.string()});
-            args.push_back(input.string());
-            const ProcessResult run = huecat(args);
-            EXPECT_EQ(run.status, 0) << input << ": " << run.err;
-            EXPECT_TRUE(run.out == slurp(entry.path().string())) << input << " differs from its golden";
-            ++compared;
+            for (const std::vector<std::string>& choice :
+                 {std::vector<std::string>{"-l", plugin.language}, std::vector<std::string>{"--plugin", plugin.name}}) {
+                std::vector<std::string> args = choice;
+                args.insert(args.end(), {"--format", "tokens"});
+                std::filesystem::path keywords = input;
+                keywords += ".keywords";
+                if (std::filesystem::exists(keywords)) args.insert(args.end(), {"--keywords", keywords.string()});
+                args.push_back(input.string());
+                const ProcessResult run = huecat(args);
+                EXPECT_EQ(run.status, 0) << input << ": " << run.err;
+                EXPECT_TRUE(run.out == slurp(entry.path().string())) << input << " differs from its golden, " << choice[0];
+                ++compared;
+            }
         }
     }
-    EXPECT_GE(compared, 5);
+    EXPECT_GE(compared, 10);
 }
 
 // Lines from a pipe reach the reader as soon as they are coloured, before

@@ -14,7 +14,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0
 fail() { echo "FAIL: $*"; failed=1; }
-sample=examples/shop_cart.php
+sample=languages/php/examples/shop_cart.php
 # The tokens huecat gives, as the consumer prints them ("class offset length").
 expected() { # HUECAT
   "$1" --format tokens "$sample" | python3 -c '

@@ -47,7 +47,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # Every plug-in colours every input: the examples and the goldens' inputs.
-mapfile -t inputs < <(find examples tests/golden -type f ! -name '*.jsonl' ! -name '*.new' ! -name '*.keywords' 2>/dev/null | LC_ALL=C sort)
+mapfile -t inputs < <(find languages/*/examples languages/*/golden -type f ! -name '*.jsonl' ! -name '*.new' ! -name '*.keywords' 2>/dev/null | LC_ALL=C sort)
 [ ${#inputs[@]} -gt 0 ] || { echo "FAIL no examples or goldens to colour"; exit 1; }
 
 # About 1 MB of generated text per language, cut at a line end.

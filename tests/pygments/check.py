@@ -55,6 +55,11 @@ ALIAS = {"sqr": "sqr", "vhdl": "hue-vhdl", "pascal": "hue-pascal", "php": "hue-p
 LANGUAGE_OF_ALIAS = {alias: language for language, alias in ALIAS.items()}
 EXAMPLES = {"sqr": "vendor_aging.sqr", "vhdl": "fifo_counter.vhd", "pascal": "ringlog.pas", "php": "shop_cart.php",
             "csharp": "Inventory.cs"}
+
+
+def example_path(language):
+    """A language's bundled example: examples/ in its folder."""
+    return os.path.join(ROOT, "languages", language, "examples", EXAMPLES[language])
 TEXT = "Token.Text"
 _kinds = {}
 
@@ -264,7 +269,7 @@ def check_guess():
     cases = [(label, text, None) for label, text in NOT_HUE]
     cases += [(label, text, "pascal") for label, text in PASCAL]
     for language, example in EXAMPLES.items():
-        with open(os.path.join(ROOT, "examples", example), encoding="utf-8") as f:
+        with open(example_path(language), encoding="utf-8") as f:
             cases.append((example, f.read(), language))
     for label, text, language in cases:
         claims = ["%s %.2f" % (c.name, c.analyse_text(text)) for c in HUE_LEXERS
@@ -304,8 +309,9 @@ def variants(raw):
 
 
 def check_files():
-    for language, example in EXAMPLES.items():
-        with open(os.path.join(ROOT, "examples", example), "rb") as f:
+    for language in EXAMPLES:
+        example = EXAMPLES[language]
+        with open(example_path(language), "rb") as f:
             raw = f.read()
         for label, data in variants(raw):
             check_tokens("%s %s" % (example, label), language, pygments_text(data))
@@ -439,8 +445,8 @@ def check_paths():
         return
     rng = random.Random(7)
     texts = []
-    for example in EXAMPLES.values():
-        with open(os.path.join(ROOT, "examples", example), "rb") as f:
+    for language in EXAMPLES:
+        with open(example_path(language), "rb") as f:
             texts += [pygments_text(data) for _, data in variants(f.read())]
     texts += ["".join(chr(rng.randrange(1, 0x3000)) for _ in range(rng.randrange(0, 300))) for _ in range(40)]
     texts += ["", "\n", "x", " \ud800x\udfff", "é" * 3, "\n\n\n"]
@@ -533,7 +539,7 @@ def check_html(name, page, languages, min_blocks):
 
 def check_pygmentize():
     python = sys.executable
-    sqr = os.path.join(ROOT, "examples", "vendor_aging.sqr")
+    sqr = example_path("sqr")
     for label, command in (("-l sqr", [python, "-m", "pygments", "-l", "sqr", "-f", "html", "-o", None, sqr]),
                            ("by file name", [python, "-m", "pygments", "-f", "html", "-o", None, sqr])):
         out = os.path.join(WORK, "pygmentize.html")

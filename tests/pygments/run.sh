@@ -51,11 +51,11 @@ else
   nolib -m pygments -l python -f html <<<'x = 1' | grep -q highlight || fail "another lexer without libhue"
   # The text comes out plain with a warning; under -F raiseonerror the
   # warning is the error.
-  out=$(nolib -m pygments -l sqr -f html examples/vendor_aging.sqr 2>"$work/stderr") ||
+  out=$(nolib -m pygments -l sqr -f html languages/sqr/examples/vendor_aging.sqr 2>"$work/stderr") ||
     fail "pygmentize without libhue: $(cat "$work/stderr")"
   grep -q 'begin-select' <<<"$out" && ! grep -q '<span class="k">' <<<"$out" ||
     fail "pygmentize without libhue: not the plain text: $out"
-  nolib -m pygments -F raiseonerror -l sqr -f html examples/vendor_aging.sqr >/dev/null 2>"$work/raised" &&
+  nolib -m pygments -F raiseonerror -l sqr -f html languages/sqr/examples/vendor_aging.sqr >/dev/null 2>"$work/raised" &&
     fail "pygmentize -F raiseonerror without libhue worked"
   for message in "$work/stderr" "$work/raised"; do
     for expected in "SQR is shown uncoloured" "libhue (libhue.so.1) was not found" "HUE_PREFIX" \
@@ -80,7 +80,7 @@ grep -q 'hue_pygments/native/libhue.so.1' <<<"$listing" || fail "the wheel lacks
 # The venv has no pygmentize of its own (Pygments is Debian's): Debian's
 # script, run by the venv's python3.
 out=$(cd / && env -u HUE_PREFIX -u HUE_LIBRARY PATH=/usr/bin:/bin "$work/fresh/bin/python3" /usr/bin/pygmentize -l sqr -f html \
-  "$root/examples/vendor_aging.sqr") || fail "pygmentize from the wheel"
+  "$root/languages/sqr/examples/vendor_aging.sqr") || fail "pygmentize from the wheel"
 grep -q '<span class="k">begin-select' <<<"$out" || fail "pygmentize from the wheel: no begin-select keyword"
 where=$(env -u HUE_PREFIX -u HUE_LIBRARY PATH=/usr/bin:/bin "$work/fresh/bin/python3" -c \
   'import hue_pygments._native as n; print(n.library_path(), "[%s]" % n.language("php").plugin_path)')

@@ -107,23 +107,26 @@ shot() {
 # whole before any SciTE session can take the standard input.
 mapfile -t languages < <("$huecat" --list-languages | tail -n +2)
 for entry in "${languages[@]}"; do
-  read -r language plugin extension _ <<<"$entry"
+  read -r language _ extension _ <<<"$entry"
   extension=${extension#.}
   [ -n "$only" ] && [ "$only" != "$language" ] && continue
   texts=("${given[@]}")
   if [ ${#given[@]} -eq 0 ]; then
-    for file in "$source"/examples/*."$extension" "$source"/tests/golden/"$plugin"/*."$extension"; do
+    for file in "$source"/languages/"$language"/examples/*."$extension" \
+      "$source"/languages/"$language"/golden/*."$extension"; do
       [ -f "$file" ] && texts+=("$file")
     done
   fi
   if [ -n "${HUE_SCITE_SHOTS:-}" ]; then
     for file in "${texts[@]}"; do
-      case $file in */tests/golden/*) ;; *) shot "$language" "$file" ;; esac
+      case $file in */golden/*) ;; *) shot "$language" "$file" ;; esac
     done
   fi
   for file in "${texts[@]}"; do
     # A golden copy of an example is the same test again.
-    case $file in */tests/golden/*) cmp -s "$file" "$source/examples/$(basename "$file")" && continue ;; esac
+    case $file in
+    */golden/*) cmp -s "$file" "$source/languages/$language/examples/$(basename "$file")" && continue ;;
+    esac
     keywords=
     [ -f "$file.keywords" ] && keywords=$file.keywords
     run "$language" "$file" "$keywords"

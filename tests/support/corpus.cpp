@@ -13,7 +13,7 @@ const std::vector<LanguageSample>& languageSamples() {
     static const std::vector<LanguageSample> samples = [] {
         std::vector<LanguageSample> built;
         for (const registry::Plugin& plugin : registry::plugins)
-            if (plugin.built) built.push_back({plugin.name, plugin.extension});
+            if (plugin.built) built.push_back({plugin.name, plugin.extension, plugin.folder});
         return built;
     }();
     return samples;
@@ -21,9 +21,12 @@ const std::vector<LanguageSample>& languageSamples() {
 
 std::string exampleText(const std::string& sourceDir, const std::string& extension) {
     std::vector<std::filesystem::path> found;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(sourceDir + "/examples", ec))
-        if (entry.path().extension() == extension) found.push_back(entry.path());
+    for (const registry::Plugin& plugin : registry::plugins) {
+        std::error_code ec;
+        for (const auto& entry :
+             std::filesystem::directory_iterator(sourceDir + "/" + plugin.folder + "/examples", ec))
+            if (entry.path().extension() == extension) found.push_back(entry.path());
+    }
     if (found.empty()) return "";
     std::sort(found.begin(), found.end());
     std::ifstream in(found.front(), std::ios::binary);
