@@ -60,6 +60,8 @@ EXAMPLES = {"sqr": "vendor_aging.sqr", "vhdl": "fifo_counter.vhd", "pascal": "ri
 def example_path(language):
     """A language's bundled example: examples/ in its folder."""
     return os.path.join(ROOT, "languages", language, "examples", EXAMPLES[language])
+
+
 TEXT = "Token.Text"
 _kinds = {}
 
@@ -175,6 +177,28 @@ def check_table():
     host classes' kinds as hue.h gives them, and the custom keywords (where a
     language takes them) as Name.Builtin."""
     lib = libhue()
+    # The package's lexer classes, its entry points and this file's tables
+    # are written by hand: each names exactly the languages libhue lists.
+    class Info(ctypes.Structure):  # hue_language_info
+        _fields_ = [("name", ctypes.c_char_p), ("title", ctypes.c_char_p), ("plugin", ctypes.c_char_p),
+                    ("extensions", ctypes.c_void_p), ("extension_count", ctypes.c_size_t),
+                    ("aliases", ctypes.c_void_p), ("alias_count", ctypes.c_size_t)]
+    lib.hue_language_count.restype = ctypes.c_size_t
+    lib.hue_language_at.argtypes = [ctypes.c_size_t, ctypes.POINTER(Info)]
+    listed = set()
+    for index in range(lib.hue_language_count()):
+        info = Info()
+        if lib.hue_language_at(index, ctypes.byref(info)) == 0:
+            listed.add(info.name.decode())
+    classes = {getattr(hue_pygments, name).hue_language for name in hue_pygments.__all__
+               if name.endswith("Lexer") and name != "HueLexer"}
+    with open(os.path.join(ROOT, "python", "pyproject.toml"), encoding="utf-8") as f:
+        entry_points = set(re.findall(r'^[a-z-]+ = "hue_pygments:(\w+)"$', f.read(), re.M))
+    entry_languages = {getattr(hue_pygments, name).hue_language for name in entry_points}
+    for what, languages in (("the package's lexer classes", classes), ("pyproject.toml's entry points",
+                            entry_languages), ("check.py's ALIAS", set(ALIAS)), ("check.py's EXAMPLES", set(EXAMPLES))):
+        if languages != listed:
+            fail("%s name %s; libhue lists %s" % (what, sorted(languages), sorted(listed)))
     kinds = []
     while lib.hue_kind_name(len(kinds)) is not None:
         kinds.append(lib.hue_kind_name(len(kinds)).decode())
@@ -351,7 +375,7 @@ def check_bom():
 
 
 def check_keywords():
-    folder = os.path.join(ROOT, "tests", "golden", "reporthue")
+    folder = os.path.join(ROOT, "languages", "sqr", "golden")
     keywords = os.path.join(folder, "custom_words.sqr.keywords")
     with open(os.path.join(folder, "custom_words.sqr"), encoding="utf-8") as f:
         text = f.read()
@@ -557,7 +581,7 @@ def check_pygmentize():
             fail("pygmentize -N %s: %r, %r expected" % (file_name, run.stdout.strip(), alias))
     # Custom keywords from the command line: words in -O (blanks) or -P
     # (commas), a file in keywordsfile; the same page from each.
-    folder = os.path.join(ROOT, "tests", "golden", "reporthue")
+    folder = os.path.join(ROOT, "languages", "sqr", "golden")
     custom = os.path.join(folder, "custom_words.sqr")
     pages = {}
     for option in (["-O", "keywords=vendor-total Grand-Total"], ["-P", "keywords=vendor-total,Grand-Total"],
