@@ -7,8 +7,9 @@
  * How it is used:
  *   1. Find a language in the registry (hue_language_count, hue_language_at,
  *      hue_find_language) and open it (hue_language_open): its scanner is
- *      compiled into the library, so nothing is loaded. A language says how many classes its tokens have, their
- *      names and how the built-in themes show them.
+ *      compiled into the library, so nothing is loaded. A language says
+ *      how many classes its tokens have, their names, their kinds
+ *      (hue_class_kind) and how the built-in themes show them.
  *   2. Open a scanner on the language (hue_scanner_open), optionally with
  *      custom keywords (hue_scanner_set_keywords).
  *   3. Scan a whole text (hue_scan_text, hue_scan_text_cb), or one line at
