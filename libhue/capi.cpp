@@ -156,17 +156,22 @@ struct Packed {
 static_assert(sizeof(Packed) == sizeof(hue_state), "a state is 64 bytes");
 static_assert(offsetof(Packed, check) == 56, "the check is the last word");
 
-// A sum of each word times an odd constant of its own: a word's term is a
-// bijection of the word, so two states that differ in one word differ in
-// their checks. The products are independent of each other, which keeps the
-// check a few cycles of a line's scan.
-inline uint64_t checkOf(const Packed& packed) {
-    uint64_t w[7];
+// Each word rotated by its own amount, all exclusive-ored: a change of one
+// bit of a state changes one bit of its check. A word of zeros adds nothing,
+// so a state with no carried text needs only its first three words: that is
+// the check of nearly every line, a handful of instructions.
+constexpr uint64_t rotate(uint64_t x, int n) { return (x << n) | (x >> (64 - n)); }
+inline uint64_t checkOfHead(const Packed& packed) {
+    uint64_t w[3];
     std::memcpy(w, &packed, sizeof w);
-    return 0x6875652d73746174u + (w[0] * 0x9e3779b97f4a7c15u + w[1] * 0xc2b2ae3d27d4eb4fu) +
-           (w[2] * 0x165667b19e3779f9u + w[3] * 0xd6e8feb86659fd93u) +
-           (w[4] * 0xff51afd7ed558ccdu + w[5] * 0xc4ceb9fe1a85ec53u + w[6] * 0x94d049bb133111ebu);
+    return 0x6875652d73746174u ^ w[0] ^ rotate(w[1], 9) ^ rotate(w[2], 18);
 }
+inline uint64_t checkOf(const Packed& packed) {
+    uint64_t w[4];
+    std::memcpy(w, packed.text, sizeof w);
+    return checkOfHead(packed) ^ rotate(w[0], 27) ^ rotate(w[1], 36) ^ rotate(w[2], 45) ^ rotate(w[3], 54);
+}
+static_assert(offsetof(Packed, text) == 24 && sizeof(Packed::text) == 32, "three words, then the text's four");
 
 uint32_t tagOf(const std::string& plugin) {
     uint32_t h = 2166136261u;
@@ -198,14 +203,17 @@ inline void pack(hue_language& language, const ScanState& from, hue_state& to) {
     if (text.empty()) {
         packed.textLength = 0;
         std::memset(packed.text, 0, InlineText);
-    } else if (text.size() <= InlineText) {
-        packed.textLength = static_cast<uint16_t>(text.size());
-        std::memcpy(packed.text, text.data(), text.size());
-        std::memset(packed.text + text.size(), 0, InlineText - text.size());
+        packed.check = checkOfHead(packed);
     } else {
-        packLongText(language, text, packed);
+        if (text.size() <= InlineText) {
+            packed.textLength = static_cast<uint16_t>(text.size());
+            std::memcpy(packed.text, text.data(), text.size());
+            std::memset(packed.text + text.size(), 0, InlineText - text.size());
+        } else {
+            packLongText(language, text, packed);
+        }
+        packed.check = checkOf(packed);
     }
-    packed.check = checkOf(packed);
     std::memcpy(&to, &packed, sizeof packed);
 }
 
