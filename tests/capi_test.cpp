@@ -17,6 +17,7 @@
 #include "corpus.h"
 #include "hue/hue.h"
 #include "hue_registry.h"
+#include "host.h"
 #include "test_support.h"
 
 namespace hue::test {
@@ -890,7 +891,7 @@ TEST(CApi, ClassKinds) {
         Opened opened(plugin.name);
         ASSERT_NE(opened.language, nullptr);
         hue_language* file = nullptr;
-        const std::string path = std::string("./") + plugin.name + pluginSuffix;
+        const std::string path = host::programDirectory() + plugin.name + pluginSuffix;
         ASSERT_EQ(hue_language_open_file(path.c_str(), &file), HUE_OK) << hue_last_message();
         for (hue_language* language : {opened.language, file}) {
             int count = 0;
@@ -938,7 +939,7 @@ TEST(CApi, ClassKinds) {
     // A plug-in file the registry does not know: its own classes have no
     // kind, and it has no custom class to find.
     hue_language* unknown = nullptr;
-    ASSERT_EQ(hue_language_open_file((std::string("./testhue") + pluginSuffix).c_str(), &unknown), HUE_OK)
+    ASSERT_EQ(hue_language_open_file((host::programDirectory() + "testhue" + pluginSuffix).c_str(), &unknown), HUE_OK)
         << hue_last_message();
     int count = 0;
     ASSERT_EQ(hue_language_class_count(unknown, &count), HUE_OK);
