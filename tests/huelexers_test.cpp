@@ -150,6 +150,21 @@ std::string example(const Sample& sample) {
 
 class EachLanguage : public testing::TestWithParam<Sample> {};
 
+// The language a lexer styles, opened through the C interface beside it;
+// null when it cannot be.
+struct OpenLanguage {
+    hue_language* language = nullptr;
+    explicit OpenLanguage(const char* name) {
+        size_t index = 0;
+        if (hue_find_language(HUE_FIND_NAME, name, (size_t)-1, &index) != HUE_OK ||
+            hue_language_open(index, nullptr, &language) != HUE_OK)
+            language = nullptr;
+    }
+    ~OpenLanguage() { hue_language_close(language); }
+    OpenLanguage(const OpenLanguage&) = delete;
+    OpenLanguage& operator=(const OpenLanguage&) = delete;
+};
+
 std::string sampleName(const testing::TestParamInfo<Sample>& info) {
     return info.param.language;
 }
@@ -206,10 +221,9 @@ TEST_P(EachLanguage, StylesAreTheClasses) {
     const Sample& sample = GetParam();
     Lexer lexer = makeLexer(std::string("hue.") + sample.language);
     ASSERT_TRUE(lexer);
-    size_t index = 0;
-    hue_language* language = nullptr;
-    ASSERT_EQ(hue_find_language(HUE_FIND_NAME, sample.language, (size_t)-1, &index), HUE_OK);
-    ASSERT_EQ(hue_language_open(index, nullptr, &language), HUE_OK);
+    const OpenLanguage opened(sample.language);
+    hue_language* const language = opened.language;
+    ASSERT_NE(language, nullptr);
     int count = 0;
     hue_language_class_count(language, &count);
     EXPECT_EQ(lexer->NamedStyles(), count);
@@ -222,7 +236,6 @@ TEST_P(EachLanguage, StylesAreTheClasses) {
     }
     EXPECT_STREQ(lexer->NameOfStyle(count), "");
     EXPECT_STREQ(lexer->NameOfStyle(-1), "");
-    hue_language_close(language);
     // No sub-styles, no properties beyond fold, no private calls.
     EXPECT_EQ(lexer->AllocateSubStyles(0, 4), -1);
     EXPECT_STREQ(lexer->GetSubStyleBases(), "");
@@ -241,10 +254,9 @@ TEST_P(EachLanguage, StyleTagsFollowTheKinds) {
     const Sample& sample = GetParam();
     Lexer lexer = makeLexer(std::string("hue.") + sample.language);
     ASSERT_TRUE(lexer);
-    size_t index = 0;
-    hue_language* language = nullptr;
-    ASSERT_EQ(hue_find_language(HUE_FIND_NAME, sample.language, (size_t)-1, &index), HUE_OK);
-    ASSERT_EQ(hue_language_open(index, nullptr, &language), HUE_OK);
+    const OpenLanguage opened(sample.language);
+    hue_language* const language = opened.language;
+    ASSERT_NE(language, nullptr);
     int count = 0;
     hue_language_class_count(language, &count);
     const struct {
@@ -267,7 +279,6 @@ TEST_P(EachLanguage, StyleTagsFollowTheKinds) {
     }
     EXPECT_STREQ(lexer->TagsOfStyle(count), "");
     EXPECT_STREQ(lexer->TagsOfStyle(-1), "");
-    hue_language_close(language);
 }
 
 // ---- Styling ---------------------------------------------------------------
