@@ -4,8 +4,9 @@
 # tests, the tree tests under ThreadSanitizer, the checks of the win32
 # deliverables and of the 32-bit lexer library, the shipped DLLs themselves
 # against the Linux build, libhue installed and used, hue-pygments through
-# pygmentize, Sphinx and MkDocs, the lexer library in the real SciTE, and a
-# fuzz smoke run.
+# pygmentize, Sphinx and MkDocs, the lexer library in the real SciTE, a
+# made-up language built alone and followed through every door, and a fuzz
+# smoke run.
 set -u
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh || exit 1
