@@ -264,10 +264,12 @@ endfunction()
 
 # hue_export_names(<var> <sources>...): the names of the exports defined in
 # the sources, in their order: each line that begins with HUE_EXPORT defines
-# the function it names after HUE_CDECL. A source that holds such a line re-runs the
+# the function it names after HUE_CDECL; and in <var>_SOURCES the sources
+# (absolute paths) that hold such lines. A source that holds one re-runs the
 # configure step when it changes, so the lists never fall behind it.
 function(hue_export_names var)
   set(names "")
+  set(defining "")
   foreach(source IN LISTS ARGN)
     if(NOT source MATCHES "\\.(c|cpp)$")
       continue()
@@ -276,6 +278,7 @@ function(hue_export_names var)
     file(STRINGS ${path} lines REGEX "^HUE_EXPORT ")
     if(lines)
       set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${path})
+      list(APPEND defining ${path})
     endif()
     foreach(line IN LISTS lines)
       if(NOT line MATCHES "HUE_CDECL ([A-Za-z_][A-Za-z0-9_]*)\\(")
@@ -288,6 +291,7 @@ function(hue_export_names var)
     endforeach()
   endforeach()
   set(${var} ${names} PARENT_SCOPE)
+  set(${var}_SOURCES ${defining} PARENT_SCOPE)
 endfunction()
 
 # hue_kind_constant(<var> <kind>): the kind's constant in hue.h
@@ -528,28 +532,22 @@ function(hue_add_plugin)
     set_property(GLOBAL APPEND PROPERTY HUE_FUZZ_PLUGINS ${P_NAME})
   endif()
   if(HUE_HOST AND DEFINED P_LANGUAGE)
-    hue_link_language(${P_NAME} ${P_LANGUAGE} "${P_SOURCES}" "${P_CARRY}" "${P_OLD_LAYOUT}")
+    hue_link_language(${P_NAME} ${P_LANGUAGE} "${P_SOURCES}" "${exports_SOURCES}" "${P_CARRY}" "${P_OLD_LAYOUT}")
   endif()
 endfunction()
 
-# hue_link_language(<name> <language> <sources> <carry source> <old layout>):
-# the language compiled once more, for libhue to link: the same sources with
-# HUE_LINKED, so that its exports stay inside its unit and reach the host
-# through a table written here (<name>_linked.cpp, which includes the
-# sources that define them), and its carry, compiled as host code. The
-# objects are collected in HUE_LINKED_OBJECTS for libhue.
-function(hue_link_language name language sources carry old_layout)
+# hue_link_language(<name> <language> <sources> <export sources> <carry source>
+#                   <old layout>): the language compiled once more, for libhue
+# to link: the same sources with HUE_LINKED, so that its exports stay inside
+# their unit and reach the host through a table written here
+# (<name>_linked.cpp, which includes the <export sources>, those that define
+# them: hue_export_names), and its carry, compiled as host code. The objects
+# are collected in HUE_LINKED_OBJECTS for libhue.
+function(hue_link_language name language sources with_exports carry old_layout)
   set(plain "")
-  set(with_exports "")
   foreach(source IN LISTS sources)
     get_filename_component(path ${source} ABSOLUTE)
-    set(lines "")
-    if(path MATCHES "\\.(c|cpp)$")
-      file(STRINGS ${path} lines REGEX "^HUE_EXPORT ")
-    endif()
-    if(lines)
-      list(APPEND with_exports ${path})
-    else()
+    if(NOT path IN_LIST with_exports)
       list(APPEND plain ${path})
     endif()
   endforeach()
@@ -578,16 +576,14 @@ ${rows}    {nullptr, nullptr},
 ")
   add_library(${name}_linked OBJECT ${plain} ${table})
   hue_plugin_flags(${name}_linked "${old_layout}")
-  target_include_directories(${name}_linked PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_BINARY_DIR}
-                             ${HUE_LANGUAGES_DIR})
+  target_include_directories(${name}_linked PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${HUE_LANGUAGES_DIR})
   target_compile_definitions(${name}_linked PRIVATE HUE_LINKED=1)
   set_target_properties(${name}_linked PROPERTIES POSITION_INDEPENDENT_CODE ON)
   set_property(GLOBAL APPEND PROPERTY HUE_LINKED_OBJECTS $<TARGET_OBJECTS:${name}_linked>)
   set(carry_function "")
   if(carry)
     add_library(${name}_carry OBJECT ${carry})
-    target_include_directories(${name}_carry PRIVATE ${HUE_FRAMEWORK_DIR} ${CMAKE_CURRENT_SOURCE_DIR}
-                               ${CMAKE_CURRENT_BINARY_DIR})
+    target_include_directories(${name}_carry PRIVATE ${HUE_FRAMEWORK_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
     if(old_layout)
       target_compile_definitions(${name}_carry PRIVATE HUE_OLD_LAYOUT=1)
     endif()
