@@ -181,8 +181,9 @@ ClassStyle Session::classStyle(Context& context) const {
     ClassStyle style;
     style.theme = theme_;
     style.classNames = context.classNames();
+    const std::vector<hue_kind> kinds = declaredKinds({}, style.classNames);
     for (int32_t c = 0; c < style.classLimit(); ++c) {
-        const ThemeColour builtin = classColour(*theme_, c, style.classNames);
+        const ThemeColour builtin = classColour(*theme_, c, std::span<const hue_kind>(kinds));
         style.looks.push_back({builtin.rgb, builtin.style});
     }
     for (int32_t i = 0; i < context.classCount(); ++i) {

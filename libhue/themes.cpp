@@ -128,9 +128,13 @@ ThemeColour hostClassColour(const BuiltinTheme& theme, int32_t tokenClass) {
 
 ThemeColour classColour(const BuiltinTheme& theme, int32_t tokenClass, std::span<const std::string> pluginClassNames) {
     if (tokenClass < FirstPluginClass) return hostClassColour(theme, tokenClass);
+    return classColour(theme, tokenClass, std::span<const hue_kind>(declaredKinds({}, pluginClassNames)));
+}
+
+ThemeColour classColour(const BuiltinTheme& theme, int32_t tokenClass, std::span<const hue_kind> pluginKinds) {
+    if (tokenClass < FirstPluginClass) return hostClassColour(theme, tokenClass);
     const auto index = static_cast<std::size_t>(tokenClass - FirstPluginClass);
-    const std::vector<hue_kind> declared = declaredKinds({}, pluginClassNames);
-    if (index < declared.size()) return kindColour(theme, declared[index]);
+    if (index < pluginKinds.size()) return kindColour(theme, pluginKinds[index]);
     if (theme.fallback.empty()) return hostClassColour(theme, Plain);
     return theme.fallback[index % theme.fallback.size()];
 }

@@ -46,6 +46,10 @@ ThemeColour hostClassColour(const BuiltinTheme& theme, int32_t tokenClass);
 // entry's), like a number past the names, the fallback palette's entry by
 // its index. A negative number takes plain's.
 ThemeColour classColour(const BuiltinTheme& theme, int32_t tokenClass, std::span<const std::string> pluginClassNames);
+// The same, given the kinds the registry declares for the plug-in's classes
+// (declaredKinds; empty when none are known): for a caller that colours
+// every class of one plug-in and looks its kinds up once.
+ThemeColour classColour(const BuiltinTheme& theme, int32_t tokenClass, std::span<const hue_kind> pluginKinds);
 
 enum class ColourDepth { Indexed256, Direct24 };
 // 24-bit colour when COLORTERM (null when unset) is "truecolor" or "24bit";
