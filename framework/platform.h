@@ -20,6 +20,16 @@
 #define HUE_EXPORT extern "C" __attribute__((visibility("default")))
 #endif
 
+// The constructor that takes the rules (rules.h) is no export of the
+// editor's contract: it is reached through a linked language's entry, and
+// exported only by the fuzz build's copies, which are fuzzed under both
+// rules. A plug-in file that ships has only the editor's rules.
+#if defined(HUE_LINKED)
+#define HUE_RULES_EXPORT static
+#elif defined(HUE_CHECKS) && !defined(_WIN32)
+#define HUE_RULES_EXPORT extern "C" __attribute__((visibility("default")))
+#endif
+
 // For a scanner's hot rule called from more than one place (the word rule:
 // from dispatch and from a rejected number), so that every call site keeps
 // it inline.

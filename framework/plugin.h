@@ -10,6 +10,7 @@
 #include "context.h"
 #include "heap.h"
 #include "keyword_table.h"
+#include "rules.h"
 
 namespace hue {
 
@@ -112,6 +113,15 @@ int16_t constructIndexed(Ctx* ctx, const PluginSpec& spec) {
         BlockType& block = *static_cast<BlockType*>(ctx->block);
         block.index.build(block.base.table, spec.compare, spec.wordBuffer);
     }
+    return result;
+}
+
+// constructIndexed(), for a scanner that follows `rules` (rules.h): kept in
+// `BlockType`'s `rules`.
+template <class BlockType, class Ctx>
+int16_t constructIndexed(Ctx* ctx, const PluginSpec& spec, Rules rules) {
+    const int16_t result = constructIndexed<BlockType>(ctx, spec);
+    if (result == 0) static_cast<BlockType*>(ctx->block)->rules = rules;
     return result;
 }
 

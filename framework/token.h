@@ -9,6 +9,7 @@
 
 #include "chars.h"
 #include "context.h"
+#include "rules.h"
 
 namespace hue {
 
@@ -67,7 +68,8 @@ inline int16_t emit(ParseContext* ctx, const Token& token) {
 template <class BlockType>
 class Cursor {
 public:
-    Cursor(ParseContext* context, BlockType* block) : ctx(context), start(context->cursor), block_(block) {}
+    Cursor(ParseContext* context, BlockType* block)
+        : ctx(context), start(context->cursor), block_(block), current_(rulesOf(*block) == Rules::Current) {}
 
     ParseContext* const ctx;
     char* const start;
@@ -79,18 +81,37 @@ public:
     // An open construct of the previous line may be resumed on this call.
     bool mayResume() const { return ctx->resumeIndex < ctx->resumeLimit; }
     bool firstOfLine() const { return ctx->tokenIndex == 0; }
+    // Only blanks stand before `start` on this line: the first token, or,
+    // under today's rules, the one after the line's leading blanks (a Plain
+    // token ending in a blank is nothing else there: no other Plain token
+    // takes blanks then).
+    bool firstWordOfLine() const {
+        return firstOfLine() ||
+               (current_ && ctx->tokenIndex == 1 && ctx->tokenClass == Plain && (start[-1] == ' ' || start[-1] == '\t'));
+    }
 
     // The token ends exactly at `end`.
     Token at(char* end, int32_t cls, LineEffect line = LineEffect::Normal) const { return {end, cls, line}; }
-    // The token ends at `end` and takes the blanks after it.
+    // Today's rules are on (rules.h).
+    bool current() const { return current_; }
+
+    // The token ends at `end` and takes the blanks after it. Under today's
+    // rules blanks are tokens of their own (blanksBefore), except after a
+    // token that leaves a construct open: there they are inside it.
     Token withBlanks(char* end, int32_t cls, LineEffect line = LineEffect::Normal) const {
-        return {ctx->skipBlanks(end), cls, line};
+        return {takesBlanks(line) ? ctx->skipBlanks(end) : end, cls, line};
     }
-    // The same token, taking the blanks after it.
+    // The same token, taking the blanks after it as withBlanks does.
     Token withBlanks(Token token) const {
-        token.end_ = ctx->skipBlanks(token.end_);
+        if (takesBlanks(token.line_)) token.end_ = ctx->skipBlanks(token.end_);
         return token;
     }
+    // Under today's rules, the blanks from where the cursor stood to p (the
+    // first non-blank, or the line's NUL) as a Plain token of their own that
+    // leaves lineState as it was; nothing when there are none or the
+    // editor's rules are on.
+    bool blanksBefore(const char* p) const { return current_ && p > start; }
+    Token blanks(char* p) const { return {p, Plain, LineEffect::Keep}; }
     // The token runs to the line's terminating NUL.
     Token toLineEnd(char* from, int32_t cls, LineEffect line = LineEffect::Normal) const {
         return {endOfLine(from), cls, line};
@@ -105,7 +126,11 @@ public:
     Token stray(char* p) const { return withBlanks(p + 1, Plain); }
 
 private:
+    bool takesBlanks(LineEffect line) const {
+        return !current_ || line == LineEffect::InComment || line == LineEffect::Continued;
+    }
     BlockType* const block_;
+    const bool current_;
 };
 
 // A 256-entry table of what each byte starts, built at compile time from a

@@ -40,6 +40,13 @@ struct hue_language {
     std::unordered_map<std::string, uint64_t> longTextNumbers;
 };
 
+// The tag of a scanner's states: its language's, another under today's
+// rules, so that a state is taken only under the rules that made it.
+inline uint32_t tagOf(const hue_language& language, hue::Rules rules) {
+    const uint32_t tag = rules == hue::Rules::Current ? language.tag ^ 0x63757272u : language.tag;
+    return tag != 0 ? tag : 1;
+}
+
 struct hue_scanner {
     hue_language* language;
     Scanner scanner;
@@ -57,7 +64,9 @@ struct hue_scanner {
     // Kept from call to call for their buffers.
     ScanState begin, end;
     std::string error;
-    hue_scanner(hue_language* owner) : language(owner), scanner(*owner->plugin, {}) {}
+    uint32_t tag;  // its states': the language's, told apart by the rules
+    hue_scanner(hue_language* owner, Rules rules)
+        : language(owner), scanner(*owner->plugin, {}, rules), tag(tagOf(*owner, rules)) {}
 };
 
 namespace {
@@ -189,10 +198,10 @@ uint32_t tagOf(const std::string& plugin) {
     std::memcpy(packed.text, &at->second, sizeof at->second);
 }
 
-inline void pack(hue_language& language, const ScanState& from, hue_state& to) {
+inline void pack(hue_language& language, uint32_t tag, const ScanState& from, hue_state& to) {
     Packed packed;
     packed.mark = StateMark;
-    packed.tag = language.tag;
+    packed.tag = tag;
     packed.lineState = from.lineState;
     packed.tokenClass = from.tokenClass;
     packed.kind = from.carry.kind;
@@ -227,7 +236,7 @@ Packed initialState() {
     return packed;
 }
 
-bool unpack(hue_language& language, const hue_state& from, ScanState& to) {
+bool unpack(hue_language& language, uint32_t tag, const hue_state& from, ScanState& to) {
     Packed packed;
     std::memcpy(&packed, &from, sizeof packed);
     if (packed.mark == StartMark) {
@@ -236,7 +245,7 @@ bool unpack(hue_language& language, const hue_state& from, ScanState& to) {
         to = ScanState{};
         return true;
     }
-    if (packed.mark != StateMark || packed.tag != language.tag || packed.check != checkOf(packed) ||
+    if (packed.mark != StateMark || packed.tag != tag || packed.check != checkOf(packed) ||
         packed.lineState < LineInComment || packed.lineState > LineNormal)
         return false;
     to.lineState = packed.lineState;
@@ -293,7 +302,7 @@ hue_status unpackBefore(hue_scanner& scanner, const hue_state* before, const Sca
     scanner.lastKept = false;
     if (before == nullptr) {
         scanner.begin = ScanState{};
-    } else if (!unpack(*scanner.language, *before, scanner.begin)) {
+    } else if (!unpack(*scanner.language, scanner.tag, *before, scanner.begin)) {
         return fail(&scanner, HUE_ERROR_STATE, "not a state of this language");
     }
     uint32_t mark = StartMark;
@@ -329,7 +338,7 @@ inline auto storeInto(hue_token* tokens, size_t capacity, size_t& n) {
 // The state a line ended in, packed and kept as the scanner's last.
 void keep(hue_scanner& scanner, const ScanState& end) {
     scanner.lastKept = false;
-    pack(*scanner.language, end, scanner.last);
+    pack(*scanner.language, scanner.tag, end, scanner.last);
     scanner.lastKept = true;
 }
 
@@ -507,9 +516,34 @@ hue_status hue_language_custom_class(const hue_language* language, int* token_cl
 }
 
 hue_status hue_scanner_open(hue_language* language, hue_scanner** scanner) {
-    if (language == nullptr || scanner == nullptr) return fail(HUE_ERROR_ARGUMENT, "hue_scanner_open: a NULL pointer");
+    return hue_scanner_open_rules(language, HUE_RULES_DEFAULT, scanner);
+}
+
+hue_status hue_scanner_rules(const hue_scanner* scanner, hue_rules* rules) {
+    if (scanner == nullptr || rules == nullptr) return fail(HUE_ERROR_ARGUMENT, "hue_scanner_rules: a NULL pointer");
+    *rules = scanner->scanner.rules() == Rules::Current ? HUE_RULES_CURRENT : HUE_RULES_CLASSIC;
+    return HUE_OK;
+}
+
+hue_status hue_scanner_open_rules(hue_language* language, hue_rules asked, hue_scanner** scanner) {
+    if (language == nullptr || scanner == nullptr)
+        return fail(HUE_ERROR_ARGUMENT, "hue_scanner_open: a NULL pointer");
+    Rules rules = Rules::Classic;
+    switch (asked) {
+    case HUE_RULES_DEFAULT: rules = language->plugin->follows(Rules::Current) ? Rules::Current : Rules::Classic; break;
+    case HUE_RULES_CURRENT:
+        if (!language->plugin->follows(Rules::Current))
+            return fail(HUE_ERROR_ARGUMENT, "hue_scanner_open_rules: " + language->plugin->name() +
+                                                " is a plug-in file: it has the editor's rules only (HUE_RULES_CLASSIC)");
+        rules = Rules::Current;
+        break;
+    case HUE_RULES_CLASSIC: rules = Rules::Classic; break;
+    default:
+        return fail(HUE_ERROR_ARGUMENT,
+                    "hue_scanner_open_rules: " + std::to_string(static_cast<long long>(asked)) + " names no rules");
+    }
     try {
-        auto made = std::make_unique<hue_scanner>(language);
+        auto made = std::make_unique<hue_scanner>(language, rules);
         std::string error;
         if (!made->scanner.open(error)) return fail(HUE_ERROR_PLUGIN, error);
         *scanner = made.release();
@@ -678,8 +712,9 @@ hue_status hue_scan_lines(hue_scanner* scanner, const hue_state* before, const c
         scanner->lastKept = false;
         if (max_lines > 0) {
             hue_language& language = *scanner->language;
+            const uint32_t tag = scanner->tag;
             const auto lineDone = [&](const ScanState& after, size_t offset) {
-                pack(language, after, states[done]);
+                pack(language, tag, after, states[done]);
                 next = offset;
                 return ++done < max_lines;
             };

@@ -101,6 +101,7 @@ bool Plugin::resolve(std::string& error) {
     initParser = fn("ParseInitParser");
     loadCustomTokens = fn("ParseLoadCustomTokens");
     saveCustomTokens = fn("ParseSaveCustomTokens");
+    constructorWithRules = reinterpret_cast<RulesContextFn>(symbol("ParseConstructorWithRules"));
     headerVersion_ = reinterpret_cast<QueryFn>(symbol("ParseHeaderVersion"));
     if (constructor == nullptr || destructor == nullptr || token == nullptr || symbol("ParseEngineName") == nullptr) {
         error = (linked_ != nullptr ? name_ : path_) +
@@ -181,8 +182,8 @@ HUE_CALLBACK int32_t HUE_CDECL hostSaveClass(TokenClassEntry* entry) {
     return 0;
 }
 
-Context::Context(const Plugin& plugin, const std::vector<std::string>& keywords)
-    : plugin_(plugin), v201_(plugin.layout() == Layout::Version201) {
+Context::Context(const Plugin& plugin, const std::vector<std::string>& keywords, Rules rules)
+    : plugin_(plugin), rules_(rules), v201_(plugin.layout() == Layout::Version201) {
     for (const std::string& word : keywords) {
         keywordTexts_.emplace_back(new char[word.size() + 1]);
         std::memcpy(keywordTexts_.back().get(), word.c_str(), word.size() + 1);
@@ -200,7 +201,11 @@ Context::Context(const Plugin& plugin, const std::vector<std::string>& keywords)
 Context::~Context() { destruct(); }
 
 int16_t Context::construct() {
-    const int16_t result = plugin_.constructor(raw());
+    int16_t result = -1;
+    if (rules_ == Rules::Classic)
+        result = plugin_.constructor(raw());
+    else if (plugin_.constructorWithRules != nullptr)
+        result = plugin_.constructorWithRules(raw(), static_cast<int32_t>(rules_));
     constructed_ = result == 0;
     return result;
 }

@@ -14,6 +14,7 @@
 #include "carry.h"
 #include "context.h"
 #include "linked.h"
+#include "rules.h"
 
 namespace hue::linked {
 // The languages this program is linked with (generated from the registry).
@@ -27,6 +28,7 @@ enum class Layout { Version201, Older };
 using TextFn = const char*(HUE_CDECL*)();
 using QueryFn = int16_t(HUE_CDECL*)();
 using ContextFn = int16_t(HUE_CDECL*)(void*);
+using RulesContextFn = int16_t(HUE_CDECL*)(void*, int32_t);
 
 // The folder of the running program, with a trailing separator.
 std::string programDirectory();
@@ -77,6 +79,10 @@ public:
     // tokenClass: its linked language's carry (a plug-in file is the same
     // scanner as the language linked under its name). Null when nothing.
     const Carry* carry() const { return carry_; }
+    // Whether a context can be constructed for `rules`: the editor's always;
+    // today's only where the constructor that takes the rules is reached (a
+    // linked language; never a plug-in file that ships).
+    bool follows(Rules rules) const { return rules == Rules::Classic || constructorWithRules != nullptr; }
 
     ContextFn constructor = nullptr;
     ContextFn destructor = nullptr;
@@ -85,6 +91,7 @@ public:
     ContextFn initParser = nullptr;
     ContextFn loadCustomTokens = nullptr;
     ContextFn saveCustomTokens = nullptr;
+    RulesContextFn constructorWithRules = nullptr;  // ParseConstructorWithRules, when reached
 
 private:
     Plugin() = default;
@@ -135,12 +142,14 @@ HUE_CALLBACK int32_t HUE_CDECL hostSaveClass(TokenClassEntry* entry);
 // One ParseContext in the plug-in's layout, with typed access to its fields.
 class Context {
 public:
-    Context(const Plugin& plugin, const std::vector<std::string>& customKeywords);
+    Context(const Plugin& plugin, const std::vector<std::string>& customKeywords, Rules rules = Rules::Classic);
     ~Context();  // calls ParseDestructor if construction succeeded
     Context(const Context&) = delete;
     Context& operator=(const Context&) = delete;
 
-    int16_t construct();  // ParseConstructor
+    // ParseConstructor; under today's rules ParseConstructorWithRules, and -1
+    // when the plug-in does not follow them (Plugin::follows).
+    int16_t construct();
     int16_t destruct();   // ParseDestructor (once)
     bool constructed() const { return constructed_; }
 
@@ -165,9 +174,11 @@ public:
     std::vector<std::string> classNames();
 
     const Plugin& plugin() const { return plugin_; }
+    Rules rules() const { return rules_; }
 
 private:
     const Plugin& plugin_;
+    Rules rules_;
     std::vector<std::unique_ptr<char[]>> keywordTexts_;
     std::vector<CustomKeyword> keywordList_;
     union Raw {

@@ -2,8 +2,8 @@
 
 namespace hue::host {
 
-Scanner::Scanner(const Plugin& plugin, std::vector<std::string> keywords)
-    : plugin_(plugin), keywords_(std::move(keywords)), carry_(plugin.carry()) {}
+Scanner::Scanner(const Plugin& plugin, std::vector<std::string> keywords, Rules rules)
+    : plugin_(plugin), keywords_(std::move(keywords)), carry_(plugin.carry()), rules_(rules) {}
 
 bool Scanner::open(std::string& error) { return rebuild(error); }
 
@@ -16,7 +16,7 @@ bool Scanner::rebuild(std::string& error) {
     continuable_ = false;
     driver_.reset();
     block_ = nullptr;
-    context_ = std::make_unique<Context>(plugin_, keywords_);
+    context_ = std::make_unique<Context>(plugin_, keywords_, rules_);
     known_ = false;
     if (context_->construct() != 0) {
         error = "plug-in " + plugin_.name() + " failed to construct its context";

@@ -37,7 +37,8 @@ struct Span {
 
 class Scanner {
 public:
-    Scanner(const Plugin& plugin, std::vector<std::string> keywords);
+    // Under `rules`, which the plug-in must follow (Plugin::follows).
+    Scanner(const Plugin& plugin, std::vector<std::string> keywords, Rules rules = Rules::Classic);
     Scanner(const Scanner&) = delete;
     Scanner& operator=(const Scanner&) = delete;
 
@@ -46,6 +47,7 @@ public:
     // A new context with these custom keywords; false with `error` set.
     bool setKeywords(std::vector<std::string> keywords, std::string& error);
     const std::vector<std::string>& keywords() const { return keywords_; }
+    Rules rules() const { return rules_; }
     // The display names of the plug-in's own classes.
     const std::vector<std::string>& classNames() const { return classNames_; }
     // Whether the last failure was a state the plug-in cannot be brought to
@@ -105,6 +107,7 @@ private:
     std::unique_ptr<Context> context_;
     std::unique_ptr<LineDriver> driver_;
     const Carry* carry_;
+    Rules rules_;
     void* block_ = nullptr;  // the plug-in's private block, fixed once constructed
     std::string clean_;  // a line with its NUL bytes made blanks
     ScanState probe_;  // a state worked out to compare, kept for its buffer

@@ -36,11 +36,14 @@ std::string readText(const std::filesystem::path& path) {
 struct Opened {
     hue_language* language = nullptr;
     hue_scanner* scanner = nullptr;
-    explicit Opened(const std::string& plugin) {
+    // The compiled-in language; most checks here are of the editor's rules,
+    // whose tokens the plug-in files give too.
+    explicit Opened(const std::string& plugin, hue_rules rules = HUE_RULES_CLASSIC) {
         size_t index = 0;
         EXPECT_EQ(hue_find_language(HUE_FIND_NAME, plugin.c_str(), plugin.size(), &index), HUE_OK) << plugin;
         EXPECT_EQ(hue_language_open(index, nullptr, &language), HUE_OK) << hue_last_message();
-        if (language != nullptr) EXPECT_EQ(hue_scanner_open(language, &scanner), HUE_OK) << hue_last_message();
+        if (language != nullptr)
+            EXPECT_EQ(hue_scanner_open_rules(language, rules, &scanner), HUE_OK) << hue_last_message();
     }
     ~Opened() {
         hue_scanner_close(scanner);
@@ -164,19 +167,22 @@ std::vector<Text> allTexts() {
 // scan from the top, for every line of every text, with the lines taken in
 // a shuffled order on one scanner (so that each starts from some other
 // line's state), and those equal what huecat's driving gives.
+// Under both rule sets; under the editor's, the tokens are also those of
+// the plug-in file.
 TEST(CApi, RestartAtEveryLineEqualsTheScanFromTheTop) {
     std::mt19937 random(23);
+    for (const hue_rules rules : {HUE_RULES_CLASSIC, HUE_RULES_CURRENT})
     for (const Text& text : allTexts()) {
-        SCOPED_TRACE(text.plugin + " " + text.name);
+        SCOPED_TRACE(text.plugin + " " + text.name + (rules == HUE_RULES_CURRENT ? " (current)" : " (classic)"));
         const std::vector<std::string_view> lines = host::splitLines(text.text);
-        Opened opened(text.plugin);
+        Opened opened(text.plugin, rules);
         ASSERT_NE(opened.scanner, nullptr);
         const std::vector<LineTokens> fromTop = scanFromTop(opened.scanner, lines);
 
         // huecat's way: one context, line after line.
         Session reference(text.plugin);
         ASSERT_TRUE(reference.ok());
-        for (std::size_t i = 0; i < lines.size(); ++i) {
+        for (std::size_t i = 0; i < lines.size() && rules == HUE_RULES_CLASSIC; ++i) {
             const std::vector<host::Token> raw = reference.rawLine(lines[i]);
             std::vector<hue_token> expected;
             for (const host::Token& t : raw)
@@ -232,9 +238,10 @@ TEST(CApi, RestartOnRandomTextEqualsTheScanFromTheTop) {
     const std::vector<std::string> pieces = {"\"", "'", "$a", "$", " ", "\\", "<<<", "EOT", "X", "{", "}", "(*",
                                              "*)", "/*", "*/", "//", "#", "a", "1", ";", "\t", "\xc3"};
     std::mt19937 random(2323);
+    for (const hue_rules rules : {HUE_RULES_CLASSIC, HUE_RULES_CURRENT})
     for (const char* plugin : {"webhue", "beginhue", "curlyhue", "gatehue", "reporthue"}) {
-        SCOPED_TRACE(plugin);
-        Opened opened(plugin);
+        SCOPED_TRACE(std::string(plugin) + (rules == HUE_RULES_CURRENT ? " (current)" : " (classic)"));
+        Opened opened(plugin, rules);
         ASSERT_NE(opened.scanner, nullptr);
         for (int round = 0; round < 300; ++round) {
             std::vector<std::string> lines(12);
@@ -419,6 +426,63 @@ TEST(CApi, StatesOfAnotherLanguageOrChangedAreRefused) {
         }
         EXPECT_EQ(accepted, 0) << c.what << ": one-bit changes taken";
     }
+}
+
+// A compiled-in language follows today's rules unless asked for the
+// editor's; a plug-in file has the editor's only. A state belongs to the
+// rules that made it.
+TEST(CApi, RulesOfAScanner) {
+    size_t index = 0;
+    ASSERT_EQ(hue_find_language(HUE_FIND_NAME, "webhue", 6, &index), HUE_OK);
+    hue_language* linked = nullptr;
+    hue_language* file = nullptr;
+    ASSERT_EQ(hue_language_open(index, nullptr, &linked), HUE_OK) << hue_last_message();
+    ASSERT_EQ(hue_language_open(index, host::programDirectory().c_str(), &file), HUE_OK) << hue_last_message();
+    const struct {
+        hue_language* language;
+        hue_rules asked;
+        hue_status status;
+        hue_rules follows;
+    } cases[] = {
+        {linked, HUE_RULES_DEFAULT, HUE_OK, HUE_RULES_CURRENT},  {linked, HUE_RULES_CURRENT, HUE_OK, HUE_RULES_CURRENT},
+        {linked, HUE_RULES_CLASSIC, HUE_OK, HUE_RULES_CLASSIC},  {file, HUE_RULES_DEFAULT, HUE_OK, HUE_RULES_CLASSIC},
+        {file, HUE_RULES_CLASSIC, HUE_OK, HUE_RULES_CLASSIC},    {file, HUE_RULES_CURRENT, HUE_ERROR_ARGUMENT, {}},
+        {linked, static_cast<hue_rules>(3), HUE_ERROR_ARGUMENT, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.language == linked ? "linked" : "file") + " asked " + std::to_string(c.asked));
+        hue_scanner* scanner = nullptr;
+        ASSERT_EQ(hue_scanner_open_rules(c.language, c.asked, &scanner), c.status) << hue_last_message();
+        if (c.status != HUE_OK) {
+            EXPECT_NE(std::string(hue_last_message()), "");
+            continue;
+        }
+        hue_rules follows{};
+        EXPECT_EQ(hue_scanner_rules(scanner, &follows), HUE_OK);
+        EXPECT_EQ(follows, c.follows);
+        hue_scanner_close(scanner);
+    }
+    hue_scanner* plain = nullptr;
+    ASSERT_EQ(hue_scanner_open(linked, &plain), HUE_OK);
+    hue_rules follows{};
+    EXPECT_EQ(hue_scanner_rules(plain, &follows), HUE_OK);
+    EXPECT_EQ(follows, HUE_RULES_CURRENT);
+    EXPECT_EQ(hue_scanner_rules(nullptr, &follows), HUE_ERROR_ARGUMENT);
+    EXPECT_EQ(hue_scanner_rules(plain, nullptr), HUE_ERROR_ARGUMENT);
+
+    // A state of one rule set is refused by the other, also at a plain line's end.
+    Opened classic("webhue", HUE_RULES_CLASSIC);
+    hue_token tokens[16];
+    size_t count = 0;
+    hue_state currentState, classicState, after;
+    ASSERT_EQ(hue_scan_line(plain, nullptr, "x", 1, tokens, 16, &count, &currentState), HUE_OK);
+    ASSERT_EQ(hue_scan_line(classic.scanner, nullptr, "x", 1, tokens, 16, &count, &classicState), HUE_OK);
+    EXPECT_EQ(hue_scan_line(classic.scanner, &currentState, "x", 1, tokens, 16, &count, &after), HUE_ERROR_STATE);
+    EXPECT_EQ(hue_scan_line(plain, &classicState, "x", 1, tokens, 16, &count, &after), HUE_ERROR_STATE);
+    EXPECT_EQ(hue_scan_line(plain, &currentState, "x", 1, tokens, 16, &count, &after), HUE_OK);
+    hue_scanner_close(plain);
+    hue_language_close(file);
+    hue_language_close(linked);
 }
 
 int countTokens(void* counter, const hue_token*) { return ++*static_cast<int*>(counter) >= 3; }

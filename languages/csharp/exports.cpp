@@ -19,3 +19,12 @@ HUE_EXPORT int16_t HUE_CDECL ParseLoadCustomTokens() { return 0; }
 HUE_EXPORT int16_t HUE_CDECL ParseSaveCustomTokens() { return 0; }
 HUE_EXPORT int16_t HUE_CDECL ParseProperties() { return 0; }
 HUE_EXPORT int16_t HUE_CDECL ParsePropertiesAvailable() { return 0; }
+
+// The constructor a host of today's rules calls instead (rules.h); no export
+// of the editor's plug-in.
+#if defined(HUE_RULES_EXPORT)
+HUE_RULES_EXPORT int16_t HUE_CDECL ParseConstructorWithRules(ParseContext* ctx, int32_t number) {
+    hue::Rules rules{};
+    return hue::rulesFromHost(number, rules) ? hue::csharp::construct(ctx, rules) : int16_t{-1};
+}
+#endif

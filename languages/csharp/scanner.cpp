@@ -154,12 +154,13 @@ Token dispatch(const Cursor& cur, char* p) {
 
 }  // namespace
 
-int16_t construct(ParseContext* ctx) {
+int16_t construct(ParseContext* ctx, Rules rules) {
     auto* block = static_cast<Block*>(heapAlloc(sizeof(Block)));
     ctx->block = block;
     if (block == nullptr) return -1;
     block->lineComments = 1;
     block->languageMask = LanguageCSharp;
+    block->rules = rules;
     ctx->classCount = 0;
     return 0;
 }
@@ -173,8 +174,9 @@ int16_t destruct(ParseContext* ctx) {
 int16_t parseToken(ParseContext* ctx) {
     const Cursor cur(ctx, static_cast<Block*>(ctx->block));
     char* p = cur.skipBlanks(cur.start);
-    const std::optional<Token> open = resume(cur, p);
-    return emit(ctx, open ? *open : dispatch(cur, p));
+    if (const std::optional<Token> open = resume(cur, p)) return emit(ctx, *open);
+    if (cur.blanksBefore(p)) return emit(ctx, cur.blanks(p));
+    return emit(ctx, dispatch(cur, p));
 }
 
 // A line with a comment delimiter and no double quote is a place to stop,

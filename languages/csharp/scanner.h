@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "context.h"
+#include "rules.h"
 #include "token.h"
 
 namespace hue::csharp {
@@ -24,11 +25,12 @@ enum Language : int32_t {
 struct Block {
     int16_t languageMask;  // tags whose words are keywords
     int32_t lineComments;  // non-zero: "//" runs to the end of the line
+    Rules rules;           // fixed at construction
 };
 
 using Cursor = hue::Cursor<Block>;
 
-int16_t construct(ParseContext* ctx);
+int16_t construct(ParseContext* ctx, Rules rules = Rules::Classic);
 int16_t destruct(ParseContext* ctx);
 int16_t parseToken(ParseContext* ctx);
 int16_t backscan(ParseContext* ctx);

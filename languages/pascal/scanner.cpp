@@ -104,15 +104,16 @@ Token dispatch(Cursor& cur, char* p) {
 
 }  // namespace
 
-int16_t construct(ParseContext* ctx) { return constructIndexed<Block>(ctx, spec); }
+int16_t construct(ParseContext* ctx, Rules rules) { return constructIndexed<Block>(ctx, spec, rules); }
 
 int16_t destruct(ParseContext* ctx) { return hue::destruct(ctx); }
 
 int16_t parseToken(ParseContext* ctx) {
     Cursor cur(ctx, static_cast<Block*>(ctx->block));
     char* p = cur.skipBlanks(cur.start);
-    const std::optional<Token> open = resume(cur, p);
-    return emit(ctx, open ? *open : dispatch(cur, p));
+    if (const std::optional<Token> open = resume(cur, p)) return emit(ctx, *open);
+    if (cur.blanksBefore(p)) return emit(ctx, cur.blanks(p));
+    return emit(ctx, dispatch(cur, p));
 }
 
 // A line with "(*" anywhere, or with "{" and no "}", is a place to stop.

@@ -29,12 +29,13 @@ struct Block {
     // look for the other window's closing delimiter.
     int32_t openCommentKind;
     KeywordIndex<WordCase::Folded> index;
+    Rules rules;  // fixed at construction
 
     // A line that starts inside the comment looks for this kind's closer.
     void openComment(CommentKind kind) { openCommentKind = kind; }
 };
 
-int16_t construct(ParseContext* ctx);
+int16_t construct(ParseContext* ctx, Rules rules = Rules::Classic);
 int16_t destruct(ParseContext* ctx);
 int16_t parseToken(ParseContext* ctx);
 int16_t backscan(ParseContext* ctx);

@@ -302,7 +302,7 @@ bool Block::openHereDoc(const char* begin, const char* end) {
     return hereDocOpen != 0;
 }
 
-int16_t construct(ParseContext* ctx) { return constructIndexed<Block>(ctx, spec); }
+int16_t construct(ParseContext* ctx, Rules rules) { return constructIndexed<Block>(ctx, spec, rules); }
 
 int16_t destruct(ParseContext* ctx) {
     if (ctx->block != nullptr) blockOf(ctx).closeHereDoc();
@@ -317,8 +317,9 @@ int16_t initParser(ParseContext* ctx) {
 int16_t parseToken(ParseContext* ctx) {
     Cursor cur(ctx, &blockOf(ctx));
     char* p = cur.skipBlanks(cur.start);
-    const std::optional<Token> open = resume(cur, p);
-    return emit(ctx, open ? *open : dispatch(cur, p));
+    if (const std::optional<Token> open = resume(cur, p)) return emit(ctx, *open);
+    if (cur.blanksBefore(p)) return emit(ctx, cur.blanks(p));
+    return emit(ctx, dispatch(cur, p));
 }
 
 // A line with a comment delimiter and no double quote is a place to stop.

@@ -27,6 +27,7 @@ struct Block {
     char* hereDocTerminator;  // own heap copy, set exactly while hereDocOpen is
     char quoteChar;           // the quote that opened the current string
     KeywordIndex<WordCase::Exact> index;
+    Rules rules;  // fixed at construction
 
     // A string starts at this quote.
     void takeQuote(char quote) { quoteChar = quote; }
@@ -58,7 +59,7 @@ using Cursor = hue::Cursor<Block>;
 inline bool hasCharBefore(const Cursor& cur, const char* p) { return p > cur.start || !cur.firstOfLine(); }
 inline bool precededBy(const Cursor& cur, const char* p, char c) { return hasCharBefore(cur, p) && p[-1] == c; }
 
-int16_t construct(ParseContext* ctx);
+int16_t construct(ParseContext* ctx, Rules rules = Rules::Classic);
 int16_t destruct(ParseContext* ctx);
 int16_t initParser(ParseContext* ctx);
 int16_t parseToken(ParseContext* ctx);

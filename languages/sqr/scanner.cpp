@@ -23,12 +23,19 @@ constexpr bool isWordByte(char c) { return byteClass(wordBytes, c); }
 
 // From the "#": up to a "//" or "/*", which is left for the next tokens, or
 // to the end of the line; a final "-" continues the directive. Not through
-// skipBlanks: the directive keeps the blanks before a comment that ends it.
+// skipBlanks: the directive keeps the blanks before a comment that ends it,
+// which today's rules leave to a token of their own.
 Token directive(const Cursor& cur, char* p) {
-    HUE_EXPECT(*p == '#' && cur.firstOfLine());
+    HUE_EXPECT(*p == '#' && cur.firstWordOfLine());
+    char* const hash = p;
     for (;; ++p) {
         if (*p == '\0') return cur.at(p, Preprocessor);
-        if (*p == '/' && (p[1] == '/' || p[1] == '*')) return cur.at(p, Preprocessor);
+        if (*p == '/' && (p[1] == '/' || p[1] == '*')) {
+            char* end = p;
+            if (cur.current())
+                while (end > hash + 1 && (end[-1] == ' ' || end[-1] == '\t')) --end;
+            return cur.at(end, Preprocessor);
+        }
         if (*p == '-' && p[1] == '\0') return cur.at(p + 1, Preprocessor, LineEffect::Continued);
     }
 }
@@ -99,7 +106,7 @@ Token dispatch(const Cursor& cur, char* p) {
     case Lead::Bang: return cur.toLineEnd(p, Comment);  // on any call for the line
     case Lead::Hash:
         // A directive only on the line's first call; later "#" is punctuation.
-        return cur.firstOfLine() ? directive(cur, p) : cur.oneChar(Plain);
+        return cur.firstWordOfLine() ? directive(cur, p) : cur.oneChar(Plain);
     case Lead::Point:
         if (!isDigit(p[1])) return cur.oneChar(Plain);
         [[fallthrough]];
@@ -117,14 +124,16 @@ Token dispatch(const Cursor& cur, char* p) {
 
 }  // namespace
 
-int16_t construct(ParseContext* ctx) { return constructIndexed<Block>(ctx, spec); }
+int16_t construct(ParseContext* ctx, Rules rules) { return constructIndexed<Block>(ctx, spec, rules); }
 
 int16_t destruct(ParseContext* ctx) { return hue::destruct(ctx); }
 
 // Nothing is resumed: a continued line is only reported to the host.
 int16_t parseToken(ParseContext* ctx) {
     const Cursor cur(ctx, static_cast<Block*>(ctx->block));
-    return emit(ctx, dispatch(cur, cur.skipBlanks(cur.start)));
+    char* p = cur.skipBlanks(cur.start);
+    if (cur.blanksBefore(p)) return emit(ctx, cur.blanks(p));
+    return emit(ctx, dispatch(cur, p));
 }
 
 int16_t backscan(ParseContext* ctx) { return backscanUnlessContinued(ctx); }

@@ -23,9 +23,10 @@ struct Block {
     // in the call.
     KeywordBlock base;
     KeywordIndex<WordCase::Folded> index;
+    Rules rules;  // fixed at construction
 };
 
-int16_t construct(ParseContext* ctx);
+int16_t construct(ParseContext* ctx, Rules rules = Rules::Classic);
 int16_t destruct(ParseContext* ctx);
 int16_t parseToken(ParseContext* ctx);
 int16_t backscan(ParseContext* ctx);

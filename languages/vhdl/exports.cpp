@@ -18,3 +18,12 @@ HUE_EXPORT int16_t HUE_CDECL ParseLoadCustomTokens(ParseContext* ctx) { return h
 HUE_EXPORT int16_t HUE_CDECL ParseSaveCustomTokens(ParseContext* ctx) { return hue::saveCustomTokens(ctx); }
 HUE_EXPORT int16_t HUE_CDECL ParseProperties() { return -1; }
 HUE_EXPORT int16_t HUE_CDECL ParsePropertiesAvailable() { return 0; }
+
+// The constructor a host of today's rules calls instead (rules.h); no export
+// of the editor's plug-in.
+#if defined(HUE_RULES_EXPORT)
+HUE_RULES_EXPORT int16_t HUE_CDECL ParseConstructorWithRules(ParseContext* ctx, int32_t number) {
+    hue::Rules rules{};
+    return hue::rulesFromHost(number, rules) ? hue::vhdl::construct(ctx, rules) : int16_t{-1};
+}
+#endif

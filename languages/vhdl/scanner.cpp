@@ -182,14 +182,16 @@ Token dispatch(const Cursor& cur, char* p) {
 
 }  // namespace
 
-int16_t construct(ParseContext* ctx) { return constructIndexed<Block>(ctx, spec); }
+int16_t construct(ParseContext* ctx, Rules rules) { return constructIndexed<Block>(ctx, spec, rules); }
 
 int16_t destruct(ParseContext* ctx) { return hue::destruct(ctx); }
 
 // Nothing carries over from one line to the next: dispatch once.
 int16_t parseToken(ParseContext* ctx) {
     const Cursor cur(ctx, static_cast<Block*>(ctx->block));
-    return emit(ctx, dispatch(cur, cur.skipBlanks(cur.start)));
+    char* p = cur.skipBlanks(cur.start);
+    if (cur.blanksBefore(p)) return emit(ctx, cur.blanks(p));
+    return emit(ctx, dispatch(cur, p));
 }
 
 int16_t backscan(ParseContext* ctx) { return backscanUnlessContinued(ctx); }

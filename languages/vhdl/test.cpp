@@ -4,6 +4,7 @@
 
 #include "keyword_table.h"
 #include "plugin.h"
+#include "rules_table.h"
 #include "test_support.h"
 
 namespace hue::test {

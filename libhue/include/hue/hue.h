@@ -76,7 +76,7 @@ extern "C" {
 /* The interface version this header describes; a library with the same
  * major API version (HUE_API_VERSION / 100) accepts every call written
  * against it. */
-#define HUE_API_VERSION 100
+#define HUE_API_VERSION 101
 
 /* The interface version the loaded library implements (HUE_API_VERSION of
  * the header it was built with). Never fails. */
@@ -268,10 +268,34 @@ HUE_API hue_status hue_language_custom_class(const hue_language *language, int *
 
 typedef struct hue_scanner hue_scanner;
 
-/* A new scanner on `language`, into `*scanner`; close it with
- * hue_scanner_close before the language. HUE_ERROR_ARGUMENT for a NULL
- * pointer; HUE_ERROR_PLUGIN when the plug-in cannot construct its context. */
+/* A new scanner on `language`, into `*scanner`, with the language's default
+ * rules (hue_rules); close it with hue_scanner_close before the language.
+ * HUE_ERROR_ARGUMENT for a NULL pointer; HUE_ERROR_PLUGIN when the plug-in
+ * cannot construct its context. */
 HUE_API hue_status hue_scanner_open(hue_language *language, hue_scanner **scanner);
+
+/* The rules a scanner follows. CURRENT: today's language (PHP 8, C# 12,
+ * Free Pascal and Delphi, VHDL-2008), with blanks between tokens as Plain
+ * tokens of their own; the default of a language compiled into the library.
+ * CLASSIC: the editor's rules, token for token as its plug-in file scans;
+ * the only rules of a plug-in file (hue_language_open with a folder,
+ * hue_language_open_file), and their default. Since API version 101. */
+typedef enum hue_rules {
+    HUE_RULES_DEFAULT = 0, /* CURRENT where the language has them, else CLASSIC */
+    HUE_RULES_CURRENT = 1,
+    HUE_RULES_CLASSIC = 2,
+    HUE_RULES_INT = 0x7FFFFFFF /* makes the type as wide as an int */
+} hue_rules;
+
+/* As hue_scanner_open, with the scanner following `rules`. States are the
+ * rules' own: one made under other rules is refused with HUE_ERROR_STATE.
+ * HUE_ERROR_ARGUMENT also for a number that is no hue_rules, or CURRENT on a
+ * plug-in file. Since API version 101. */
+HUE_API hue_status hue_scanner_open_rules(hue_language *language, hue_rules rules, hue_scanner **scanner);
+
+/* The rules the scanner follows (CURRENT or CLASSIC) into `*rules`.
+ * HUE_ERROR_ARGUMENT for a NULL pointer. Since API version 101. */
+HUE_API hue_status hue_scanner_rules(const hue_scanner *scanner, hue_rules *rules);
 
 /* NULL is allowed and does nothing. Called from the callback of a
  * hue_scan_text_cb on the same scanner, it ends that scan (which returns
