@@ -6,11 +6,16 @@
 #   bash bench/prepare_corpus.sh /tmp/hue-corpus
 #   build/release/bin/hue_bench --corpus /tmp/hue-corpus
 #
-#   VHDL    Debian's ghdl-common (the VHDL libraries it ships)
-#   Pascal  Debian's fpc-source-3.2.2, the compiler's own sources (compiler/)
+#   VHDL    Debian's ghdl-common (the VHDL libraries it ships, VHDL-2008's
+#           among them)
+#   Pascal  Debian's fpc-source-3.2.2, the compiler's own sources (compiler/),
+#           and lazarus-src-2.2's component library (lcl/, Delphi-style
+#           Object Pascal) in beginhue/lazarus
 #   PHP     Debian's php-symfony-* packages built from the symfony source,
-#           and php-twig
-#   C#      the .cs files of the react-native-windows package on npm
+#           and php-twig; php-laravel-framework and php-nesbot-carbon (PHP 8
+#           code) in webhue/php8
+#   C#      the .cs files of the react-native-windows package on npm, and of
+#           com.cysharp.unitask (async C#) in curlyhue/unitask
 #
 # SQR has no published corpus of any size: hue_bench keeps measuring it on
 # its generated text only. The fetched files are never committed; DIR is
@@ -25,6 +30,10 @@ fpc_version=${FPC_VERSION:-3.2.2+dfsg-20}
 symfony_version=${SYMFONY_VERSION:-5.4.53+dfsg-0+deb12u1}
 twig_version=${TWIG_VERSION:-3.5.1-1+deb12u3}
 rnw_version=${RNW_VERSION:-0.74.0}
+lazarus_version=${LAZARUS_VERSION:-2.2.6+dfsg2-2}
+laravel_version=${LARAVEL_VERSION:-8.83.26+dfsg-2}
+carbon_version=${CARBON_VERSION:-2.65.0-1+deb12u1}
+unitask_version=${UNITASK_VERSION:-2.2.5}
 
 need() { # COMMAND PACKAGE: installs the Debian package that brings COMMAND
   command -v "$1" >/dev/null && return
@@ -62,6 +71,14 @@ for deb in "$work"/debs/*.deb; do dpkg-deb -x "$deb" "$work/tree"; done
 echo "fetching react-native-windows@$rnw_version"
 (cd "$work" && npm pack --silent "react-native-windows@$rnw_version" >/dev/null && tar xzf react-native-windows-*.tgz)
 
+# The later additions, each in a tree of its own.
+mkdir -p "$work/debs2" "$work/tree2" "$work/unitask"
+echo "fetching lazarus-src-2.2, php-laravel-framework, php-nesbot-carbon and com.cysharp.unitask@$unitask_version"
+(cd "$work/debs2" && apt-get download -q "lazarus-src-2.2=$lazarus_version" "php-laravel-framework=$laravel_version" \
+  "php-nesbot-carbon=$carbon_version" 2>&1 | grep -v 'unsandboxed' | grep -E '^(E|W):' || true)
+for deb in "$work"/debs2/*.deb; do dpkg-deb -x "$deb" "$work/tree2"; done
+(cd "$work/unitask" && npm pack --silent "com.cysharp.unitask@$unitask_version" >/dev/null && tar xzf com.cysharp.unitask-*.tgz)
+
 # FOLDER PLUGIN NAME-PATTERN...: the regular files below FOLDER whose names
 # match, copied into out/PLUGIN with their paths kept.
 take() {
@@ -79,4 +96,7 @@ take "$work/tree/usr/lib/ghdl" gatehue '*.vhd' '*.vhdl'
 take "$(echo "$work"/tree/usr/share/fpcsrc/*/compiler)" beginhue '*.pas' '*.pp'
 take "$work/tree/usr/share/php" webhue '*.php'
 take "$work/package" curlyhue '*.cs'
+take "$(echo "$work"/tree2/usr/share/lazarus/*/lcl)" beginhue/lazarus '*.pas' '*.pp'
+take "$work/tree2/usr/share/php" webhue/php8 '*.php'
+take "$work/unitask/package" curlyhue/unitask '*.cs'
 echo "corpus ready in $out"

@@ -39,6 +39,8 @@ const char* const usageTemplate =
     "      --map-syntax GLOB:LANGUAGE  files whose name matches GLOB are in LANGUAGE\n"
     "      --keywords FILE    custom keywords, one per line\n"
     "      --no-resume        scan each line afresh, not resuming what the last one left open\n"
+    "      --rules RULES      current: today's language (the default); classic: the rules\n"
+    "                         of the editor's plug-ins, token for token (with --plugin)\n"
     "  -d, --output-dir OUT   colour every file under each PATH into OUT, with OUT/index.html\n"
     "  -j, --jobs N           files coloured at once with -d, 1 to 256 (default: one per core)\n"
     "      --verbose          with -d, name the files left out\n"
@@ -228,6 +230,15 @@ const OptionSpec optionSpecs[] = {
     {"fragment", 0, false, [](Options& o, const std::string&, std::string&) { return o.fragment = true; }},
     {"keywords", 0, true, [](Options& o, const std::string& v, std::string&) { return o.keywordsFile = v, true; }},
     {"no-resume", 0, false, [](Options& o, const std::string&, std::string&) { return !(o.resume = false); }},
+    {"rules", 0, true,
+     [](Options& o, const std::string& v, std::string& e) {
+         if (v != "current" && v != "classic") {
+             e = "unknown --rules value '" + v + "' (current or classic)";
+             return false;
+         }
+         o.rulesGiven = true;
+         return o.rules = v == "current" ? Rules::Current : Rules::Classic, true;
+     }},
     {"output-dir", 'd', true, [](Options& o, const std::string& v, std::string&) { return o.outputDir = v, true; }},
     {"jobs", 'j', true,
      [](Options& o, const std::string& v, std::string& e) {
@@ -339,6 +350,14 @@ bool parseArguments(int argc, char** argv, Options& options, std::string& error)
 // What the options ask for, checked together.
 bool checkOptions(Options& options, bool standardInputIsTerminal, std::string& error) {
     if (!options.outputDir.empty() && !options.formatGiven) options.format = Format::Html;
+    if (!options.plugin.empty()) {
+        if (options.rulesGiven && options.rules == Rules::Current) {
+            error = "--rules current: a plug-in file (--plugin) has the editor's rules only; give --rules classic or "
+                    "leave --plugin out";
+            return false;
+        }
+        options.rules = Rules::Classic;
+    }
     if (options.listLanguages || options.showConfigFile) return true;
     if (options.info) {
         if (options.plugin.empty() && options.language.empty()) {

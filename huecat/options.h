@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "rules.h"
 #include "themes.h"
 #include "writer.h"
 
@@ -40,6 +41,10 @@ struct Options {
     bool plain = false;     // --plain: no headers, no line numbers
     bool fragment = false;  // --fragment: HTML without its page
     bool resume = true;
+    // --rules: today's (the default), or the editor's, which a plug-in file
+    // (--plugin) has only and so is the default with it.
+    Rules rules = Rules::Current;
+    bool rulesGiven = false;
     bool legend = true;      // --no-legend: pages without the legend of classes
     bool verbose = false;    // --verbose: name the files a tree leaves out
     Paging paging = Paging::Auto;

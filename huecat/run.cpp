@@ -234,6 +234,9 @@ Status info(Session& session, Output& out) {
     } else {
         text += "layout:          older layout (no ParseHeaderVersion)\n";
     }
+    text += std::string("rules:           ") +
+            (options.rules == Rules::Current ? "current (today's language)" : "classic (the editor's plug-in rules)") +
+            "\n";
     text += std::string("custom keywords: ") + (loaded.customKeywordsSupported() == 1 ? "supported" : "not supported") +
             "\n";
     text += "classes:         " + std::to_string(style.classNames.size()) + "\n";

@@ -245,7 +245,7 @@ const UsedPlugin& Session::plugin(const std::string& name) {
         used.failure = Status::BadInput;
         return used;
     }
-    Context context(*used.plugin, keywords_);
+    Context context(*used.plugin, keywords_, options_.rules);
     if (!construct(context, used.error)) {
         used.failure = Status::PluginFailed;
         return used;
@@ -308,7 +308,7 @@ Outcome Session::colour(const std::string& path, const std::string& name, const 
         if (!opened->open(path, error) || !opened->readFirstBlock(error)) return {Status::BadInput, error};
     }
     Input& input = *opened;
-    Context context(*used.plugin, keywords_);
+    Context context(*used.plugin, keywords_, options_.rules);
     if (!construct(context, error)) return {Status::PluginFailed, error};
     if (used.plugin->initParser != nullptr) used.plugin->initParser(context.raw());
     // Lines that come from a pipe or a terminal reach the reader before

@@ -12,6 +12,12 @@
 # With a third argument, a folder of plug-in files (the shipped DLLs in
 # dist/win32, or a build's .so files), those are driven with --plugin instead
 # of the languages linked into huecat.
+# With RULES set (current or classic), huecat is given --rules RULES; a
+# huecat of before the rules existed scans by the editor's rules, as
+# RULES=classic does now:
+#
+#   RULES=classic bash scripts/token_dumps.sh NEW/bin/huecat /tmp/after
+#
 # Standard error is left out: warnings are not tokens.
 set -u
 cd "$(dirname "$0")/.."
@@ -25,10 +31,11 @@ run() { # NAME FILE [options...]
   local name=$1 file=$2
   shift 2
   local plugin=()
+  [ -z "${RULES:-}" ] || plugin=(--rules "$RULES")
   if [ -n "$dlls" ]; then
     local base
     base=$(realpath "$dlls")/$(plugin_of "$file")
-    if [ -f "$base.dll" ]; then plugin=(--plugin "$base.dll"); else plugin=(--plugin "$base.so"); fi
+    if [ -f "$base.dll" ]; then plugin+=(--plugin "$base.dll"); else plugin+=(--plugin "$base.so"); fi
   fi
   "$huecat" --format tokens "${plugin[@]}" "$@" "$file" >"$out/$name" 2>/dev/null
   echo "exit $?" >>"$out/$name"

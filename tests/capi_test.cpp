@@ -153,11 +153,13 @@ std::vector<Text> allTexts() {
         texts.push_back({sample.plugin, "example", example});
         texts.push_back({sample.plugin, "benchmark text", generatedText(example, benchBytes)});
         const std::filesystem::path goldens = std::filesystem::path(HUE_SOURCE_DIR) / sample.folder / "golden";
-        if (!std::filesystem::is_directory(goldens)) continue;
-        for (const auto& entry : std::filesystem::directory_iterator(goldens)) {
-            const std::string ext = entry.path().extension().string();
-            if (ext == ".jsonl" || ext == ".keywords" || ext == ".new") continue;
-            texts.push_back({sample.plugin, entry.path().filename().string(), readText(entry.path())});
+        for (const std::filesystem::path& folder : {goldens, goldens / "current"}) {
+            if (!std::filesystem::is_directory(folder)) continue;
+            for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+                const std::string ext = entry.path().extension().string();
+                if (!entry.is_regular_file() || ext == ".jsonl" || ext == ".keywords" || ext == ".new") continue;
+                texts.push_back({sample.plugin, entry.path().filename().string(), readText(entry.path())});
+            }
         }
     }
     return texts;

@@ -1,6 +1,8 @@
 // The goldens, found on disk: every input file in languages/<language>/golden/
-// is scanned by that plug-in (with <file>.keywords as its custom keywords
-// when present) and its token dump compared with <file>.jsonl beside it.
+// is scanned by that plug-in under the editor's rules, and every one in
+// golden/current/ by the language under today's rules (with <file>.keywords
+// as its custom keywords when present), and its token dump compared with
+// <file>.jsonl beside it.
 // Adding a case is adding a file; a mismatch leaves <file>.jsonl.new for
 // review, and HUE_UPDATE_GOLDEN=1 rewrites the expected dumps.
 #include <algorithm>
@@ -35,8 +37,14 @@ const registry::Plugin* declared(const std::string& name) {
     return nullptr;
 }
 
-// A language's goldens: golden/ in its folder.
-std::string goldenFolder(const registry::Plugin& plugin) { return sourcePath(std::string(plugin.folder) + "/golden"); }
+// A language's goldens: golden/ in its folder, and golden/current/ for
+// today's rules.
+constexpr const char* CurrentFolder = "current";
+std::string goldenFolder(const registry::Plugin& plugin, Rules rules = Rules::Classic) {
+    return sourcePath(std::string(plugin.folder) + "/golden" +
+                      (rules == Rules::Current ? std::string("/") + CurrentFolder : std::string()));
+}
+constexpr Rules bothRules[] = {Rules::Classic, Rules::Current};
 
 // The names in a folder, sorted, folders or regular files only.
 std::vector<std::string> names(const std::string& dir, bool folders) {
@@ -52,15 +60,19 @@ std::vector<std::string> names(const std::string& dir, bool folders) {
 struct GoldenCase {
     std::string plugin;
     std::string file;
+    Rules rules;
 };
-void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.plugin << "/" << c.file; }
+void PrintTo(const GoldenCase& c, std::ostream* os) {
+    *os << c.plugin << "/" << (c.rules == Rules::Current ? "current/" : "") << c.file;
+}
 
 std::vector<GoldenCase> goldenCases() {
     std::vector<GoldenCase> cases;
     for (const registry::Plugin& plugin : registry::plugins) {
         if (!plugin.built) continue;
-        for (const std::string& file : names(goldenFolder(plugin), false))
-            if (isInput(file)) cases.push_back({plugin.name, file});
+        for (const Rules rules : bothRules)
+            for (const std::string& file : names(goldenFolder(plugin, rules), false))
+                if (isInput(file)) cases.push_back({plugin.name, file, rules});
     }
     return cases;
 }
@@ -68,12 +80,14 @@ std::vector<GoldenCase> goldenCases() {
 class Golden : public ::testing::TestWithParam<GoldenCase> {};
 
 TEST_P(Golden, TokenDumpMatches) {
-    expectGolden(GetParam().plugin, goldenFolder(*declared(GetParam().plugin)) + "/" + GetParam().file);
+    const GoldenCase& c = GetParam();
+    expectGolden(c.plugin, goldenFolder(*declared(c.plugin), c.rules) + "/" + c.file, c.rules);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, Golden, ::testing::ValuesIn(goldenCases()),
                          [](const ::testing::TestParamInfo<GoldenCase>& info) {
-                             std::string name = info.param.plugin + "_" + info.param.file;
+                             std::string name = info.param.plugin + (info.param.rules == Rules::Current ? "_current_" : "_") +
+                                                info.param.file;
                              for (char& c : name)
                                  if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
                                      c = '_';
@@ -81,11 +95,13 @@ INSTANTIATE_TEST_SUITE_P(Files, Golden, ::testing::ValuesIn(goldenCases()),
                          });
 
 // What the search above would pass over without a word: a folder inside a
-// language's golden/.
+// language's golden/ other than current/, or inside that.
 TEST(GoldenLayout, GoldenFoldersHoldFilesOnly) {
     for (const registry::Plugin& plugin : registry::plugins)
-        for (const std::string& folder : names(goldenFolder(plugin), true))
-            ADD_FAILURE() << goldenFolder(plugin) << "/" << folder << " is a folder; goldens are files";
+        for (const Rules rules : bothRules)
+            for (const std::string& folder : names(goldenFolder(plugin, rules), true))
+                if (rules == Rules::Current || folder != CurrentFolder)
+                    ADD_FAILURE() << goldenFolder(plugin, rules) << "/" << folder << " is a folder; goldens are files";
 }
 
 TEST(GoldenLayout, EveryBuiltPluginHasAnInput) {
@@ -98,14 +114,15 @@ TEST(GoldenLayout, EveryBuiltPluginHasAnInput) {
 }
 
 TEST(GoldenLayout, EveryExpectedDumpAndKeywordFileHasItsInput) {
-    for (const registry::Plugin& plugin : registry::plugins) {
-        const std::vector<std::string> files = names(goldenFolder(plugin), false);
+    for (const registry::Plugin& plugin : registry::plugins)
+    for (const Rules rules : bothRules) {
+        const std::vector<std::string> files = names(goldenFolder(plugin, rules), false);
         for (const std::string& file : files) {
             for (const char* end : {".jsonl", ".keywords"}) {
                 if (!endsWith(file, end)) continue;
                 const std::string input = file.substr(0, file.size() - std::string(end).size());
                 EXPECT_TRUE(std::binary_search(files.begin(), files.end(), input))
-                    << goldenFolder(plugin) << "/" << file << " has no input " << input;
+                    << goldenFolder(plugin, rules) << "/" << file << " has no input " << input;
             }
         }
     }

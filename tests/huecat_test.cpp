@@ -677,18 +677,24 @@ TEST(Huecat, PluginLookup) {
 // scanner compiled into huecat (-l) and with the plug-in's file (--plugin):
 // each language's goldens are in its folder's golden/, an input's expected
 // dump beside it, and a keyword list where there is one.
+// The editor's goldens (golden/) with --rules classic and through the
+// plug-in file; today's (golden/current/) by default.
 TEST(Huecat, TokenDumpsMatchTheGoldens) {
     int compared = 0;
     for (const registry::Plugin& plugin : registry::plugins) {
         if (!plugin.built) continue;
+        for (const bool current : {false, true}) {
         std::error_code ec;
-        for (const auto& entry :
-             std::filesystem::directory_iterator(sourcePath(std::string(plugin.folder) + "/golden"), ec)) {
+        for (const auto& entry : std::filesystem::directory_iterator(
+                 sourcePath(std::string(plugin.folder) + (current ? "/golden/current" : "/golden")), ec)) {
             if (entry.path().extension() != ".jsonl") continue;
             std::filesystem::path input = entry.path();
             input.replace_extension();
-            for (const std::vector<std::string>& choice :
-                 {std::vector<std::string>{"-l", plugin.language}, std::vector<std::string>{"--plugin", plugin.name}}) {
+            const std::vector<std::vector<std::string>> choices =
+                current ? std::vector<std::vector<std::string>>{{"-l", plugin.language}}
+                        : std::vector<std::vector<std::string>>{{"-l", plugin.language, "--rules", "classic"},
+                                                                {"--plugin", plugin.name}};
+            for (const std::vector<std::string>& choice : choices) {
                 std::vector<std::string> args = choice;
                 args.insert(args.end(), {"--format", "tokens"});
                 std::filesystem::path keywords = input;
@@ -700,6 +706,7 @@ TEST(Huecat, TokenDumpsMatchTheGoldens) {
                 EXPECT_TRUE(run.out == slurp(entry.path().string())) << input << " differs from its golden, " << choice[0];
                 ++compared;
             }
+        }
         }
     }
     EXPECT_GE(compared, 10);

@@ -30,7 +30,7 @@ TEST(HuecatUse, LanguageByNameExtensionOrPlugin) {
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = c.choice;
-        args.insert(args.end(), {"-f", "tokens", file});
+        args.insert(args.end(), {"-f", "tokens", "--rules", "classic", file});
         const ProcessResult run = huecat(args);
         EXPECT_EQ(run.status, 0) << c.choice[0] << ": " << run.err;
         EXPECT_EQ(run.out, huecat({"--plugin", c.plugin, "--format", "tokens", file}).out) << c.choice.back();
@@ -43,6 +43,41 @@ TEST(HuecatUse, LanguageByNameExtensionOrPlugin) {
     EXPECT_EQ(unknown.err, "huecat: unknown language 'cobol' (" + known + "; see --list-languages)\n");
     EXPECT_EQ(unknown.out, "");
     EXPECT_EQ(huecat({"-l", "php", "--plugin", "webhue", file}).status, 2) << "two choices of plug-in";
+}
+
+// Today's rules unless told otherwise; a plug-in file has the editor's only.
+TEST(HuecatUse, Rules) {
+    const std::string file = writeTemp("rules.pas", "  x := $FF; // note\n");
+    const std::string current = huecat({"-f", "tokens", file}).out;
+    const std::string classic = huecat({"-f", "tokens", "--plugin", "beginhue", file}).out;
+    EXPECT_NE(current, classic);
+    // Today's rules leave the indentation a token of its own.
+    EXPECT_EQ(current.rfind("{\"line\":1,\"start\":0,\"end\":2,\"class\":0,", 0), 0u) << current;
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        const std::string* out;  // the dump it gives, when it succeeds
+        std::string err;
+    } cases[] = {
+        {{"--rules", "current"}, 0, &current, ""},
+        {{"--rules=classic"}, 0, &classic, ""},
+        {{"--rules", "classic", "--plugin", "beginhue"}, 0, &classic, ""},
+        {{"--rules", "modern"}, 2, nullptr, "huecat: unknown --rules value 'modern' (current or classic)\n"},
+        {{"--plugin", "beginhue", "--rules", "current"}, 2, nullptr,
+         "huecat: --rules current: a plug-in file (--plugin) has the editor's rules only; give --rules classic or "
+         "leave --plugin out\n"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"-f", "tokens", file});
+        const ProcessResult run = huecat(args);
+        EXPECT_EQ(run.status, c.status) << c.args[0] << " " << run.err;
+        if (c.out != nullptr) EXPECT_EQ(run.out, *c.out) << c.args[0];
+        if (!c.err.empty()) EXPECT_EQ(run.err.substr(0, run.err.find('\n') + 1), c.err);
+    }
+    EXPECT_NE(huecat({"--info", "-l", "pascal"}).out.find("rules:           current (today's language)\n"),
+              std::string::npos);
+    EXPECT_NE(huecat({"--info", "--plugin", "beginhue"}).out.find("rules:           classic"), std::string::npos);
 }
 
 TEST(HuecatUse, ListsTheLanguages) {

@@ -23,7 +23,7 @@ from operator import add, is_not, itemgetter, ne
 from pygments.filter import apply_filters
 from pygments.filters import RaiseOnErrorTokenFilter
 from pygments.lexer import Lexer
-from pygments.token import Comment, Keyword, Name, Number, Punctuation, String, Text
+from pygments.token import Comment, Keyword, Name, Number, Punctuation, String, Text, Whitespace
 from pygments.util import OptionError, guess_decode
 
 __all__ = ["SqrLexer", "VhdlLexer", "PascalLexer", "PhpLexer", "CSharpLexer", "HueLexer", "TOKEN_TYPES",
@@ -169,6 +169,11 @@ class _HueLexer(Lexer):
     word it matches); what it drops is warned of once (HueKeywordWarning)
     and kept in ``keyword_report`` as (kept, dropped, too_long).
 
+    ``rules``: ``current`` (the default), today's language: PHP 8, C# 12,
+    Free Pascal and Delphi, VHDL-2008, with blanks as Text.Whitespace of
+    their own; or ``classic``, the rules of the editor the scanners were
+    first written for, token for token. Anything else is an OptionError.
+
     When libhue or the language's plug-in cannot be loaded, the text comes
     back as Text, said once as a warning (HueLibraryWarning, or a warning of
     Sphinx or MkDocs when they run the lexer); under a ``raiseonerror``
@@ -191,6 +196,13 @@ class _HueLexer(Lexer):
             keywords = (keywords or []) + _keyword_words(options["keywords"])
             sources.append("the keywords option")
         self.keyword_source = " and ".join(sources) or None
+        rules = options.get("rules", "current")
+        if rules not in ("current", "classic"):
+            raise OptionError("hue-pygments: rules takes current or classic, not %r" % (rules,))
+        self.rules = rules
+        # What blanks and line breaks are: under today's rules the scanner
+        # gives blanks tokens of their own, shown as Text.Whitespace.
+        self._blank = Whitespace if rules == "current" else None
         self.keywords = keywords
         self.keyword_report = None
         self._pool = []
@@ -207,7 +219,7 @@ class _HueLexer(Lexer):
         language = _native.language(self.hue_language)
         if self._types is None:
             self._types = [TOKEN_TYPES.get(kind, Text) for kind in language.class_kinds]
-        scanner = _native.Scanner(language, self.keywords)
+        scanner = _native.Scanner(language, self.keywords, self.rules)
         with self._setup:
             if self.keywords is not None and self.keyword_report is None:
                 self.keyword_report = scanner.keyword_report
@@ -274,14 +286,16 @@ class _HueLexer(Lexer):
             return
         data, offsets, lengths, classes = self._scan(text)
         types = self._types
+        gap = self._blank or Text
         pos = 0
         if len(data) == len(text):
             # ASCII: bytes are characters.
             for start, length, number in zip(offsets, lengths, classes):
                 if start > pos:
-                    yield base + pos, Text, text[pos:start]
+                    yield base + pos, gap, text[pos:start]
                 pos = start + length
-                yield base + start, types[number], text[start:pos]
+                value = text[start:pos]
+                yield base + start, self._type(types, number, value), value
         else:
             # A character belongs to the token holding its first byte; a
             # token holding none (the rest of a character split by the
@@ -290,13 +304,21 @@ class _HueLexer(Lexer):
             for start, length, number in zip(offsets, lengths, classes):
                 first = at[start]
                 if first > pos:
-                    yield base + pos, Text, text[pos:first]
+                    yield base + pos, gap, text[pos:first]
                 end = at[start + length]
                 if end > first:
                     pos = end
-                    yield base + first, types[number], text[first:end]
+                    value = text[first:end]
+                    yield base + first, self._type(types, number, value), value
         if pos < len(text):
-            yield base + pos, Text, text[pos:]
+            yield base + pos, gap, text[pos:]
+
+    def _type(self, types, number, value):
+        """The token type of class `number` for `value`: a Plain token of
+        blanks only is Whitespace under today's rules."""
+        if number == 0 and self._blank is not None and not value.strip(" \t"):
+            return self._blank
+        return types[number]
 
     def get_tokens(self, text, unfiltered=False):
         """(tokentype, value) for every token, as Lexer.get_tokens gives them
@@ -341,7 +363,8 @@ class _HueLexer(Lexer):
 
         scanner = self._scanner()
         try:
-            tokens = c_part.scan(_native.scan_text_address(), scanner.handle.value, text, self._types, Text)
+            tokens = c_part.scan(_native.scan_text_address(), scanner.handle.value, text, self._types, Text,
+                                 self._blank)
             if isinstance(tokens, int):
                 raise _native.HueError(scanner._lib.hue_scanner_message(scanner.handle).decode(errors="replace"))
             return tokens
@@ -368,6 +391,9 @@ class _HueLexer(Lexer):
                 starts = list(map(at, starts))
                 ends = list(map(at, ends))
             types = list(map(type_of, classes[low:high]))
+            if self._blank is not None:
+                types = [self._blank if t is Text and not text[s:e].strip(" \t") else t
+                         for t, s, e in zip(types, starts, ends)]
             # Segments covering pos..ends[-1]: the tokens, and Text where
             # one does not start where the one before ended.
             before = [pos]
@@ -379,7 +405,7 @@ class _HueLexer(Lexer):
                     seg_starts += starts[done:i]
                     seg_starts.append(before[i])
                     seg_types += types[done:i]
-                    seg_types.append(Text)
+                    seg_types.append(self._blank or Text)
                     done = i
                 seg_starts += starts[done:]
                 seg_types += types[done:]
@@ -397,7 +423,7 @@ class _HueLexer(Lexer):
             yield pairs
             pos = ends[-1]
         if pos < len(text):
-            yield [(Text, text[pos:])]
+            yield [(self._blank or Text, text[pos:])]
 
 
 class SqrLexer(_HueLexer):

@@ -15,6 +15,8 @@ from itertools import accumulate
 
 HUE_OK = 0
 HUE_ERROR_SPACE = 5
+# hue_rules by the name every door gives them; None: the language's default.
+RULES = {None: 0, "current": 1, "classic": 2}
 SONAME = "libhue.so.1"
 
 
@@ -82,6 +84,7 @@ def _declare(lib):
         "hue_class_kind": (c.c_int, [c.c_void_p, c.c_int, c.POINTER(c.c_int)]),
         "hue_kind_name": (c.c_char_p, [c.c_int]),
         "hue_scanner_open": (c.c_int, [c.c_void_p, c.POINTER(c.c_void_p)]),
+        "hue_scanner_open_rules": (c.c_int, [c.c_void_p, c.c_int, c.POINTER(c.c_void_p)]),
         "hue_scanner_close": (None, [c.c_void_p]),
         "hue_scanner_message": (c.c_char_p, [c.c_void_p]),
         "hue_scanner_set_keywords": (
@@ -181,10 +184,10 @@ def language(name):
 class Scanner:
     """A scanner of one language, for one thread at a time."""
 
-    def __init__(self, lang, keywords=None):
+    def __init__(self, lang, keywords=None, rules=None):
         self._lib = lib = load()
         handle = ctypes.c_void_p()
-        if lib.hue_scanner_open(lang.handle, ctypes.byref(handle)) != HUE_OK:
+        if lib.hue_scanner_open_rules(lang.handle, RULES[rules], ctypes.byref(handle)) != HUE_OK:
             raise HueError(lib.hue_last_message().decode(errors="replace"))
         self.handle = handle
         self.keyword_report = None

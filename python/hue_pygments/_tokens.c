@@ -6,6 +6,8 @@
  * yields: offsets in code points, what lies between tokens (line breaks)
  * as `text_type`, neighbouring tokens of one type joined. `types` maps a
  * class number to its token type; a number outside it is `text_type`.
+ * With `blank_type` (today's rules), a Plain token (class 0) of spaces and
+ * tabs only, and what lies between tokens, are `blank_type` instead.
  *
  * The module does not link libhue: the Python side loads the library (and
  * says where it looked when it cannot), then hands over the address of
@@ -133,11 +135,14 @@ static void forget(PyObject **made)
 static PyObject *scan(PyObject *self, PyObject *args)
 {
     unsigned long long fn_address, scanner_address;
-    PyObject *text, *types, *text_type;
+    PyObject *text, *types, *text_type, *blank_type = NULL;
     (void)self;
-    if (!PyArg_ParseTuple(args, "KKUO!O:scan", &fn_address, &scanner_address, &text, &PyList_Type, &types,
-                          &text_type))
+    if (!PyArg_ParseTuple(args, "KKUO!O|O:scan", &fn_address, &scanner_address, &text, &PyList_Type, &types,
+                          &text_type, &blank_type))
         return NULL;
+    if (blank_type == Py_None)
+        blank_type = NULL;
+    PyObject *gap_type = blank_type != NULL ? blank_type : text_type;
     if (fn_address == 0 || scanner_address == 0) {
         PyErr_SetString(PyExc_ValueError, "scan: no hue_scan_text or no scanner");
         return NULL;
@@ -211,6 +216,13 @@ static PyObject *scan(PyObject *self, PyObject *args)
             continue;
         int number = tokens[i].token_class;
         PyObject *type = number >= 0 && number < type_count ? PyList_GET_ITEM(types, number) : text_type;
+        if (blank_type != NULL && number == 0) {
+            size_t b = start;
+            while (b < end && (data[b] == ' ' || data[b] == '\t'))
+                b++;
+            if (b == end)
+                type = blank_type;
+        }
         Py_ssize_t first, last;
         if (ascii) {
             first = (Py_ssize_t)start;
@@ -223,13 +235,13 @@ static PyObject *scan(PyObject *self, PyObject *args)
                 char_at += ((unsigned char)data[byte_at] & 0xC0) != 0x80;
             last = char_at;
         }
-        if (first > r.end && add(&r, text_type, r.end, first) < 0)
+        if (first > r.end && add(&r, gap_type, r.end, first) < 0)
             goto failed;
         if (add(&r, type, first, last) < 0)
             goto failed;
         done = end;
     }
-    if (characters > r.end && add(&r, text_type, r.end, characters) < 0)
+    if (characters > r.end && add(&r, gap_type, r.end, characters) < 0)
         goto failed;
     if (flush(&r) < 0)
         goto failed;
@@ -248,7 +260,8 @@ failed:
 
 static PyMethodDef methods[] = {
     {"scan", scan, METH_VARARGS,
-     "scan(scan_text, scanner, text, types, text_type) -> list of (tokentype, value), or libhue's status"},
+     "scan(scan_text, scanner, text, types, text_type[, blank_type]) -> list of (tokentype, value), or libhue's "
+     "status"},
     {NULL, NULL, 0, NULL},
 };
 

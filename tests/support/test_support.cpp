@@ -20,10 +20,17 @@ std::unique_ptr<host::Plugin> loadPlugin(const std::string& name) {
     return plugin;
 }
 
-Session::Session(const std::string& pluginName, std::vector<std::string> keywords, host::DriveOptions options) {
-    plugin_ = loadPlugin(pluginName);
+Session::Session(const std::string& pluginName, std::vector<std::string> keywords, host::DriveOptions options,
+                 Rules rules) {
+    if (rules == Rules::Classic) {
+        plugin_ = loadPlugin(pluginName);
+    } else {
+        std::string error;
+        plugin_ = host::Plugin::linked(pluginName, error);
+        if (!plugin_) ADD_FAILURE() << error;
+    }
     if (!plugin_) return;
-    context_ = std::make_unique<host::Context>(*plugin_, keywords);
+    context_ = std::make_unique<host::Context>(*plugin_, keywords, rules);
     if (context_->construct() != 0) {
         ADD_FAILURE() << pluginName << ": ParseConstructor failed";
         return;
@@ -92,8 +99,8 @@ std::string tokenDump(Session& session, std::string_view text) {
 }
 
 std::string tokenDump(const std::string& pluginName, std::string_view text,
-                      const std::vector<std::string>& keywords) {
-    Session session(pluginName, keywords);
+                      const std::vector<std::string>& keywords, Rules rules) {
+    Session session(pluginName, keywords, {}, rules);
     if (!session.ok()) return "";
     if (session.plugin().initParser != nullptr) session.plugin().initParser(session.context().raw());
     return tokenDump(session, text);
@@ -125,7 +132,7 @@ bool writeFile(const std::string& path, const std::string& content) {
     return static_cast<bool>(out);
 }
 
-void expectGolden(const std::string& pluginName, const std::string& inputPath) {
+void expectGolden(const std::string& pluginName, const std::string& inputPath, Rules rules) {
     std::string text;
     ASSERT_TRUE(readFile(inputPath, text)) << "cannot read " << inputPath;
     std::vector<std::string> keywords;
@@ -133,7 +140,7 @@ void expectGolden(const std::string& pluginName, const std::string& inputPath) {
     if (readFile(inputPath + ".keywords", keywordText))
         for (std::string_view word : host::splitLines(keywordText))
             if (!word.empty()) keywords.emplace_back(word);
-    const std::string actual = tokenDump(pluginName, text, keywords);
+    const std::string actual = tokenDump(pluginName, text, keywords, rules);
 
     const std::string expectedPath = inputPath + ".jsonl";
     const std::string newPath = expectedPath + ".new";

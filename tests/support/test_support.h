@@ -27,11 +27,13 @@ void PrintTo(const Tok& tok, std::ostream* os);
 // Loads a plug-in built beside the test program; fails the test if it cannot.
 std::unique_ptr<host::Plugin> loadPlugin(const std::string& name);
 
-// One constructed context, driven line by line like the editor drives it.
+// One constructed context, driven line by line like the editor drives it:
+// of the plug-in file under the editor's rules, of the language linked into
+// the test program under today's.
 class Session {
 public:
     explicit Session(const std::string& pluginName, std::vector<std::string> keywords = {},
-                     host::DriveOptions options = {});
+                     host::DriveOptions options = {}, Rules rules = Rules::Classic);
     bool ok() const { return ok_; }
     // Scans one line carrying state from the previous one; a driver error
     // (no progress, cursor past the NUL) fails the test.
@@ -70,7 +72,7 @@ std::string alternatingUpper(std::string text);
 // The plug-in's JSON Lines dump of a whole text, as huecat prints it: in a
 // new context given `keywords` as its custom keywords, or continuing in `session`.
 std::string tokenDump(const std::string& pluginName, std::string_view text,
-                      const std::vector<std::string>& keywords = {});
+                      const std::vector<std::string>& keywords = {}, Rules rules = Rules::Classic);
 std::string tokenDump(Session& session, std::string_view text);
 
 // The bundled example of every plug-in that this build makes; a plug-in
@@ -86,7 +88,8 @@ std::vector<Example> builtExamples();
 // with `<inputPath>.jsonl`. On a difference the actual dump is written to
 // `<inputPath>.jsonl.new` and the test fails; with HUE_UPDATE_GOLDEN=1 in the
 // environment the actual dump replaces `<inputPath>.jsonl` instead.
-void expectGolden(const std::string& pluginName, const std::string& inputPath);
+// Under `rules` (Session).
+void expectGolden(const std::string& pluginName, const std::string& inputPath, Rules rules = Rules::Classic);
 
 std::string sourcePath(const std::string& relative);
 bool readFile(const std::string& path, std::string& content);
