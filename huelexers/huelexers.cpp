@@ -258,13 +258,20 @@ public:
     // ILexer4
     int HUE_SCI_METHOD Version() const override { return Scintilla::lvRelease5; }
     void HUE_SCI_METHOD Release() override { delete this; }
-    const char* HUE_SCI_METHOD PropertyNames() override { return "fold"; }
-    int HUE_SCI_METHOD PropertyType(const char*) override { return 0; /* boolean */ }
+    const char* HUE_SCI_METHOD PropertyNames() override { return "fold\nlexer.hue.rules"; }
+    int HUE_SCI_METHOD PropertyType(const char* name) override {
+        return name != nullptr && std::strcmp(name, RulesProperty) == 0 ? 2 /* string */ : 0 /* boolean */;
+    }
     const char* HUE_SCI_METHOD DescribeProperty(const char* name) override {
+        if (name != nullptr && std::strcmp(name, RulesProperty) == 0)
+            return "The rules the language is coloured by: current (today's language, the default) or classic "
+                   "(the editor's plug-in rules, token for token).";
         return name != nullptr && std::strcmp(name, "fold") == 0 ? "Set fold points (1, the default) or none (0)."
                                                                   : "";
     }
     Sci_Position HUE_SCI_METHOD PropertySet(const char* key, const char* val) override {
+        if (key != nullptr && std::strcmp(key, RulesProperty) == 0)
+            return setRules(val != nullptr && std::strcmp(val, "classic") == 0 ? HUE_RULES_CLASSIC : HUE_RULES_DEFAULT);
         if (key == nullptr || std::strcmp(key, "fold") != 0)
             return -1;
         const bool on = val != nullptr && std::atoi(val) != 0;
@@ -335,10 +342,44 @@ public:
     const char* HUE_SCI_METHOD GetName() override { return name_.c_str(); }
     int HUE_SCI_METHOD GetIdentifier() override { return AutomaticLexer; }
     const char* HUE_SCI_METHOD PropertyGet(const char* key) override {
+        if (key != nullptr && std::strcmp(key, RulesProperty) == 0) {
+            hue_rules rules = HUE_RULES_CURRENT;
+            hue_scanner_rules(scanner_, &rules);
+            return rules == HUE_RULES_CLASSIC ? "classic" : "current";
+        }
         return key != nullptr && std::strcmp(key, "fold") == 0 ? (fold_ ? "1" : "0") : "";
     }
 
 private:
+    static constexpr const char* RulesProperty = "lexer.hue.rules";
+
+    // A scanner under `rules` in place of the one there, with the same
+    // custom keywords: 0 (restyle all) when the rules changed, -1 when they
+    // did not or cannot (a plug-in file has the editor's rules only). The
+    // states of the old scanner stay in the table: refused by the new one,
+    // they are never confused with its own.
+    Sci_Position setRules(hue_rules rules) {
+        hue_rules now = HUE_RULES_CURRENT;
+        hue_scanner_rules(scanner_, &now);
+        hue_scanner* scanner = nullptr;
+        if (hue_scanner_open_rules(language_, rules, &scanner) != HUE_OK)
+            return -1;
+        hue_rules got = HUE_RULES_CURRENT;
+        hue_scanner_rules(scanner, &got);
+        if (got == now) {
+            hue_scanner_close(scanner);
+            return -1;
+        }
+        std::vector<const char*> pointers;
+        for (const std::string& word : keywords_)
+            pointers.push_back(word.c_str());
+        if (!keywords_.empty() && hue_scanner_set_keywords(scanner, pointers.data(), pointers.size(), nullptr) != HUE_OK)
+            hue_scanner_set_keywords(scanner, nullptr, 0, nullptr);
+        hue_scanner_close(scanner_);
+        scanner_ = scanner;
+        lastRef_ = 0;
+        return 0;
+    }
     HueLexer(size_t index, hue_language* language, hue_scanner* scanner)
         : language_(language), scanner_(scanner), name_(lexerName(index)) {
         hue_language_info info{};

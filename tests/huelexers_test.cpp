@@ -84,13 +84,13 @@ Lexer makeLexer(const std::string& name) {
 
 // What libhue gives: one class per byte, 0 on line breaks.
 std::string expectedStyles(const std::string& language, const std::string& text,
-                           const std::vector<std::string>& keywords = {}) {
+                           const std::vector<std::string>& keywords = {}, hue_rules rules = HUE_RULES_DEFAULT) {
     size_t index = 0;
     hue_language* lang = nullptr;
     hue_scanner* scanner = nullptr;
     EXPECT_EQ(hue_find_language(HUE_FIND_NAME, language.c_str(), language.size(), &index), HUE_OK);
     EXPECT_EQ(hue_language_open(index, nullptr, &lang), HUE_OK);
-    EXPECT_EQ(hue_scanner_open(lang, &scanner), HUE_OK);
+    EXPECT_EQ(hue_scanner_open_rules(lang, rules, &scanner), HUE_OK);
     std::vector<const char*> words;
     for (const std::string& w : keywords)
         words.push_back(w.c_str());
@@ -390,6 +390,36 @@ TEST(Protocol, ByteOrderMarkAtTheStartIsNoText) {
     EXPECT_EQ(firstDifference(text, styles, expectedStyles("csharp", text)), "");
     lexer->Lex(0, doc.Length(), 0, &doc);
     EXPECT_EQ(doc.styles(), styles);
+}
+
+// lexer.hue.rules: today's rules unless "classic"; a change restyles the
+// whole document and keeps the custom keywords.
+TEST(Protocol, RulesProperty) {
+    const std::string text = "  x := fifo_depth; -- note\n";
+    Lexer lexer = makeLexer("hue.vhdl");
+    EXPECT_NE(std::string(lexer->PropertyNames()).find("lexer.hue.rules"), std::string::npos);
+    EXPECT_EQ(lexer->PropertyType("lexer.hue.rules"), 2);
+    EXPECT_STREQ(lexer->PropertyGet("lexer.hue.rules"), "current");
+    EXPECT_EQ(lexer->WordListSet(0, "fifo_depth"), 0);
+    BufferDocument doc(text);
+    const struct {
+        const char* value;
+        Scintilla::Sci_Position result;  // 0: restyle from the start; -1: nothing changed
+        const char* now;
+        hue_rules rules;
+    } steps[] = {
+        {"current", -1, "current", HUE_RULES_CURRENT}, {"classic", 0, "classic", HUE_RULES_CLASSIC},
+        {"classic", -1, "classic", HUE_RULES_CLASSIC}, {"", 0, "current", HUE_RULES_CURRENT},
+        {"classic", 0, "classic", HUE_RULES_CLASSIC},  {"modern", 0, "current", HUE_RULES_CURRENT},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.value);
+        EXPECT_EQ(lexer->PropertySet("lexer.hue.rules", step.value), step.result);
+        EXPECT_STREQ(lexer->PropertyGet("lexer.hue.rules"), step.now);
+        lexer->Lex(0, doc.Length(), 0, &doc);
+        EXPECT_EQ(firstDifference(text, doc.styles(), expectedStyles("vhdl", text, {"fifo_depth"}, step.rules)), "");
+    }
+    EXPECT_NE(expectedStyles("vhdl", text, {}, HUE_RULES_CLASSIC), expectedStyles("vhdl", text, {}, HUE_RULES_CURRENT));
 }
 
 TEST(Keywords, ListZeroIsTheCustomKeywords) {
