@@ -235,7 +235,7 @@ Status info(Session& session, Output& out) {
         text += "layout:          older layout (no ParseHeaderVersion)\n";
     }
     text += std::string("rules:           ") +
-            (options.rules == Rules::Current ? "current (today's language)" : "classic (the editor's plug-in rules)") +
+            (used.rules == Rules::Current ? "current (today's language)" : "classic (the editor's plug-in rules)") +
             "\n";
     text += std::string("custom keywords: ") + (loaded.customKeywordsSupported() == 1 ? "supported" : "not supported") +
             "\n";

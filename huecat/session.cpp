@@ -245,7 +245,15 @@ const UsedPlugin& Session::plugin(const std::string& name) {
         used.failure = Status::BadInput;
         return used;
     }
-    Context context(*used.plugin, keywords_, options_.rules);
+    // Today's rules where the language has them; one that has the editor's
+    // only is scanned by those, unless today's were asked for by name.
+    used.rules = used.plugin->follows(options_.rules) ? options_.rules : Rules::Classic;
+    if (used.rules != options_.rules && options_.rulesGiven) {
+        used.error = "--rules current: " + name + " has the editor's rules only";
+        used.failure = Status::BadInput;
+        return used;
+    }
+    Context context(*used.plugin, keywords_, used.rules);
     if (!construct(context, used.error)) {
         used.failure = Status::PluginFailed;
         return used;
@@ -308,7 +316,7 @@ Outcome Session::colour(const std::string& path, const std::string& name, const 
         if (!opened->open(path, error) || !opened->readFirstBlock(error)) return {Status::BadInput, error};
     }
     Input& input = *opened;
-    Context context(*used.plugin, keywords_, options_.rules);
+    Context context(*used.plugin, keywords_, used.rules);
     if (!construct(context, error)) return {Status::PluginFailed, error};
     if (used.plugin->initParser != nullptr) used.plugin->initParser(context.raw());
     // Lines that come from a pipe or a terminal reach the reader before

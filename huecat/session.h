@@ -49,6 +49,7 @@ struct UsedPlugin {
     std::string error;  // why it could not be loaded or constructed
     Status failure = Status::Done;
     std::size_t style = 0;  // its entry in styles()
+    Rules rules = Rules::Classic;  // what its contexts follow
 };
 
 class Session {
