@@ -34,7 +34,10 @@
 # lexers, per class (one of the Ids, or a host class: Plain, Keyword, ...):
 # +word opens and -word closes (compared without regard to ASCII case), a
 # trailing * makes the word a prefix (+begin-*), and +{ or -} is one
-# punctuation byte.
+# punctuation byte; ^word opens only as the first word of its line, and
+# !word right after a closing word makes it close nothing (end function,
+# where only the body's own words opened). The word right after a closing
+# word names what it closes (end if) and opens nothing.
 # A language that HUE_ONLY_LANGUAGES leaves out is still declared, so that its
 # goldens and test rows are known, but nothing of it is built.
 set(HUE_FRAMEWORK_DIR ${CMAKE_SOURCE_DIR}/framework)
@@ -396,7 +399,7 @@ function(hue_plugin_classes name language classes folds)
       endif()
     endif()
     foreach(rule IN LISTS words)
-      if(rule MATCHES "^([+-])([A-Za-z0-9_-]+)(\\*?)$")
+      if(rule MATCHES "^([+^!-])([A-Za-z0-9_-]+)(\\*?)$")
         set(text "${CMAKE_MATCH_2}")
         set(prefix false)
         if(CMAKE_MATCH_3 STREQUAL "*")
@@ -409,14 +412,22 @@ function(hue_plugin_classes name language classes folds)
           set(text "\\${text}")
         endif()
       else()
-        message(FATAL_ERROR "${name}: FOLDS rule '${rule}' of ${class} is none of +word, -word, +prefix*, "
-                            "-prefix* (letters, digits, _ and -) or + or - and one punctuation byte")
+        message(FATAL_ERROR "${name}: FOLDS rule '${rule}' of ${class} is none of +word, -word, ^word, !word, "
+                            "+prefix*, -prefix* (letters, digits, _ and -) or + or - and one punctuation byte")
       endif()
       set(opens false)
-      if(rule MATCHES "^[+]")
+      if(rule MATCHES "^[+^]")
         set(opens true)
       endif()
-      string(APPEND fold_rows "    {${number}, ${opens}, ${prefix}, \"${text}\"},\n")
+      set(first false)
+      if(rule MATCHES "^\\^")
+        set(first true)
+      endif()
+      set(cancels false)
+      if(rule MATCHES "^!")
+        set(cancels true)
+      endif()
+      string(APPEND fold_rows "    {${number}, ${opens}, ${prefix}, \"${text}\", ${first}, ${cancels}},\n")
     endforeach()
   endforeach()
   set_property(GLOBAL PROPERTY HUE_PLUGIN_${name}_CLASS_ROWS "${class_rows}")
@@ -781,12 +792,15 @@ ${host_rows}};
 // What opens or closes a fold (the lexers): a word of class `tokenClass` (a
 // run of letters, digits, \"_\" and \"-\" of that class), equal to `text` without
 // regard to ASCII case, or starting with it when `prefix`; or, when `text`
-// is one punctuation byte, that byte in that class.
+// is one punctuation byte, that byte in that class. The word right after a
+// closing word names what it closes (end if) and opens nothing.
 struct Fold {
     int tokenClass;
     bool opens;  // else it closes one
     bool prefix;
     const char* text;
+    bool first;    // opens only as the first word of its line
+    bool cancels;  // right after a closing word: that word closes nothing
 };
 
 ${class_tables}

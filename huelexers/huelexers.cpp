@@ -175,16 +175,34 @@ const hue::registry::Fold* matching(const FoldRules& folds, std::string_view pie
 
 FoldCount countFolds(const FoldRules& folds, const std::string& text, const std::string& styles) {
     FoldCount count;
+    bool first = true;         // only blanks so far
+    bool afterCloser = false;  // the piece before (blanks aside) closed a fold
     for (size_t i = 0; i < text.size();) {
         const int style = static_cast<unsigned char>(styles[i]);
         size_t end = i + 1;
+        if (text[i] == ' ' || text[i] == '\t') {
+            i = end;
+            continue;
+        }
         const bool word = isWordByte(text[i]);
         if (word) {
             while (end < text.size() && isWordByte(text[end]) && styles[end] == styles[i])
                 ++end;
         }
-        if (const hue::registry::Fold* fold = matching(folds, std::string_view(text.data() + i, end - i), style, word))
+        const hue::registry::Fold* fold = matching(folds, std::string_view(text.data() + i, end - i), style, word);
+        if (afterCloser && word) {
+            // The name of what the closer closes: it opens nothing, and a
+            // cancelling word takes the close back.
+            if (fold != nullptr && fold->cancels)
+                --count.closed;
+            fold = nullptr;
+        }
+        afterCloser = false;
+        if (fold != nullptr && !fold->cancels && !(fold->first && !first)) {
             (fold->opens ? count.opened : count.closed)++;
+            afterCloser = !fold->opens;
+        }
+        first = false;
         i = end;
     }
     return count;

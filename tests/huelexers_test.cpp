@@ -509,7 +509,14 @@ TEST(Fold, ObviousBlocks) {
         {"php", "<?php\nif ($a) {\n", {0, 0, 1}, {0, 1, 0}},
         {"pascal", "begin\n  repeat\n  until x;\n  { begin }\nend.\n", {0, 1, 2, 1, 1, 0}, {1, 1, 0, 0, 0, 0}},
         {"sqr", "begin-procedure main\n  print 'end-procedure' (1,1)\nend-procedure\n", {0, 1, 1, 0}, {1, 0, 0, 0}},
-        {"vhdl", "process begin\nend process;\n", {0, 0, 0}, {0, 0, 0}},
+        {"vhdl",
+         "entity e is\nend entity e;\narchitecture a of e is\nbegin\n  p: process (clk)\n  begin\n"
+         "    if x then\n      y <= 1;\n    elsif z then\n    else\n    end if;\n"
+         "    for i in 0 to 3 loop\n    end loop;\n  end process;\n"
+         "  u1: entity work.f port map (a);\n  g: if c generate\n  end generate;\nend;\n"
+         "package body k is\n  function f return t is\n  begin\n  end function;\nend package body;\n",
+         {0, 1, 0, 1, 1, 2, 2, 3, 3, 3, 3, 2, 3, 2, 1, 1, 2, 1, 0, 1, 1, 1, 1, 0},
+         {1, 0, 1, 0, 1, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0}},
     };
     for (const FoldCase& c : cases) {
         Lexer lexer = makeLexer(std::string("hue.") + c.language);
