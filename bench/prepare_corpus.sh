@@ -96,7 +96,7 @@ take "$work/tree/usr/lib/ghdl" gatehue '*.vhd' '*.vhdl'
 take "$(echo "$work"/tree/usr/share/fpcsrc/*/compiler)" beginhue '*.pas' '*.pp'
 take "$work/tree/usr/share/php" webhue '*.php'
 take "$work/package" curlyhue '*.cs'
-take "$(echo "$work"/tree2/usr/share/lazarus/*/lcl)" beginhue/lazarus '*.pas' '*.pp'
+take "$(echo "$work"/tree2/usr/lib/lazarus/*/lcl)" beginhue/lazarus '*.pas' '*.pp'
 take "$work/tree2/usr/share/php" webhue/php8 '*.php'
 take "$work/unitask/package" curlyhue/unitask '*.cs'
 echo "corpus ready in $out"
