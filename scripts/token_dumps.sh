@@ -60,6 +60,7 @@ printf '%s\n' onHand amount next_count level LogLevelName TRingLog items receipt
   cents vendor_id vendor_count as_of_date Entries >"$keywords"
 for golden in languages/*/golden/*; do
   case "$golden" in *.jsonl | *.keywords | *.new) continue ;; esac
+  [ -f "$golden" ] || continue  # golden/current/: today's rules, which the dumps of a refactor leave out
   name=golden-$(plugin_of "$golden")-$(basename "$golden")
   if [ -f "$golden.keywords" ]; then
     run "$name" "$golden" --keywords "$golden.keywords"

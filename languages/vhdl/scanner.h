@@ -1,5 +1,7 @@
-// gatehue: VHDL, scanned one line at a time. Nothing is carried from one line
-// to the next; lineState is written for the host and never read back.
+// gatehue: VHDL, scanned one line at a time. Under the editor's rules nothing
+// is carried from one line to the next; lineState is written for the host and
+// never read back. Under today's rules a "/* */" comment may stay open over
+// lines: lineState InComment says so, the one thing carried.
 #pragma once
 
 #include <cstddef>
@@ -28,6 +30,11 @@ struct Block {
     KeywordBlock base;
     KeywordIndex<WordCase::Folded> index;
     Rules rules;  // fixed at construction
+    // Today's rules: the tick a name (or a closing parenthesis) stands just
+    // before, blanks aside, as the name's token found it; the token at that
+    // tick is an attribute or a qualification, never a character literal.
+    // Taken by that token, so it never outlives the line.
+    const char* tickAfterName;
 };
 
 int16_t construct(ParseContext* ctx, Rules rules = Rules::Classic);

@@ -292,6 +292,156 @@ TEST(Vhdl, KeywordTableHolds918CustomKeywords) {
               (Toks{{"kw0 ", Custom}, {"kw917 ", Custom}, {"kw918 ", Plain}, {"entity", Keyword}}));
 }
 
+// Today's rules against the editor's, construct by construct: the classic
+// column is the editor's plug-in, token for token.
+TEST(Vhdl, TodaysRulesAndTheEditors) {
+    expectRules("gatehue", {
+        // Comments: "/* */" over lines beside "--"; tool directives as before.
+        {"a /* b */ c",
+         "a| |/* b */@comment| |c",
+         "a |/@operator|*@operator| b |*@operator|/@operator| c"},
+        {"/* open\n  -- still\n\t \nshut */ x",
+         "/* open@comment ¶   -- still@comment ¶ \t @comment ¶ shut */@comment| |x",
+         "/@operator|*@operator| open@keyword ¶   -- still@comment ¶ \t  ¶ shut |*@operator|/@operator| x"},
+        {"/**/x/*/ y */",
+         "/**/@comment|x|/*/ y */@comment",
+         "/@operator|*@operator|*@operator|/@operator|x|/@operator|*@operator|/@operator| y |*@operator|/@operator"},
+        {"x -- a /* b\ny",
+         "x| |-- a /* b@comment ¶ y",
+         "x |-- a /* b@comment ¶ y"},
+        {"\"/* no\" /* \"no */ z",
+         "\"/* no\"@string| |/* \"no */@comment| |z",
+         "\"/* no\" @string|/@operator|*@operator| \"no */ z@string"},
+        {"a / b;",
+         "a| |/@operator| |b|;@operator",
+         "a |/@operator| b|;@operator"},
+        {"-- synopsys translate_off",
+         "-- synopsys translate_off@comment",
+         "-- synopsys translate_off@preprocessor"},
+        // Every reserved word of the language a keyword; the standard types as types.
+        {"context force release parameter protected sequence property vunit default fairness",
+         "context@keyword| |force@keyword| |release@keyword| |parameter@keyword| |protected@keyword| |"
+         "sequence@keyword| |property@keyword| |vunit@keyword| |default@keyword| |fairness@keyword",
+         "context |force |release |parameter |protected |sequence |property |vunit |default |fairness"},
+        {"private view group impure inertial postponed pure reject shared unaffected sll ror",
+         "private@keyword| |view@keyword| |group@keyword| |impure@keyword| |inertial@keyword| |postponed@keyword| |"
+         "pure@keyword| |reject@keyword| |shared@keyword| |unaffected@keyword| |sll@keyword| |ror@keyword",
+         "private |view |group |impure |inertial |postponed |pure |reject |shared |unaffected |sll |ror"},
+        {"assert alias block file configuration disconnect report",
+         "assert@keyword| |alias@keyword| |block@keyword| |file@keyword| |configuration@keyword| |"
+         "disconnect@keyword| |report@keyword",
+         "assert @constant|alias @constant|block @constant|file @constant|configuration @constant|disconnect |"
+         "report@keyword"},
+        {"natural positive time string bit_vector line text severity_level delay_length",
+         "natural@type| |positive@type| |time@type| |string@type| |bit_vector@type| |line@type| |text@type| |"
+         "severity_level@type| |delay_length@type",
+         "natural |positive |time |string |bit_vector |line |text |severity_level |delay_length"},
+        {"file_open_kind boolean_vector integer_vector real_vector time_vector UFixed FLOAT32",
+         "file_open_kind@type| |boolean_vector@type| |integer_vector@type| |real_vector@type| |time_vector@type| |"
+         "UFixed@type| |FLOAT32@type",
+         "file_open_kind |boolean_vector |integer_vector |real_vector |time_vector |UFixed |FLOAT32"},
+        {"naturals unresolved_unsigned event",
+         "naturals| |unresolved_unsigned| |event",
+         "naturals |unresolved_unsigned |event"},
+        // Literals: based, with signed exponents, bit strings; strings with doubled quotes.
+        {"16#FF# 2#1010_1010# 16#f.f#E+2 8#17#e1",
+         "16#FF#@number| |2#1010_1010#@number| |16#f.f#E+2@number| |8#17#e1@number",
+         "16#FF# @number|2#1010_1010# @number|16#f.f#E@number|+@operator|2 @number|8#17#e1@number"},
+        {"1.0e-3 1E+6 1_000 2.5E-12 .5",
+         "1.0e-3@number| |1E+6@number| |1_000@number| |2.5E-12@number| |.5@number",
+         "1.0e@number|-@operator|3 @number|1E@number|+@operator|6 @number|1_000 @number|2.5E@number|-@operator|"
+         "12 @number|.5@number"},
+        {"x := 1e; y := 10ns; z := 16#FF; w := 3.x;",
+         "x| |:@operator|=@operator| |1@number|e|;@operator| |y| |:@operator|=@operator| |10@number|ns|;@operator|"
+         " |z| |:@operator|=@operator| |16#FF@number|;@operator| |w| |:@operator|=@operator| |3@number|.@operator|"
+         "x|;@operator",
+         "x |:@operator|=@operator| 1e@number|;@operator| y |:@operator|=@operator| 10ns|;@operator| z |:@operator|"
+         "=@operator| 16#FF@number|;@operator| w |:@operator|=@operator| 3|.@operator|x|;@operator"},
+        {"X\"FF\" B\"1010\" o\"17\" 12UX\"F\" D\"15\" SB\"101\" sx\"F_0\"",
+         "X\"FF\"@number| |B\"1010\"@number| |o\"17\"@number| |12UX\"F\"@number| |D\"15\"@number| |"
+         "SB\"101\"@number| |sx\"F_0\"@number",
+         "X|\"FF\" @string|B|\"1010\" @string|o|\"17\" @string|12UX|\"F\" @string|D|\"15\" @string|SB|"
+         "\"101\" @string|sx|\"F_0\"@string"},
+        {"x \"FF\" & ab\"01\" & X\"F",
+         "x| |\"FF\"@string| |&@operator| |ab|\"01\"@string| |&@operator| |X\"F@number",
+         "x |\"FF\" @string|&@operator| ab|\"01\" @string|&@operator| X|\"F@string"},
+        {"\"a\"\"b\" & \"c\\\" & \"",
+         "\"a\"\"b\"@string| |&@operator| |\"c\\\"@string| |&@operator| |\"@string",
+         "\"a\"@string|\"b\" @string|&@operator| \"c\\\" & \"@string"},
+        // A tick after a name is an attribute's or a qualification's; else a character literal.
+        {"if clk'event and clk = '1' then",
+         "if@keyword| |clk|'event@attribute| |and@keyword| |clk| |=@operator| |'1'@character| |then@keyword",
+         "if @keyword|clk|'event @attribute|and @keyword|clk |=@operator| '1' @character|then@keyword"},
+        {"y <= std_logic'('1'); c := ''';",
+         "y| |<@operator|=@operator| |std_logic@type|'@operator|(@operator|'1'@character|)@operator|;@operator| |c|"
+         " |:@operator|=@operator| |'''@character|;@operator",
+         "y |<@operator|=@operator| std_logic'@attribute|(@operator|'1'@character|)@operator|;@operator| c |"
+         ":@operator|=@operator| ''@character|';@character"},
+        {"n := f(x)'high + s 'length + a'my_attr + v'range'length;",
+         "n| |:@operator|=@operator| |f|(@operator|x|)@operator|'high@attribute| |+@operator| |s| |"
+         "'length@attribute| |+@operator| |a|'my_attr@attribute| |+@operator| |v|'range@attribute|"
+         "'length@attribute|;@operator",
+         "n |:@operator|=@operator| f|(@operator|x|)@operator|'high @attribute|+@operator| s |'length @attribute|"
+         "+@operator| a'@attribute|my_attr |+@operator| v|'range@attribute|'length@attribute|;@operator"},
+        {"when 'a' | ' ' => q <= ('0', '''); r <= rec'(a => '1');",
+         "when@keyword| |'a'@character| ||@operator| |' '@character| |=@operator|>@operator| |q| |<@operator|"
+         "=@operator| |(@operator|'0'@character|,@operator| |'''@character|)@operator|;@operator| |r| |<@operator|"
+         "=@operator| |rec|'@operator|(@operator|a| |=@operator|>@operator| |'1'@character|)@operator|;@operator",
+         "when @keyword|'a' @character||@operator| ' ' @character|=@operator|>@operator| q |<@operator|=@operator|"
+         " (@operator|'0'@character|,@operator| ''@character|'); r <= rec'@character|(@operator|a |=@operator|"
+         ">@operator| '1'@character|)@operator|;@operator"},
+        // Extended identifiers, and the tool directives of conditional analysis.
+        {"\\bus 1\\ <= \\a\\\\b\\; n := \\bus 1\\'length;",
+         "\\bus 1\\| |<@operator|=@operator| |\\a\\\\b\\|;@operator| |n| |:@operator|=@operator| |\\bus 1\\|"
+         "'length@attribute|;@operator",
+         "\\@operator|bus @keyword|1@number|\\@operator| @operator|<@operator|=@operator| @operator|\\@operator|a|"
+         "\\@operator|\\@operator|b|\\@operator|;@operator| n |:@operator|=@operator| @operator|\\@operator|"
+         "bus @keyword|1@number|\\@operator|'length@attribute|;@operator"},
+        {"a \\ b",
+         "a| |\\@operator| |b",
+         "a |\\@operator| b"},
+        {"`if SIM = \"yes\" then",
+         "`if SIM = \"yes\" then@preprocessor",
+         "`@operator|if @keyword|SIM |=@operator| \"yes\" @string|then@keyword"},
+        {"a ` b",
+         "a| |`@operator| |b",
+         "a |`@operator| b"},
+    });
+}
+
+// A "/* */" comment left open at a line's end says so in lineState, and only
+// a host that resumes the line goes on inside it.
+TEST(Vhdl, BlockCommentOverLines) {
+    Session s("gatehue", {}, {}, Rules::Current);
+    ASSERT_TRUE(s.ok());
+    expectLines(s, {
+                       {"x /* a", {{"x", Plain}, {" ", Plain}, {"/* a", Comment}}, LineInComment},
+                       {"  ", {{"  ", Comment}}, LineInComment, LineInComment},
+                       {"b */ y", {{"b */", Comment}, {" ", Plain}, {"y", Plain}}, LineNormal, LineInComment},
+                       {"/* c */ /* d", {{"/* c */", Comment}, {" ", Plain}, {"/* d", Comment}}, LineInComment},
+                       // Inside the comment "--" hides nothing: the closer still closes.
+                       {"-- e */", {{"-- e */", Comment}}, LineNormal, LineInComment},
+                   });
+    Session noResume("gatehue", {}, host::DriveOptions{false, false}, Rules::Current);
+    ASSERT_TRUE(noResume.ok());
+    EXPECT_EQ(noResume.line("/* a"), (Toks{{"/* a", Comment}}));
+    EXPECT_EQ(noResume.line("b */"), (Toks{{"b", Plain}, {" ", Plain}, {"*", Punct}, {"/", Punct}}));
+}
+
+// Custom keywords keep their class under today's rules, and a tick after one
+// is an attribute's or a qualification's.
+TEST(Vhdl, CustomKeywordsUnderTodaysRules) {
+    Session s("gatehue", {"mysig", "clk_en"}, {}, Rules::Current);
+    ASSERT_TRUE(s.ok());
+    expectLines(s, {
+                       {"MySig'stable", {{"MySig", Custom}, {"'stable", Attr}}},
+                       {"mysig'('1')",
+                        {{"mysig", Custom}, {"'", Punct}, {"(", Parens}, {"'1'", Character}, {")", Parens}}},
+                       {"signal clk_en", {{"signal", Keyword}, {" ", Plain}, {"clk_en", Custom}}},
+                       {"clk_enable", {{"clk_enable", Plain}}},
+                   });
+}
+
 TEST(Vhdl, Backscan) {
     Session s("gatehue");
     ASSERT_TRUE(s.ok());
