@@ -40,6 +40,10 @@ void classesFor(int32_t classCount) {
     for (int32_t i = 0; i < classCount; ++i) allowedClasses.push_back(FirstPluginClass + i);
 }
 
+// Today's rules, where the plug-in has them: every input with
+// HUE_FUZZ_RULES=current, else those whose flag byte asks (bit 6).
+bool forceCurrent = false;
+
 bool allowed(int32_t tokenClass) {
     for (int32_t c : allowedClasses)
         if (c == tokenClass) return true;
@@ -61,6 +65,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         std::fprintf(stderr, "%s\n", error.c_str());
         std::exit(2);
     }
+    const char* rules = std::getenv("HUE_FUZZ_RULES");
+    forceCurrent = rules != nullptr && std::string(rules) == "current";
+    if (forceCurrent && !plugin->follows(hue::Rules::Current)) fail("HUE_FUZZ_RULES=current: the plug-in has no such rules");
     Context probe(*plugin, {});
     if (probe.construct() != 0) fail("construction failed");
     classesFor(probe.classCount());
@@ -78,7 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         lines.erase(lines.begin());
     }
 
-    Context context(*plugin, keywords);
+    const bool current = (forceCurrent || (flags & 64u) != 0) && plugin->follows(hue::Rules::Current);
+    Context context(*plugin, keywords, current ? hue::Rules::Current : hue::Rules::Classic);
     if (context.construct() != 0) fail("construction failed");
     if (plugin->initParser != nullptr) plugin->initParser(context.raw());
     context.lineState() = data[1] % 3;
