@@ -63,6 +63,7 @@ def example_path(language):
 
 
 TEXT = "Token.Text"
+WHITESPACE = "Token.Text.Whitespace"
 _kinds = {}
 
 
@@ -104,7 +105,9 @@ def expected_type(language, number):
 def huecat_types(language, text, keywords_file=None, name="text"):
     """The token type of every character of `text`, from huecat's classes:
     a character takes the class of the token holding its first byte;
-    bytes in no token (line breaks) are Text."""
+    bytes in no token (line breaks), and tokens of class 0 that are blanks
+    only, are Text.Whitespace (today's rules, huecat's and the lexers'
+    default)."""
     data = text.encode("utf-8", "surrogatepass")
     path = os.path.join(WORK, "huecat_input")
     with open(path, "wb") as f:
@@ -118,11 +121,12 @@ def huecat_types(language, text, keywords_file=None, name="text"):
         fail("%s: huecat failed: %s" % (name, run.stderr.decode(errors="replace")))
         return None
     line_starts = [0] + [m.end() for m in re.finditer(rb"\r\n|\r|\n", data)]
-    per_byte = [TEXT] * len(data)
+    per_byte = [WHITESPACE] * len(data)
     for record in map(json.loads, run.stdout.splitlines()):
         base = line_starts[record["line"] - 1]
+        blank = record["class"] == 0 and not record["text"].strip(" \t")
         per_byte[base + record["start"]:base + record["end"]] = \
-            [expected_type(language, record["class"])] * (record["end"] - record["start"])
+            [WHITESPACE if blank else expected_type(language, record["class"])] * (record["end"] - record["start"])
     types, at = [], 0
     for ch in text:
         types.append(per_byte[at])
