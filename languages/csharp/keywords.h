@@ -119,4 +119,62 @@ using Index = KeywordIndex<WordCase::Exact, 256>;
 constexpr Index keywordIndex = Index::fromList(keywords);
 static_assert(keywordIndex.holdsEveryWordOnce(keywords));
 
+// Today's rules: what makes a contextual keyword a keyword where it stands
+// (scanner.cpp), in the bits above the language tags.
+enum Contextual : int32_t {
+    TypeWord = 1 << 8,     // var, dynamic, nint...: a name only before ".", ";", "=" (or "(", but var)
+    ClauseWord = 2 << 8,   // modifiers, query and pattern words, async, await...: a name before what ends an operand
+    Getter = 3 << 8,       // get: before ";", "{", "=>" or the line's end
+    Setter = 4 << 8,       // set, init, add, remove: the same, and it opens a body with a "value"
+    ValueWord = 5 << 8,    // value: inside such a body
+    YieldWord = 6 << 8,    // yield: before "return" or "break"
+    NameofWord = 7 << 8,   // nameof: before "("
+    GlobalWord = 8 << 8,   // global: before "::" or "using"
+    ContextualMask = 0xF << 8,
+};
+
+// Today's table: C#'s reserved words (the C# words above and "volatile"),
+// tagged CSharp, and its contextual keywords, tagged by their test.
+constexpr KeywordEntry currentKeywords[] = {
+    {"abstract", CSharp},   {"as", CSharp},         {"base", CSharp},      {"bool", CSharp},
+    {"break", CSharp},      {"byte", CSharp},       {"case", CSharp},      {"catch", CSharp},
+    {"char", CSharp},       {"checked", CSharp},    {"class", CSharp},     {"const", CSharp},
+    {"continue", CSharp},   {"decimal", CSharp},    {"default", CSharp},   {"delegate", CSharp},
+    {"do", CSharp},         {"double", CSharp},     {"else", CSharp},      {"enum", CSharp},
+    {"event", CSharp},      {"explicit", CSharp},   {"extern", CSharp},    {"false", CSharp},
+    {"finally", CSharp},    {"fixed", CSharp},      {"float", CSharp},     {"for", CSharp},
+    {"foreach", CSharp},    {"goto", CSharp},       {"if", CSharp},        {"implicit", CSharp},
+    {"in", CSharp},         {"int", CSharp},        {"interface", CSharp}, {"internal", CSharp},
+    {"is", CSharp},         {"lock", CSharp},       {"long", CSharp},      {"namespace", CSharp},
+    {"new", CSharp},        {"null", CSharp},       {"object", CSharp},    {"operator", CSharp},
+    {"out", CSharp},        {"override", CSharp},   {"params", CSharp},    {"private", CSharp},
+    {"protected", CSharp},  {"public", CSharp},     {"readonly", CSharp},  {"ref", CSharp},
+    {"return", CSharp},     {"sbyte", CSharp},      {"sealed", CSharp},    {"short", CSharp},
+    {"sizeof", CSharp},     {"stackalloc", CSharp}, {"static", CSharp},    {"string", CSharp},
+    {"struct", CSharp},     {"switch", CSharp},     {"this", CSharp},      {"throw", CSharp},
+    {"true", CSharp},       {"try", CSharp},        {"typeof", CSharp},    {"uint", CSharp},
+    {"ulong", CSharp},      {"unchecked", CSharp},  {"unsafe", CSharp},    {"ushort", CSharp},
+    {"using", CSharp},      {"virtual", CSharp},    {"void", CSharp},      {"volatile", CSharp},
+    {"while", CSharp},
+
+    {"var", TypeWord},        {"dynamic", TypeWord},      {"nint", TypeWord},       {"nuint", TypeWord},
+    {"notnull", TypeWord},    {"unmanaged", TypeWord},    {"managed", TypeWord},
+
+    {"alias", ClauseWord},    {"and", ClauseWord},        {"ascending", ClauseWord}, {"async", ClauseWord},
+    {"await", ClauseWord},    {"by", ClauseWord},         {"descending", ClauseWord}, {"equals", ClauseWord},
+    {"file", ClauseWord},     {"from", ClauseWord},       {"group", ClauseWord},    {"into", ClauseWord},
+    {"join", ClauseWord},     {"let", ClauseWord},        {"not", ClauseWord},      {"on", ClauseWord},
+    {"or", ClauseWord},       {"orderby", ClauseWord},    {"partial", ClauseWord},  {"record", ClauseWord},
+    {"required", ClauseWord}, {"scoped", ClauseWord},     {"select", ClauseWord},   {"when", ClauseWord},
+    {"where", ClauseWord},    {"with", ClauseWord},
+
+    {"get", Getter},          {"set", Setter},            {"init", Setter},         {"add", Setter},
+    {"remove", Setter},       {"value", ValueWord},       {"yield", YieldWord},     {"nameof", NameofWord},
+    {"global", GlobalWord},
+};
+static_assert(std::size(currentKeywords) == 77 + 7 + 26 + 9);
+
+constexpr Index currentKeywordIndex = Index::fromList(currentKeywords);
+static_assert(currentKeywordIndex.holdsEveryWordOnce(currentKeywords));
+
 }  // namespace hue::csharp

@@ -3,10 +3,13 @@
 #include <cstring>
 #include <memory>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "heap.h"
+#include "hue/hue.h"
+#include "rules_table.h"
 #include "scanner.h"
 #include "test_support.h"
 
@@ -535,6 +538,201 @@ TEST(CSharp, SettingsArePerContext) {
     }
     EXPECT_EQ(csharp::destruct(&usual), 0);
     EXPECT_EQ(csharp::destruct(&other), 0);
+}
+
+// Today's rules beside the editor's, construct by construct.
+TEST(CSharp, StringsUnderBothRules) {
+    expectRules("curlyhue",
+                {
+                    // Verbatim: a backslash is text, "" a quote, over lines.
+                    {R"(@"C:\dir\" + x)", R"(@"C:\dir\"@string| |+| |x)", R"(@|"C:\dir\" + x@string)"},
+                    {"a = @\"{ \"\"Name\"\": 1,\n  \"\"Age\"\": 3 }\";",
+                     R"(a| |=| |@"{ ""Name"": 1,@string ¶   ""Age"": 3 }"@string|;)",
+                     R"(a |=| |@|"{ "@string|"Name"@string|": 1,@string ¶   ""@string|Age|""@string|:| 3 @number|}|";@string)"},
+                    // A regular string ends with its line, final backslash or not.
+                    {"s = \"abc\\\ndef\"", R"(s| |=| |"abc\@string ¶ def|"@string)",
+                     R"(s |=| "abc\@string ¶ def"@string)"},
+                    {R"("a\"b" x)", R"("a\"b"@string| |x)", R"("a\"b" @string|x)"},
+                    // Interpolation: holes are code, "{{" and "}}" text.
+                    {R"($"a{b}c{{d}}" + x)", R"($"a{@string|b|}c{{d}}"@string| |+| |x)",
+                     R"($|"a{b}c{{d}}" @string|+| x)"},
+                    {R"(@$"{a}" $@"{b}")", R"(@$"{@string|a|}"@string| |$@"{@string|b|}"@string)",
+                     R"(@|$|"{a}" @string|$|@|"{b}"@string)"},
+                    {R"($"out {$"in {y}"} {{z}}")", R"($"out {@string|$"in {@string|y|}"@string|} {{z}}"@string)",
+                     R"($|"out {$"@string|in @keyword|{|y|}|"} {{z}}"@string)"},
+                    // A hole's own braces, alignment and format; ":" inside
+                    // brackets or in "::" is code.
+                    {R"($"{new { A = 1 }.A,5:N2}!")",
+                     R"($"{@string|new@keyword| |{| |A| |=| |1@number| |}|.|A|,|5@number|:N2}!"@string)",
+                     R"($|"{new { A = 1 }.A,5:N2}!"@string)"},
+                    {R"($"{(a ? b : c)}{global::X}")",
+                     R"($"{@string|(|a| |?| |b| |:| |c|)|}{@string|global@keyword|:|:|X|}"@string)",
+                     R"($|"{(a ? b : c)}{global::X}"@string)"},
+                    // A verbatim hole over lines, and its text after it.
+                    {"s = $@\"a {x +\n  y} b\n c\";", R"(s| |=| |$@"a {@string|x| |+ ¶   |y|} b@string ¶  c"@string|;)",
+                     R"(s |=| |$|@|"a {x +@string ¶   y|}| b ¶  c|";@string)"},
+                    // A regular string's hole may go on over lines; its text may not.
+                    {"$\"a{b\nc}d\" + 1", R"($"a{@string|b ¶ c|}d"@string| |+| |1@number)",
+                     R"($|"a{b@string ¶ c|}|d|" + 1@string)"},
+                    {"$\"abc\nx", R"($"abc@string ¶ x)", R"($|"abc@string ¶ x)"},
+                    // A block comment inside a hole, over lines.
+                    {"$@\"{a /* c\n */ b}\"", R"($@"{@string|a| |/* c@comment ¶  */@comment| |b|}"@string)",
+                     R"($|@|"{a /* c@string ¶  |*|/| b|}|"@string)"},
+                    // Raw strings: as many quotes close them as opened them.
+                    {"var r = \"\"\"\n    raw \"quoted\" \"\" text\n    \"\"\";",
+                     R"(var@keyword| |r| |=| |"""@string ¶     raw "quoted" "" text@string ¶     """@string|;)",
+                     R"(var |r |=| ""@string|"@string ¶     raw |"quoted" @string|"" @string|text ¶     ""@string|";@string)"},
+                    {R"(""""a """ b"""" x)", R"(""""a """ b""""@string| |x)",
+                     R"(""@string|""@string|a |""@string|" b"@string|""@string|" x@string)"},
+                    {R"($$"""{"a": {{x}}}""")", R"($$"""{"a": {{@string|x|}}}"""@string)",
+                     R"($|$|""@string|"{"@string|a|": {{x}}}"@string|""@string)"},
+                    {R"($"""{x}""")", R"($"""{@string|x|}"""@string)", R"($|""@string|"{x}"@string|""@string)"},
+                    // The UTF-8 suffix belongs to the string; empty strings.
+                    {R"("abc"u8 + "y"u8x + "" + $"")", R"("abc"u8@string| |+| |"y"@string|u8x| |+| |""@string| |+| |$""@string)",
+                     R"("abc"@string|u8 |+| "y"@string|u8x |+| "" @string|+| |$|""@string)"},
+                    {R"('a' '\'' '\u0041' '"')", R"('a'@character| |'\''@character| |'\u0041'@character| |'"'@character)",
+                     R"('a' @character|'\'' @character|'\u0041' @character|'"'@character)"},
+                });
+}
+
+TEST(CSharp, NumbersDirectivesAndCommentsUnderBothRules) {
+    expectRules("curlyhue",
+                {
+                    {"0b1010 0x_FF 1_000 10UL 1.5f 2m 3d 1e-3 .5 08",
+                     "0b1010@number| |0x_FF@number| |1_000@number| |10UL@number| |1.5f@number| |2m@number| "
+                     "|3d@number| |1e-3@number| |.5@number| |08@number",
+                     R"(0b|1010 @number|0x|_FF |1@number|_000 |10U|L |1.5f @number|2m |3d |1e-3 @number|.5 @number|0|8@number)"},
+                    // Malformed: one plain word. "1." is no number: a member follows.
+                    {"0x 1.5UL 12ab 1..2 1.ToString()",
+                     "0x| |1.5UL| |12ab| |1@number|.|.|2@number| |1@number|.|ToString|(|)",
+                     R"(0x |1.5U|L |12a|b |1..|2 @number|1.T|oString|(|))"},
+                    // Directives after blanks; a message runs to the line's end.
+                    {"  #region Name // kept", "  |#region Name // kept@preprocessor", R"(  #region Name @preprocessor|// kept@comment)"},
+                    {"#pragma warning disable CS0618 // why",
+                     "#pragma warning disable CS0618@preprocessor| |// why@comment",
+                     "#pragma warning disable CS0618 @preprocessor|// why@comment"},
+                    {"#nullable enable\n\t#if DEBUG && !TRACE", "#nullable enable@preprocessor ¶ \t|#if DEBUG && !TRACE@preprocessor",
+                     "#nullable enable@preprocessor ¶ \t#if DEBUG && !TRACE@preprocessor"},
+                    // No continuation over a final backslash; no directive mid-line.
+                    {"#define A \\\nB", R"(#define A \@preprocessor ¶ B)", R"(#define A \@preprocessor ¶ B@preprocessor)"},
+                    {"x; #if", "x|;| |#|if@keyword", "x|;| |#|if@keyword"},
+                    {"/// <summary>x</summary>", "/// <summary>x</summary>@comment", "/// <summary>x</summary>@comment"},
+                    {"@class = @this.x", "@class| |=| |@this|.|x", R"(@|class @keyword|=| |@|this@keyword|.|x)"},
+                    {"volatile int x;", "volatile@keyword| |int@keyword| |x|;", "volatile |int @keyword|x|;"},
+                });
+}
+
+// Contextual keywords where they act as keywords, names elsewhere.
+TEST(CSharp, ContextualKeywordsUnderBothRules) {
+    expectRules("curlyhue",
+                {
+                    {"var x = await F(); async Task G()",
+                     "var@keyword| |x| |=| |await@keyword| |F|(|)|;| |async@keyword| |Task| |G|(|)",
+                     R"(var |x |=| await |F|(|)|;| async |Task |G|(|))"},
+                    {"foreach (var file in files) yield return file;",
+                     "foreach@keyword| |(|var@keyword| |file| |in@keyword| |files|)| |yield@keyword| |return@keyword| |file|;",
+                     R"(foreach @keyword|(|var |file |in @keyword|files|)| yield |return @keyword|file|;)"},
+                    {"int X { get; private set; } int Y { get => y; init => y = value; }",
+                     "int@keyword| |X| |{| |get@keyword|;| |private@keyword| |set@keyword|;| |}| |int@keyword| |Y| |{| "
+                     "|get@keyword| |=|>| |y|;| |init@keyword| |=|>| |y| |=| |value@keyword|;| |}",
+                     R"(int @keyword|X |{| get|;| private @keyword|set|;| |}| int @keyword|Y |{| get |=|>| y|;| init |=|>| y |=| value|;| |})"},
+                    // "value" is a keyword in a setter's body only, however many lines it takes.
+                    {"set\n{\n  if (x) { y = value; }\n}\nF(value);",
+                     "set@keyword ¶ { ¶   |if@keyword| |(|x|)| |{| |y| |=| |value@keyword|;| |} ¶ } ¶ F|(|value|)|;",
+                     R"(set ¶ { ¶   if @keyword|(|x|)| |{| y |=| value|;| |} ¶ } ¶ F|(|value|)|;)"},
+                    {"add { h += value; } void F(int value, string file) { group.Key = from; }",
+                     "add@keyword| |{| |h| |+|=| |value@keyword|;| |}| |void@keyword| |F|(|int@keyword| |value|,| "
+                     "|string@keyword| |file|)| |{| |group|.|Key| |=| |from|;| |}",
+                     R"(add |{| h |+|=| value|;| |}| void @keyword|F|(|int @keyword|value|,| string @keyword|file|)| |{| group|.|Key |=| from|;| |})"},
+                    {"from c in list where !c.Done orderby c.B descending select c",
+                     "from@keyword| |c| |in@keyword| |list| |where@keyword| |!|c|.|Done| |orderby@keyword| |c|.|B| "
+                     "|descending@keyword| |select@keyword| |c",
+                     "from |c |in @keyword|list |where |!|c|.|Done |orderby |c|.|B |descending |select |c"},
+                    {"o is not null and > 2 or var z", "o| |is@keyword| |not@keyword| |null@keyword| |and@keyword| |>| "
+                     "|2@number| |or@keyword| |var@keyword| |z",
+                     R"(o |is @keyword|not |null @keyword|and |>| 2 @number|or |var |z)"},
+                    {"partial record R; required int A; file class F;",
+                     "partial@keyword| |record@keyword| |R|;| |required@keyword| |int@keyword| |A|;| |file@keyword| "
+                     "|class@keyword| |F|;",
+                     R"(partial |record |R|;| required |int @keyword|A|;| file |class @keyword|F|;)"},
+                    {"nameof(x) + global::X + x.var + p with { }",
+                     "nameof@keyword|(|x|)| |+| |global@keyword|:|:|X| |+| |x|.|var| |+| |p| |with@keyword| |{| |}",
+                     R"(nameof|(|x|)| |+| global|:|:|X |+| x|.|var |+| p |with |{| |})"},
+                    {"dynamic d = (dynamic)x; List<nint> n; var (a, b) = t;",
+                     "dynamic@keyword| |d| |=| |(|dynamic@keyword|)|x|;| |List|<|nint@keyword|>| |n|;| |var@keyword| "
+                     "|(|a|,| |b|)| |=| |t|;",
+                     R"(dynamic |d |=| |(|dynamic|)|x|;| List|<|nint|>| n|;| var |(|a|,| b|)| |=| t|;)"},
+                    {"catch (E e) when (e is IOException)",
+                     "catch@keyword| |(|E| |e|)| |when@keyword| |(|e| |is@keyword| |IOException|)",
+                     R"(catch @keyword|(|E |e|)| when |(|e |is @keyword|IOException|))"},
+                });
+}
+
+// Under today's rules a line carries its open strings, holes and setter
+// bodies to the next: scanning any line again from the state kept for the
+// line before it gives the same tokens and state as the scan from the top,
+// on random text made of C#'s string and accessor pieces.
+TEST(CSharp, TodaysCarryRestartsAnywhere) {
+    const std::vector<std::string> pieces = {"\"", "\"\"\"", "$", "$$", "@", "{", "}", "{{", "}}", "(", ")", ":",
+                                             "::", ";", "=>", "set", "value", " ", "x", "\\", "/*", "*/", "//",
+                                             "'", "#", "u8", "$\"{", "$@\"{", "@\"", "$$\"\"\"{{", "[", "]",
+                                             "yield", "ret", "var", "glo", "1e", "0x", "."};
+    size_t index = 0;
+    ASSERT_EQ(hue_find_language(HUE_FIND_NAME, "curlyhue", 8, &index), HUE_OK);
+    hue_language* language = nullptr;
+    ASSERT_EQ(hue_language_open(index, nullptr, &language), HUE_OK) << hue_last_message();
+    hue_scanner* scanner = nullptr;
+    ASSERT_EQ(hue_scanner_open_rules(language, HUE_RULES_CURRENT, &scanner), HUE_OK) << hue_last_message();
+    struct Line {
+        std::vector<hue_token> tokens;
+        hue_state after;
+    };
+    const auto scanLine = [scanner](const hue_state* before, const std::string& text) {
+        Line line;
+        line.tokens.resize(text.size() + 1);
+        size_t count = 0;
+        EXPECT_EQ(hue_scan_line(scanner, before, text.data(), text.size(), line.tokens.data(), line.tokens.size(), &count,
+                                &line.after),
+                  HUE_OK)
+            << hue_scanner_message(scanner);
+        line.tokens.resize(count);
+        return line;
+    };
+    const auto same = [](const Line& a, const Line& b) {
+        if (a.tokens.size() != b.tokens.size() || !hue_state_equal(&a.after, &b.after)) return false;
+        for (std::size_t i = 0; i < a.tokens.size(); ++i)
+            if (a.tokens[i].offset != b.tokens[i].offset || a.tokens[i].length != b.tokens[i].length ||
+                a.tokens[i].token_class != b.tokens[i].token_class)
+                return false;
+        return true;
+    };
+    std::mt19937 random(12);
+    int carried = 0;  // lines that ended with something open
+    for (int round = 0; round < 1500; ++round) {
+        std::vector<std::string> text(10);
+        for (std::string& line : text) {
+            const int n = static_cast<int>(random() % 8);
+            for (int i = 0; i < n; ++i) line += pieces[random() % pieces.size()];
+        }
+        std::vector<Line> fromTop;
+        hue_state state;
+        hue_state_initial(&state);
+        for (const std::string& line : text) {
+            fromTop.push_back(scanLine(&state, line));
+            state = fromTop.back().after;
+        }
+        hue_state plain;
+        hue_state_initial(&plain);
+        const Line reference = scanLine(&plain, "x");
+        for (std::size_t i = text.size(); i-- > 1;) {
+            carried += !hue_state_equal(&fromTop[i - 1].after, &reference.after);
+            ASSERT_TRUE(same(scanLine(&fromTop[i - 1].after, text[i]), fromTop[i]))
+                << "round " << round << ", line " << i + 1 << ": " << text[i];
+        }
+    }
+    EXPECT_GT(carried, 1500) << "the pieces seldom leave anything open";
+    hue_scanner_close(scanner);
+    hue_language_close(language);
 }
 
 }  // namespace
