@@ -1,6 +1,8 @@
 // webhue's carry: an open here-document and its terminator, a string left
 // open by a variable that ends a line (with its quote), a variable due next:
-// the fields of its private block that outlive a token.
+// the fields of its private block that outlive a token. Under today's rules:
+// whether the line ends inside PHP, the construct left open there (its kind)
+// and a here-document's terminator.
 #include "carry.h"
 
 #include "scanner.h"
@@ -11,7 +13,10 @@ namespace {
 
 class PhpCarry final : public Carry {
 public:
-    enum : uint8_t { HereDoc = 1, InString = 2, Pending = 4 };
+    // The editor's rules use the first three bits, today's the rest: InPhp
+    // with the kind of the open construct above it. Today's rules carry
+    // nothing (0) outside PHP, and InPhp always inside.
+    enum : uint8_t { HereDoc = 1, InString = 2, Pending = 4, InPhp = 8, OpenShift = 4 };
 
     void value(int32_t, int32_t, const void* privateBlock, CarryValue& v) const override {
         if (privateBlock == nullptr) {
@@ -19,6 +24,15 @@ public:
             return;
         }
         const auto& block = *static_cast<const Block*>(privateBlock);
+        if (block.rules == Rules::Current) {
+            v.kind = block.inPhp != 0 ? static_cast<uint8_t>(InPhp | static_cast<uint8_t>(block.open) << OpenShift) : 0;
+            v.quote = 0;
+            if (block.open == Open::HereDoc || block.open == Open::NowDoc)
+                v.text.assign(block.hereDocTerminator);
+            else
+                v.text.clear();
+            return;
+        }
         const bool hereDoc = block.hereDocOpen != 0 && block.hereDocTerminator != nullptr;
         v.kind = static_cast<uint8_t>((hereDoc ? HereDoc : 0) | (block.inString != 0 ? InString : 0) |
                                       (block.pendingVariable != 0 ? Pending : 0));
@@ -31,6 +45,22 @@ public:
 
     std::vector<PrimerLine> primers(const CarryValue& from, const CarryValue& to) const override {
         std::vector<PrimerLine> lines;
+        // Today's rules: ParseInitParser has left the scan outside PHP, with
+        // nothing open.
+        if (to.kind & InPhp) {
+            std::string line = "<?php ";
+            switch (static_cast<Open>(to.kind >> OpenShift)) {
+            case Open::None: break;
+            case Open::Comment: line += "/*"; break;
+            case Open::SingleQuoted: line += "'"; break;
+            case Open::DoubleQuoted: line += "\""; break;
+            case Open::Backtick: line += "`"; break;
+            case Open::HereDoc: line += "<<<" + to.text; break;
+            case Open::NowDoc: line += "<<<'" + to.text + "'"; break;
+            }
+            lines.push_back({line, LineNormal, Plain});
+            return lines;
+        }
         // ParseInitParser has closed the here-document; a string still open
         // closes at the end of any line.
         if (from.kind & InString) lines.push_back({"x", LineNormal, Plain});

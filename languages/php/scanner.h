@@ -1,5 +1,7 @@
 // webhue: the PHP scanner: comments, numbers, words, variables, punctuation,
-// and strings and here-documents, whose private block carries from token to token.
+// and strings and here-documents, whose private block carries from token to
+// token. Under today's rules also the text around the PHP blocks, and
+// strings, comments and here-documents that run over line ends.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +16,12 @@
 
 namespace hue::php {
 
+// Under today's rules: what a line end leaves open inside a PHP block.
+enum class Open : uint8_t { None, Comment, SingleQuoted, DoubleQuoted, Backtick, HereDoc, NowDoc };
+
+// Under today's rules: what the previous token of the line was, as far as a
+// word after it reads it ("$a->list", "Foo::class", "yield from").
+enum class Last : uint8_t { Other, Member, Scope, Backslash, Yield, Function };
 
 // The private block: the keyword table and number flags every keyword
 // plug-in starts with, then what a string or here-document carries from one
@@ -28,6 +36,10 @@ struct Block {
     char quoteChar;           // the quote that opened the current string
     KeywordIndex<WordCase::Exact> index;
     Rules rules;  // fixed at construction
+    // Today's rules only; zero, and never read, under the editor's.
+    uint8_t inPhp;  // between an opening tag and "?>"
+    Open open;      // the construct the scan is inside; a here-document's terminator is held as above
+    Last last;      // set by each token of a line but blanks, cleared at the line's start
 
     // A string starts at this quote.
     void takeQuote(char quote) { quoteChar = quote; }
@@ -44,6 +56,21 @@ struct Block {
     // when there is no memory for it (then nothing is open).
     bool openHereDoc(const char* begin, const char* end);
     void closeHereDoc();  // frees the terminator
+    // Today's rules: an opening tag and "?>"; a construct that may run over
+    // line ends opens and closes; what a token of a line was, for the word
+    // after it.
+    void enterPhp() { inPhp = 1; }
+    void leavePhp() { inPhp = 0; }
+    void openConstruct(Open kind) { open = kind; }
+    void closeConstruct() { open = Open::None; }
+    void follow(Last token) { last = token; }
+    // Today's rules: back to the start of a text, outside PHP, nothing open.
+    void restart() {
+        closeHereDoc();
+        inPhp = 0;
+        open = Open::None;
+        last = Last::Other;
+    }
 };
 
 // A variable's or a here-document terminator's name starts so.

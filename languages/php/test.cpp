@@ -4,11 +4,14 @@
 
 #include <cstring>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "heap.h"
+#include "hue/hue.h"
 #include "keyword_range.h"
+#include "rules_table.h"
 #include "scanner.h"
 #include "test_support.h"
 
@@ -433,6 +436,218 @@ TEST(Webhue, CarriedStatesStillAdvance) {
             }
         }
     }
+}
+
+// ---- Today's rules -------------------------------------------------------------
+
+// Today's rules against the editor's, construct by construct: the classic
+// column is the editor's plug-in, token for token.
+TEST(Webhue, TodaysRulesAndTheEditors) {
+    expectRules("webhue", {
+        // Reserved words, whatever their case; the literals among them.
+        {"<?php public private protected namespace use abstract interface implements extends const static",
+         "<?php@preprocessor| |public@keyword| |private@keyword| |protected@keyword| |namespace@keyword| |use@keyword| "
+         "|abstract@keyword| |interface@keyword| |implements@keyword| |extends@keyword| |const@keyword| |static@keyword",
+         "<|?|php |public |private |protected |namespace |use |abstract |interface |implements |extends |const "
+         "|static@keyword"},
+        {"<?php try { throw $e; } catch (E $e) {} finally {}",
+         "<?php@preprocessor| |try@control| |{@operator| |throw@control| |$e@variable|;| |}@operator| |catch@control| "
+         "|(|E| |$e@variable|)| |{@operator|}@operator| |finally@control| |{@operator|}@operator",
+         "<|?|php |try |{ @operator|throw |$e@variable|;| } @operator|catch |(|E |$e@variable|)| {@operator|} "
+         "@operator|finally |{@operator|}@operator"},
+        {"<?php null NULL True false ECHO ElseIf __DIR__",
+         "<?php@preprocessor| |null@keyword| |NULL@keyword| |True@keyword| |false@keyword| |ECHO@keyword| "
+         "|ElseIf@control| |__DIR__@keyword",
+         "<|?|php |null |NULL |True |false |ECHO |ElseIf |__DIR__"},
+        {"<?php enum readonly fn match self int never mixed instanceof define",
+         "<?php@preprocessor| |enum@keyword| |readonly@keyword| |fn@keyword| |match@control| |self@keyword| "
+         "|int@keyword| |never@keyword| |mixed@keyword| |instanceof@keyword| |define",
+         "<|?|php |enum |readonly |fn |match |self |int @keyword|never |mixed |instanceof |define@keyword"},
+        // "from" only after "yield".
+        {"<?php yield  from $g; from",
+         "<?php@preprocessor| |yield@keyword|  |from@keyword| |$g@variable|;| |from",
+         "<|?|php |yield  |from |$g@variable|;| from"},
+        // Member names, qualified names and a method's name are no keywords;
+        // "::class" is.
+        {"<?php $a->list(); $b?->default; Foo::PUBLIC; Foo::class; function print() {}",
+         "<?php@preprocessor| |$a@variable|->|list|(|)|;| |$b@variable|?->|default|;| |Foo|::|PUBLIC|;| "
+         "|Foo|::|class@keyword|;| |function@keyword| |print|(|)| |{@operator|}@operator",
+         "<|?|php |$a@variable|-|>|list|(|)|;| $b@variable|?|-|>|default@control|;| Foo|:|:|PUBLIC|;| "
+         "Foo|:|:|class@keyword|;| function @keyword|print|(|)| {@operator|}@operator"},
+        {"<?php use App\\Enum\\List;",
+         "<?php@preprocessor| |use@keyword| |App|\\|Enum|\\|List|;",
+         "<|?|php |use |App|\\|Enum|\\|List|;"},
+        // Single-quoted strings: no variables, only two escapes; a string
+        // runs over a line end.
+        {"<?php 'The \"%s::$mode\" value' . 'it\\'s \\\\' . '\\n$x'",
+         "<?php@preprocessor| |'The \"%s::$mode\" value'@string| |.| |'it\\'s \\\\'@string| |.| |'\\n$x'@string",
+         "<|?|php |'The \"%s::@string|$mode@variable|\" value' @string|.| 'it\\'s \\\\' . '@string|\\|n|"
+         "$x@variable|'@string"},
+        {"<?php $s = 'one\ntwo';",
+         "<?php@preprocessor| |$s@variable| |=| |'one@string ¶ two'@string|;",
+         "<|?|php |$s @variable|=| 'one@string ¶ two|';@string"},
+        // Double-quoted strings and their interpolations.
+        {"<?php \"a $b $c->d $e?->f $g[1] $h[k] $i[$j] $k[-2] {$l->m['}']} ${n} \\$o $ p $q[\"",
+         "<?php@preprocessor| |\"a @string|$b@variable| @string|$c->d@variable| @string|$e?->f@variable| "
+         "@string|$g[1]@variable| @string|$h[k]@variable| @string|$i[$j]@variable| @string|$k[-2]@variable| "
+         "@string|{$l->m['}']}@variable| @string|${n}@variable| \\$o $ p @string|$q@variable|[\"@string",
+         "<|?|php |\"a @string|$b@variable| @string|$c@variable|->d @string|$e@variable|?->f @string|"
+         "$g@variable|[1] @string|$h@variable|[k] @string|$i@variable|[@string|$j@variable|] @string|"
+         "$k@variable|[-2] {@string|$l@variable|->m['}']} @string|$@string|{n} \\$o @string|$@string| p @string|"
+         "$q@variable|[\"@string"},
+        {"<?php \"$this->x $_GET[id] $GLOBALS\"",
+         "<?php@preprocessor| |\"@string|$this->x@builtin| @string|$_GET[id]@builtin| @string|$GLOBALS@builtin|\"@string",
+         "<|?|php |\"@string|$this@builtin|->x @string|$_GET@variable|[id] @string|$GLOBALS@builtin|\"@string"},
+        {"<?php \"a $b\n$c d\" . `ls $e`",
+         "<?php@preprocessor| |\"a @string|$b@variable ¶ $c@variable| d\"@string| |.| |`ls @string|$e@variable|`@string",
+         "<|?|php |\"a @string|$b@variable ¶ $c d\" @string|.| |`|ls |$e@variable|`"},
+        // Here-documents: the closing marker may be indented and followed by
+        // code; a longer word is no marker; a nowdoc has no variables.
+        {"<?php $x = <<<EOT\n  Hi $name, {$a['b']} /* no\n  EOTX\n  EOT;\n$y;",
+         "<?php@preprocessor| |$x@variable| |=| |<<<EOT@string ¶   Hi @string|$name@variable|, @string|"
+         "{$a['b']}@variable| /* no@string ¶   EOTX@string ¶   EOT@string|; ¶ $y@variable|;",
+         "<|?|php |$x @variable|=| <<<EOT@string ¶   Hi @string|$name@variable|, {@string|$a@variable|['b']} /* "
+         "no@string ¶   EOT@string|X ¶   EOT|; ¶ $y@variable|;"},
+        {"<?php f(<<<\"A\"\nx $y\nA, <<<'B'\nraw $z {$w}\nB);",
+         "<?php@preprocessor| |f|(|<<<\"A\"@string ¶ x @string|$y@variable ¶ A@string|,| |<<<'B'@string ¶ "
+         "raw $z {$w}@string ¶ B@string|)|;",
+         "<|?|php |f|(|<<<|\"A\"@string ¶ x |$y@variable ¶ A|,| <<<|'B'@string ¶ raw |$z @variable|{@operator|"
+         "$w@variable|}@operator ¶ B|)|;"},
+        // "<<<" with more after the name on its line opens nothing.
+        {"<?php $a<<<B 1",
+         "<?php@preprocessor| |$a@variable|<|<|<|B| |1@number",
+         "<|?|php |$a@variable|<<<B@string| 1@string"},
+        // Attributes are no comments; "#" and "//" comments end at "?>".
+        {"<?php #[Route(\"/x\")] # note",
+         "<?php@preprocessor| |#[@operator|Route|(|\"/x\"@string|)|]@operator| |# note@comment",
+         "<|?|php |#[Route(\"/x\")] # note@comment"},
+        {"<?php // c ?> <b>it's</b>\n<?php /* a ?>\nb */ $c",
+         "<?php@preprocessor| |// c @comment|?>@preprocessor| <b>it's</b> ¶ <?php@preprocessor| |/* a ?>@comment ¶ "
+         "b */@comment| |$c@variable",
+         "<|?|php |// c ?> <b>it's</b>@comment ¶ <|?|php |/* a ?>@comment ¶ b */ @comment|$c@variable"},
+        // Numbers.
+        {"<?php 0b101 0o17 0X1F 1_000 1.5e-3 .5 7. 1E5 0755 1__0 0x 9z",
+         "<?php@preprocessor| |0b101@number| |0o17@number| |0X1F@number| |1_000@number| |1.5e-3@number| |.5@number| "
+         "|7.@number| |1E5@number| |0755@number| |1@number|__0| |0@number|x| |9@number|z",
+         "<|?|php |0b101 |0o17 |0X1F |1@number|_000 |1.5e-3 @number|.5 @number|7. @number|1E5 @number|"
+         "0755 @number|1@number|__0 |0x |9z"},
+        // Names with UTF-8 letters.
+        {"<?php $näme = größe();",
+         "<?php@preprocessor| |$näme@variable| |=| |größe|(|)|;",
+         "<|?|php |$n@variable|\xc3|\xa4|me |=| gr|\xc3|\xb6|\xc3|\x9f|e|(|)|;"},
+        // Outside PHP: markup, plain and unfolded; the tags.
+        {"<span class=\"x\">it's {x}</span>\nclass Foo {\n  // not\n}",
+         "<span class=\"x\">it's {x}</span> ¶ class Foo { ¶   // not ¶ }",
+         "<|span |class@keyword|=|\"x\"@string|>|it|'s {x}</span>@string ¶ class @keyword|Foo |{@operator ¶ "
+         "  // not@comment ¶ }@operator"},
+        {"a <?= $b ?> c <?PHP\nif <?xml ?>",
+         "a |<?=@preprocessor| |$b@variable| |?>@preprocessor| c |<?PHP@preprocessor ¶ if@control| |<|?|xml| "
+         "|?>@preprocessor",
+         "a |<|?|=| $b @variable|?|>| c |<|?|PHP ¶ if @control|<|?|xml |?|>"},
+        {"<?xml version=\"1.0\"?>\n<? echo 1 ?>",
+         "<?xml version=\"1.0\"?> ¶ <?@preprocessor| |echo@keyword| |1@number| |?>@preprocessor",
+         "<|?|xml |version|=|\"1.0\"@string|?|> ¶ <|?| echo @keyword|1 @number|?|>"},
+    });
+}
+
+// Custom keywords under today's rules: as listed, before any reserved word
+// and wherever they stand, a variable with its "$"; the table holds as many
+// as the editor's does.
+TEST(Webhue, CustomKeywordsUnderTodaysRules) {
+    size_t index = 0;
+    ASSERT_EQ(hue_find_language(HUE_FIND_NAME, "webhue", 6, &index), HUE_OK);
+    hue_language* language = nullptr;
+    ASSERT_EQ(hue_language_open(index, nullptr, &language), HUE_OK) << hue_last_message();
+    hue_scanner* scanner = nullptr;
+    ASSERT_EQ(hue_scanner_open_rules(language, HUE_RULES_CURRENT, &scanner), HUE_OK) << hue_last_message();
+    std::vector<std::string> words = {"mine", "$mine", "echo", "Mixed"};
+    for (int i = 0; words.size() < 965; ++i) words.push_back("k" + std::to_string(i));
+    std::vector<const char*> pointers;
+    for (const std::string& w : words) pointers.push_back(w.c_str());
+    hue_keyword_report report{};
+    ASSERT_EQ(hue_scanner_set_keywords(scanner, pointers.data(), pointers.size(), &report), HUE_OK);
+    EXPECT_EQ(report.dropped, 0u);
+
+    const std::string text = "<?php mine Mine $mine echo Mixed mixed $a->mine k960 \"$mine\"";
+    std::vector<hue_token> tokens(text.size());
+    size_t count = 0;
+    ASSERT_EQ(hue_scan_text(scanner, text.data(), text.size(), tokens.data(), tokens.size(), &count), HUE_OK);
+    int custom = 0;
+    ASSERT_EQ(hue_language_custom_class(language, &custom), HUE_OK);
+    Toks got;
+    for (size_t i = 0; i < count; ++i) {
+        const std::string t = text.substr(tokens[i].offset, tokens[i].length);
+        if (t != " ") got.push_back({t, tokens[i].token_class});
+    }
+    EXPECT_EQ(got, (Toks{{"<?php", 1}, {"mine", custom}, {"Mine", P}, {"$mine", custom}, {"echo", custom},
+                         {"Mixed", custom}, {"mixed", Kw}, {"$a", V}, {"->", P}, {"mine", custom}, {"k960", custom},
+                         {"\"", S}, {"$mine", custom}, {"\"", S}}));
+    hue_scanner_close(scanner);
+    hue_language_close(language);
+}
+
+// Random PHP, restarted at every line from the state the scan from the top
+// kept before it: the same tokens and the same state after. The pieces open
+// and close PHP, strings of each kind, comments, here-documents and
+// interpolations, so that lines end inside each.
+TEST(Webhue, TodaysRulesRestartAtEveryLine) {
+    const std::vector<std::string> pieces = {
+        "<?php ", "<?= ", "?>", "\"", "'", "`", "\\", "$a", "{$a[", "${", "}", "{", "]", "->b", "<<<E", "<<<'E'",
+        "<<<\"E\"", "E", "  E;", "E2", "/*", "*/", "//", "#", "#[", " ", "\t", "yield", "from", "::", "class", "x",
+        "1_0", ".5", "\xc3\xa4", ";"};
+    size_t index = 0;
+    ASSERT_EQ(hue_find_language(HUE_FIND_NAME, "webhue", 6, &index), HUE_OK);
+    hue_language* language = nullptr;
+    ASSERT_EQ(hue_language_open(index, nullptr, &language), HUE_OK) << hue_last_message();
+    hue_scanner* scanner = nullptr;
+    ASSERT_EQ(hue_scanner_open_rules(language, HUE_RULES_CURRENT, &scanner), HUE_OK) << hue_last_message();
+    struct Line {
+        std::vector<hue_token> tokens;
+        hue_state after;
+    };
+    const auto scan = [scanner](const hue_state& before, const std::string& text) {
+        Line line;
+        line.tokens.resize(text.size() + 1);
+        size_t count = 0;
+        EXPECT_EQ(hue_scan_line(scanner, &before, text.data(), text.size(), line.tokens.data(), line.tokens.size(),
+                                &count, &line.after),
+                  HUE_OK)
+            << text;
+        line.tokens.resize(count);
+        return line;
+    };
+    hue_state start;
+    hue_state_initial(&start);
+    const hue_state outside = scan(start, "x").after;
+    const hue_state inPhp = scan(start, "<?php").after;
+    std::mt19937 random(5);
+    std::size_t open = 0;  // lines that end inside a construct, as the state says
+    for (int round = 0; round < 400; ++round) {
+        std::vector<std::string> text(10);
+        for (std::string& line : text)
+            for (int n = static_cast<int>(random() % 7); n > 0; --n) line += pieces[random() % pieces.size()];
+        text[0].insert(0, "<?php ");
+        std::vector<Line> fromTop;
+        hue_state state;
+        hue_state_initial(&state);
+        for (const std::string& line : text) {
+            fromTop.push_back(scan(state, line));
+            state = fromTop.back().after;
+        }
+        for (std::size_t i = text.size(); i-- > 1;) {
+            const Line again = scan(fromTop[i - 1].after, text[i]);
+            ASSERT_EQ(again.tokens.size(), fromTop[i].tokens.size()) << text[i - 1] << " ¶ " << text[i];
+            for (std::size_t t = 0; t < again.tokens.size(); ++t) {
+                EXPECT_EQ(again.tokens[t].length, fromTop[i].tokens[t].length) << text[i];
+                EXPECT_EQ(again.tokens[t].token_class, fromTop[i].tokens[t].token_class) << text[i];
+            }
+            ASSERT_TRUE(hue_state_equal(&again.after, &fromTop[i].after)) << text[i - 1] << " ¶ " << text[i];
+            if (!hue_state_equal(&fromTop[i].after, &inPhp) && !hue_state_equal(&fromTop[i].after, &outside)) ++open;
+        }
+    }
+    EXPECT_GT(open, 1000u) << "most lines should end inside something";
+    hue_scanner_close(scanner);
+    hue_language_close(language);
 }
 
 // White-box: the static copy of the scanner, whose heap counts its blocks and
