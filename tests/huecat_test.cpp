@@ -726,7 +726,7 @@ TEST(Huecat, PipedLinesReachTheReaderAsTheyArrive) {
     EXPECT_TRUE(run.awaitOutput("\"line\":3,")) << run.got;
     EXPECT_EQ(run.finish(), 0);
     const std::string file = writeTemp("streamed.vhd", "entity e is end;\nsignal s\r\nend;\n");
-    EXPECT_EQ(run.got, huecat({"--format", "tokens", file}).out);
+    EXPECT_EQ(run.got, huecat({"--format", "tokens", "--rules", "classic", file}).out);
     const ProcessResult whole = huecat(Launch({"--plugin", "gatehue", "--format", "tokens", "-"}, slurp(file)));
     EXPECT_EQ(run.got, whole.out);
 }
