@@ -317,22 +317,11 @@ public:
         }
         if (words == keywords_)
             return -1;
-        std::vector<const char*> pointers;
-        pointers.reserve(words.size());
-        for (const std::string& word : words)
-            pointers.push_back(word.c_str());
         // Restyling is needed unless the plug-in kept no words before or
         // after (a language without custom keywords takes none).
         const bool had = kept_ > 0;
-        hue_keyword_report report{};
-        if (hue_scanner_set_keywords(scanner_, pointers.data(), pointers.size(), &report) != HUE_OK) {
-            // The plug-in cannot build its table with them: the scanner goes
-            // on without custom keywords.
-            hue_scanner_set_keywords(scanner_, nullptr, 0, nullptr);
-            report.kept = 0;
-        }
+        kept_ = giveKeywords(scanner_, words);
         keywords_ = std::move(words);
-        kept_ = report.kept;
         return had || kept_ > 0 ? 0 : -1;
     }
     void HUE_SCI_METHOD Lex(Sci_PositionU startPos, Sci_Position lengthDoc, int, IDocument* doc) override;
@@ -371,6 +360,22 @@ public:
 private:
     static constexpr const char* RulesProperty = "lexer.hue.rules";
 
+    // Gives `scanner` the custom keywords `words`; the number its table
+    // kept. When the plug-in cannot build its table with them, the scanner
+    // goes on without custom keywords.
+    static size_t giveKeywords(hue_scanner* scanner, const std::vector<std::string>& words) {
+        std::vector<const char*> pointers;
+        pointers.reserve(words.size());
+        for (const std::string& word : words)
+            pointers.push_back(word.c_str());
+        hue_keyword_report report{};
+        if (hue_scanner_set_keywords(scanner, pointers.data(), pointers.size(), &report) != HUE_OK) {
+            hue_scanner_set_keywords(scanner, nullptr, 0, nullptr);
+            return 0;
+        }
+        return report.kept;
+    }
+
     // A scanner under `rules` in place of the one there, with the same
     // custom keywords: 0 (restyle all) when the rules changed, -1 when they
     // did not or cannot (a plug-in file has the editor's rules only). The
@@ -388,11 +393,8 @@ private:
             hue_scanner_close(scanner);
             return -1;
         }
-        std::vector<const char*> pointers;
-        for (const std::string& word : keywords_)
-            pointers.push_back(word.c_str());
-        if (!keywords_.empty() && hue_scanner_set_keywords(scanner, pointers.data(), pointers.size(), nullptr) != HUE_OK)
-            hue_scanner_set_keywords(scanner, nullptr, 0, nullptr);
+        if (!keywords_.empty())
+            giveKeywords(scanner, keywords_);
         hue_scanner_close(scanner_);
         scanner_ = scanner;
         lastRef_ = 0;
