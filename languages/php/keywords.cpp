@@ -74,10 +74,10 @@ static_assert(std::size(builtins) == 59);
 // Today's predefined variables: the superglobals, $this, and the ones a
 // script run from the command line or over HTTP finds set.
 const KeywordEntry todayBuiltins[] = {
-    {"$GLOBALS", ClassGlobals}, {"$_COOKIE", ClassGlobals},  {"$_ENV", ClassGlobals},
-    {"$_FILES", ClassGlobals},  {"$_GET", ClassGlobals},     {"$_POST", ClassGlobals},
+    {"$GLOBALS", ClassGlobals},  {"$_COOKIE", ClassGlobals}, {"$_ENV", ClassGlobals},
+    {"$_FILES", ClassGlobals},   {"$_GET", ClassGlobals},    {"$_POST", ClassGlobals},
     {"$_REQUEST", ClassGlobals}, {"$_SERVER", ClassGlobals}, {"$_SESSION", ClassGlobals},
-    {"$argc", ClassGlobals},    {"$argv", ClassGlobals},     {"$http_response_header", ClassGlobals},
+    {"$argc", ClassGlobals},     {"$argv", ClassGlobals},    {"$http_response_header", ClassGlobals},
     {"$this", ClassGlobals},
 };
 

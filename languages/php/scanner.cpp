@@ -464,9 +464,8 @@ HUE_ALWAYS_INLINE Token todayWord(Cursor& cur, char* p) {
     if (value != 0) {
         const auto length = static_cast<std::size_t>(end - p);
         const auto is = [p, length](const char* word) {
-            return std::strlen(word) == length && std::equal(p, p + length, word, [](char a, char b) {
-                       return toLower(a) == b;
-                   });
+            return std::strlen(word) == length &&
+                   std::equal(p, p + length, word, [](char a, char b) { return toLower(a) == b; });
         };
         if (before == Last::Member || before == Last::Backslash || before == Last::Function || *end == '\\') {
             value = 0;
@@ -582,9 +581,7 @@ Token singleQuotedText(Cursor& cur, char* q) {
     }
 }
 
-char quoteOf(Open open) {
-    return open == Open::DoubleQuoted ? '"' : open == Open::Backtick ? '`' : '\0';
-}
+char quoteOf(Open open) { return open == Open::DoubleQuoted ? '"' : open == Open::Backtick ? '`' : '\0'; }
 
 // A string's opening quote at p and its text as far as the first token goes.
 Token openString(Cursor& cur, char* p, Open kind) {
