@@ -292,7 +292,7 @@ TEST(HuecatUse, ThemesAndColourDepth) {
                                                              << (c.colorterm ? c.colorterm : "") << ": " << run.out;
         EXPECT_EQ(run.out.find("\x1b[0;38;5;252m"), std::string::npos) << "plain text keeps the terminal's colour";
         // After a bold class the next colour resets first; after a plain colour it needs not.
-        EXPECT_NE(run.out.find("is end\x1b[0;38;"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("end\x1b[0;38;"), std::string::npos) << run.out;
         EXPECT_EQ(run.out.find("\x1b[0;1;"), std::string::npos) << run.out;
     }
 }
@@ -318,7 +318,7 @@ TEST(HuecatUse, FragmentsCarryTheirStylesInline) {
     EXPECT_EQ(run.out.find("<style"), std::string::npos);
     EXPECT_EQ(run.out.find("class="), std::string::npos) << "nothing that needs our style sheet";
     EXPECT_EQ(count(run.out, "<pre style=\"background:#ffffff;color:#262626;"), 2u) << run.out;
-    EXPECT_NE(run.out.find("<span style=\"color:#005fff;font-weight:bold\">entity </span>"), std::string::npos);
+    EXPECT_NE(run.out.find("<span style=\"color:#005fff;font-weight:bold\">entity</span>"), std::string::npos);
     EXPECT_NE(run.out.find("&lt;note&gt;"), std::string::npos);
     EXPECT_NE(run.out.find("<span style=\"user-select:none;color:#6c6c6c\">   1  </span>"), std::string::npos);
     // As a block of a page of our own, it is well formed.

@@ -138,7 +138,7 @@ def _read_keywords(path):
     if b"\0" in data:
         raise OptionError("hue-pygments: keywordsfile %s contains a NUL byte (not text)" % path)
     text = data.decode("utf-8", "surrogateescape")
-    return _check_words([w for w in (line.strip(" \t") for line in re.split(r"\r\n|\r|\n", text)) if w],
+    return _check_words([w for w in (line.strip(_BLANKS) for line in re.split(r"\r\n|\r|\n", text)) if w],
                         "keywordsfile %s" % path)
 
 
@@ -157,6 +157,10 @@ def _keyword_words(value):
     return _check_words(words, "keywords")
 
 
+# What the scanners take as blanks.
+_SCANNER_BLANKS = " \t\0"
+
+
 class _HueLexer(Lexer):
     """A hue scanner as a Pygments lexer. Options besides Pygments' own:
 
@@ -169,10 +173,12 @@ class _HueLexer(Lexer):
     word it matches); what it drops is warned of once (HueKeywordWarning)
     and kept in ``keyword_report`` as (kept, dropped, too_long).
 
-    ``rules``: ``current`` (the default), today's language: PHP 8, C# 12,
-    Free Pascal and Delphi, VHDL-2008, with blanks as Text.Whitespace of
-    their own; or ``classic``, the rules of the editor the scanners were
-    first written for, token for token. Anything else is an OptionError.
+    ``rules``: ``current``, today's language: PHP 8, C# 12, Free Pascal
+    and Delphi, VHDL-2008, with blanks as Text.Whitespace of their own; or
+    ``classic``, the rules of the editor the scanners were first written
+    for, token for token. Anything else is an OptionError. Left out, a
+    language has today's rules where it has them (a plug-in file, such as
+    one added through the registry, has the editor's only).
 
     When libhue or the language's plug-in cannot be loaded, the text comes
     back as Text, said once as a warning (HueLibraryWarning, or a warning of
@@ -196,13 +202,14 @@ class _HueLexer(Lexer):
             keywords = (keywords or []) + _keyword_words(options["keywords"])
             sources.append("the keywords option")
         self.keyword_source = " and ".join(sources) or None
-        rules = options.get("rules", "current")
-        if rules not in ("current", "classic"):
+        rules = options.get("rules")
+        if rules not in (None, "current", "classic"):
             raise OptionError("hue-pygments: rules takes current or classic, not %r" % (rules,))
         self.rules = rules
         # What blanks and line breaks are: under today's rules the scanner
-        # gives blanks tokens of their own, shown as Text.Whitespace.
-        self._blank = Whitespace if rules == "current" else None
+        # gives blanks tokens of their own, shown as Text.Whitespace. Known
+        # for certain once a scanner is open (the rules a language has).
+        self._blank = Whitespace if rules != "classic" else None
         self.keywords = keywords
         self.keyword_report = None
         self._pool = []
@@ -220,6 +227,7 @@ class _HueLexer(Lexer):
         if self._types is None:
             self._types = [TOKEN_TYPES.get(kind, Text) for kind in language.class_kinds]
         scanner = _native.Scanner(language, self.keywords, self.rules)
+        self._blank = Whitespace if scanner.rules == "current" else None
         with self._setup:
             if self.keywords is not None and self.keyword_report is None:
                 self.keyword_report = scanner.keyword_report
@@ -315,8 +323,9 @@ class _HueLexer(Lexer):
 
     def _type(self, types, number, value):
         """The token type of class `number` for `value`: a Plain token of
-        blanks only is Whitespace under today's rules."""
-        if number == 0 and self._blank is not None and not value.strip(" \t"):
+        blanks only (spaces, tabs, NULs: the scanners' blanks) is
+        Whitespace under today's rules."""
+        if number == 0 and self._blank is not None and not value.strip(_SCANNER_BLANKS):
             return self._blank
         return types[number]
 
@@ -392,7 +401,7 @@ class _HueLexer(Lexer):
                 ends = list(map(at, ends))
             types = list(map(type_of, classes[low:high]))
             if self._blank is not None:
-                types = [self._blank if t is Text and not text[s:e].strip(" \t") else t
+                types = [self._blank if t is Text and not text[s:e].strip(_SCANNER_BLANKS) else t
                          for t, s, e in zip(types, starts, ends)]
             # Segments covering pos..ends[-1]: the tokens, and Text where
             # one does not start where the one before ended.

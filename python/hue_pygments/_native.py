@@ -85,6 +85,7 @@ def _declare(lib):
         "hue_kind_name": (c.c_char_p, [c.c_int]),
         "hue_scanner_open": (c.c_int, [c.c_void_p, c.POINTER(c.c_void_p)]),
         "hue_scanner_open_rules": (c.c_int, [c.c_void_p, c.c_int, c.POINTER(c.c_void_p)]),
+        "hue_scanner_rules": (c.c_int, [c.c_void_p, c.POINTER(c.c_int)]),
         "hue_scanner_close": (None, [c.c_void_p]),
         "hue_scanner_message": (c.c_char_p, [c.c_void_p]),
         "hue_scanner_set_keywords": (
@@ -190,6 +191,10 @@ class Scanner:
         if lib.hue_scanner_open_rules(lang.handle, RULES[rules], ctypes.byref(handle)) != HUE_OK:
             raise HueError(lib.hue_last_message().decode(errors="replace"))
         self.handle = handle
+        used = ctypes.c_int()
+        lib.hue_scanner_rules(handle, ctypes.byref(used))
+        # The rules it has: today's, or the editor's (all a plug-in file has).
+        self.rules = "current" if used.value == RULES["current"] else "classic"
         self.keyword_report = None
         if keywords is not None:
             words = (ctypes.c_char_p * max(len(keywords), 1))(*[w.encode("utf-8", "surrogatepass") for w in keywords])

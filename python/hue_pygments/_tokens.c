@@ -6,8 +6,9 @@
  * yields: offsets in code points, what lies between tokens (line breaks)
  * as `text_type`, neighbouring tokens of one type joined. `types` maps a
  * class number to its token type; a number outside it is `text_type`.
- * With `blank_type` (today's rules), a Plain token (class 0) of spaces and
- * tabs only, and what lies between tokens, are `blank_type` instead.
+ * With `blank_type` (today's rules), a Plain token (class 0) of blanks only
+ * (spaces, tabs and NULs, which the scanners take as blanks), and what lies
+ * between tokens, are `blank_type` instead.
  *
  * The module does not link libhue: the Python side loads the library (and
  * says where it looked when it cannot), then hands over the address of
@@ -218,7 +219,7 @@ static PyObject *scan(PyObject *self, PyObject *args)
         PyObject *type = number >= 0 && number < type_count ? PyList_GET_ITEM(types, number) : text_type;
         if (blank_type != NULL && number == 0) {
             size_t b = start;
-            while (b < end && (data[b] == ' ' || data[b] == '\t'))
+            while (b < end && (data[b] == ' ' || data[b] == '\t' || data[b] == '\0'))
                 b++;
             if (b == end)
                 type = blank_type;

@@ -78,9 +78,9 @@ int main(void) {
     CHECK(hue_scanner_set_keywords(scanner, words, 2, &report) == HUE_OK && report.kept == 2 && report.dropped == 0);
     CHECK(strcmp(hue_scanner_message(scanner), "") == 0);
 
-    /* A custom keyword is scanned as the custom class. */
-    CHECK(hue_scan_text(scanner, "done", 4, line_tokens, 16, &custom_count) == HUE_OK && custom_count == 1 &&
-          line_tokens[0].token_class == custom);
+    /* A custom keyword is scanned as the custom class (in code: outside it is the page's markup). */
+    CHECK(hue_scan_text(scanner, "<?php done", 10, line_tokens, 16, &custom_count) == HUE_OK && custom_count == 3 &&
+          line_tokens[2].token_class == custom);
 
     CHECK(hue_scan_text(scanner, text, sizeof text - 1, tokens, 64, &count) == HUE_OK);
     CHECK(hue_scan_text_cb(scanner, text, sizeof text - 1, counted, &by_callback) == HUE_OK);

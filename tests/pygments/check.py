@@ -102,12 +102,13 @@ def expected_type(language, number):
 
 # ---- huecat's classes, character by character -------------------------------
 
-def huecat_types(language, text, keywords_file=None, name="text"):
+def huecat_types(language, text, keywords_file=None, name="text", rules=None):
     """The token type of every character of `text`, from huecat's classes:
     a character takes the class of the token holding its first byte;
     bytes in no token (line breaks), and tokens of class 0 that are blanks
     only, are Text.Whitespace (today's rules, huecat's and the lexers'
-    default)."""
+    default); under the editor's rules (rules="classic") the line breaks
+    are Text and blanks are their tokens' types."""
     data = text.encode("utf-8", "surrogatepass")
     path = os.path.join(WORK, "huecat_input")
     with open(path, "wb") as f:
@@ -116,15 +117,18 @@ def huecat_types(language, text, keywords_file=None, name="text"):
     command = [HUECAT, "-f", "tokens", "--no-config", "-l", language, path]
     if keywords_file:
         command[1:1] = ["--keywords", keywords_file]
+    if rules:
+        command[1:1] = ["--rules", rules]
+    classic = rules == "classic"
     run = subprocess.run(command, capture_output=True)
     if run.returncode != 0:
         fail("%s: huecat failed: %s" % (name, run.stderr.decode(errors="replace")))
         return None
     line_starts = [0] + [m.end() for m in re.finditer(rb"\r\n|\r|\n", data)]
-    per_byte = [WHITESPACE] * len(data)
+    per_byte = [TEXT if classic else WHITESPACE] * len(data)
     for record in map(json.loads, run.stdout.splitlines()):
         base = line_starts[record["line"] - 1]
-        blank = record["class"] == 0 and not record["text"].strip(" \t")
+        blank = not classic and record["class"] == 0 and not record["text"].strip(" \t")
         per_byte[base + record["start"]:base + record["end"]] = \
             [WHITESPACE if blank else expected_type(language, record["class"])] * (record["end"] - record["start"])
     types, at = [], 0
@@ -143,7 +147,7 @@ def pygments_text(raw):
     return text.replace("\r\n", "\n").replace("\r", "\n")
 
 
-def check_tokens(name, language, text, lexer=None, keywords_file=None, raw=False):
+def check_tokens(name, language, text, lexer=None, keywords_file=None, raw=False, rules=None):
     """The lexer's tokens of `text` cover it exactly, in order, with no empty
     or Error token, the same from get_tokens and get_tokens_unprocessed,
     and have huecat's classes mapped through the table."""
@@ -166,7 +170,7 @@ def check_tokens(name, language, text, lexer=None, keywords_file=None, raw=False
         if "".join(v for _, v in joined) != text or not all(v for _, v in joined) or \
                 [str(t) for t, v in joined for _ in v] != ours or any(t in Error for t, _ in joined):
             fail("%s: get_tokens differs from get_tokens_unprocessed" % name)
-    theirs = huecat_types(language, text, keywords_file, name)
+    theirs = huecat_types(language, text, keywords_file, name, rules)
     if theirs is not None and ours != theirs:
         first = next(i for i, (a, b) in enumerate(zip(ours, theirs)) if a != b)
         fail("%s: character %d (%r) is %s, huecat's class gives %s" % (name, first, text[first:first + 10],
@@ -346,6 +350,26 @@ def check_files():
         # Straight into get_tokens_unprocessed: CR, CRLF and a lone surrogate.
         text = raw.decode("utf-8").replace("\n", "\r\n", 3).replace("\n", "\r", 3) + " \ud800x\udfff"
         check_tokens(example + " raw CR, CRLF, lone surrogates", language, text, raw=True)
+
+
+def check_rules():
+    """rules="classic" gives the editor's tokens, as huecat --rules classic
+    does, and differs from the default where the language has today's
+    rules; a rule set of another name is refused."""
+    for language in EXAMPLES:
+        with open(example_path(language), "rb") as f:
+            text = pygments_text(f.read())
+        classic = get_lexer_by_name(ALIAS[language], stripnl=False, ensurenl=False, rules="classic")
+        check_tokens("%s classic" % EXAMPLES[language], language, text, classic, rules="classic")
+        current = get_lexer_by_name(ALIAS[language], stripnl=False, ensurenl=False, rules="current")
+        check_tokens("%s current" % EXAMPLES[language], language, text, current, rules="current")
+        if list(classic.get_tokens(text)) == list(current.get_tokens(text)):
+            fail("%s: the two rule sets give the same tokens" % EXAMPLES[language])
+    try:
+        get_lexer_by_name(ALIAS["php"], rules="1997")
+        fail("rules=1997 is taken")
+    except OptionError:
+        pass
 
 
 def check_bom():
@@ -735,7 +759,7 @@ def main():
     if mode == ["nolib"]:
         steps = [check_no_libhue, check_sphinx_without_libhue, check_mkdocs_without_libhue]
     else:
-        steps = [check_paths, check_table, check_files, check_bom, check_keywords, check_random]
+        steps = [check_paths, check_table, check_files, check_rules, check_bom, check_keywords, check_random]
         if mode != ["tokens"]:
             steps = [check_guess] + steps + [check_pygmentize, check_sphinx, check_mkdocs]
     for step in steps:
