@@ -34,6 +34,9 @@
 // with these, for a before/after comparison in one run: its plug-in files
 // for the scan and floor rows, its libhue.so.1 (loaded beside this one) for
 // the C interface's rows.
+// The C interface's rows scan by the editor's rules, as the plug-in files
+// do; the `current` row scans the whole text by today's rules, for their
+// cost beside the editor's (the "C text" row) in the same run.
 // `--pass ROW` scans one row's text once and prints what it scanned, for a
 // profiler: the pass is the function `measuredPass`.
 #include <benchmark/benchmark.h>
@@ -272,12 +275,16 @@ void floorRow(benchmark::State& state, const std::string& plugin, const Text& te
 // The same text through libhue's C interface: whole into an array of
 // tokens (Whole); line by line with each line's state kept, as an editor
 // keeps them, one call a line into a small array (Lines); or the lines and
-// their states rangeLines at a time, as an editor styles a range (Range).
-enum class CapiWay { Whole, Lines, Range };
+// their states rangeLines at a time, as an editor styles a range (Range);
+// whole by today's rules (Current).
+enum class CapiWay { Whole, Lines, Range, Current };
 constexpr size_t rangeLines = 64;  // lines per call in the Range way
 
 const char* capiKind(CapiWay way) {
-    return way == CapiWay::Whole ? "capi" : way == CapiWay::Lines ? "capi-lines" : "capi-range";
+    return way == CapiWay::Whole   ? "capi"
+           : way == CapiWay::Lines ? "capi-lines"
+           : way == CapiWay::Range ? "capi-range"
+                                   : "current";
 }
 
 // The C interface's functions the rows call: this build's, or those of the
@@ -287,6 +294,8 @@ struct Api {
     decltype(&hue_language_open) languageOpen = hue_language_open;
     decltype(&hue_language_close) languageClose = hue_language_close;
     decltype(&hue_scanner_open) scannerOpen = hue_scanner_open;
+    // null in a library older than the two rule sets (the editor's rules only)
+    decltype(&hue_scanner_open_rules) scannerOpenRules = hue_scanner_open_rules;
     decltype(&hue_scanner_close) scannerClose = hue_scanner_close;
     decltype(&hue_scanner_message) scannerMessage = hue_scanner_message;
     decltype(&hue_last_message) lastMessage = hue_last_message;
@@ -327,6 +336,8 @@ const Api* beforeApi(std::string& error) {
             take(api.scanLine, "hue_scan_line");
             take(api.scanLines, "hue_scan_lines");
             take(api.stateInitial, "hue_state_initial");
+            api.scannerOpenRules =
+                reinterpret_cast<decltype(api.scannerOpenRules)>(dlsym(library, "hue_scanner_open_rules"));
             if (all) why.clear(); else why = path + " lacks a function of the C interface";
         }
     }
@@ -345,11 +356,23 @@ struct CapiScan {
     CapiScan(const Api& functions, const std::string& pluginName, const Text& text, CapiWay way) : api(functions) {
         size_t index = 0;
         if (api.findLanguage(HUE_FIND_NAME, pluginName.c_str(), pluginName.size(), &index) != HUE_OK ||
-            api.languageOpen(index, nullptr, &language) != HUE_OK || api.scannerOpen(language, &scanner) != HUE_OK) {
+            api.languageOpen(index, nullptr, &language) != HUE_OK) {
             error = api.lastMessage();
             return;
         }
-        tokens.resize(way == CapiWay::Whole ? text.bytes.size() / 2 + 16 : 4096 * (way == CapiWay::Range ? rangeLines : 1));
+        const hue_rules rules = way == CapiWay::Current ? HUE_RULES_CURRENT : HUE_RULES_CLASSIC;
+        if (api.scannerOpenRules == nullptr && way == CapiWay::Current) {
+            error = "this libhue has the editor's rules only";
+            return;
+        }
+        if ((api.scannerOpenRules != nullptr ? api.scannerOpenRules(language, rules, &scanner)
+                                             : api.scannerOpen(language, &scanner)) != HUE_OK) {
+            error = api.lastMessage();
+            return;
+        }
+        // Today's rules give blanks tokens of their own: up to a token a byte.
+        tokens.resize(way == CapiWay::Current ? text.bytes.size() + 16
+                      : way == CapiWay::Whole ? text.bytes.size() / 2 + 16 : 4096 * (way == CapiWay::Range ? rangeLines : 1));
         states.resize(text.lines.size());
     }
     ~CapiScan() {
@@ -364,7 +387,7 @@ struct CapiScan {
 // of line, like measuredPass, for a profiler.
 [[gnu::noinline]] bool measuredPassCapi(CapiScan& c, const Text& text, CapiWay way, std::size_t& total) {
     size_t count = 0;
-    if (way == CapiWay::Whole) {
+    if (way == CapiWay::Whole || way == CapiWay::Current) {
         if (c.api.scanText(c.scanner, text.bytes.data(), text.bytes.size(), c.tokens.data(), c.tokens.size(), &count) !=
             HUE_OK) {
             c.error = c.api.scannerMessage(c.scanner);
@@ -454,6 +477,7 @@ public:
                             : kind == "capi"       ? row.capi
                             : kind == "capi-lines" ? row.capiLines
                             : kind == "capi-range" ? row.capiRange
+                            : kind == "current"    ? row.current
                                                    : row.scan;
             speed = rate->second.value / (1024.0 * 1024.0);
             if (kind != "scan") continue;
@@ -489,11 +513,18 @@ public:
             std::printf("%-22s %9.1f %13s %14s %14s\n", name.c_str(), row.scan, cell(row.capi, row.scan).c_str(),
                         cell(row.capiLines, row.scan).c_str(), cell(row.capiRange, row.scan).c_str());
         }
+        // Today's rules beside the editor's, both the whole text through
+        // the C interface.
+        std::printf("\n%-22s %13s %20s\n", "text/plug-in", "C text MiB/s", "today's rules MiB/s");
+        for (const auto& [name, row] : rows_) {
+            if (row.capi == 0 || row.current == 0) continue;
+            std::printf("%-22s %13.1f %20s\n", name.c_str(), row.capi, cell(row.current, row.capi).c_str());
+        }
     }
 
 private:
     struct Row {
-        double scan = 0, floor = 0, capi = 0, capiLines = 0, capiRange = 0, mib = 0, files = 0, tokens = 0;
+        double scan = 0, floor = 0, capi = 0, capiLines = 0, capiRange = 0, current = 0, mib = 0, files = 0, tokens = 0;
     };
     std::map<std::string, Row> rows_;
 };
@@ -547,7 +578,7 @@ std::vector<std::unique_ptr<Text>> texts(const test::LanguageSample& sample) {
 }
 
 // --pass ROW: "KIND/TEXT/PLUG-IN" scanned once, KIND one of scan, floor, capi,
-// capi-lines and capi-range; with --before, rows ending in "@before" take
+// capi-lines, capi-range and current; with --before, rows ending in "@before" take
 // the other build's plug-in file or C interface.
 int onePass(const std::vector<std::unique_ptr<Text>>& all, const std::vector<std::string>& names) {
     std::string row = options.pass;
@@ -577,7 +608,7 @@ int onePass(const std::vector<std::unique_ptr<Text>>& all, const std::vector<std
         std::size_t tokens = 0;
         bool capi = false;
         CapiWay way = CapiWay::Whole;
-        for (const CapiWay each : {CapiWay::Whole, CapiWay::Lines, CapiWay::Range}) {
+        for (const CapiWay each : {CapiWay::Whole, CapiWay::Lines, CapiWay::Range, CapiWay::Current}) {
             if (kind != capiKind(each)) continue;
             capi = true;
             way = each;
@@ -688,7 +719,7 @@ int main(int argc, char** argv) {
         for (const bool before : {false, true}) {
             if (before && options.before.empty()) continue;
             const std::string row = names[i] + std::string(before ? beforeSuffix : "");
-            for (const CapiWay way : {CapiWay::Whole, CapiWay::Lines, CapiWay::Range})
+            for (const CapiWay way : {CapiWay::Whole, CapiWay::Lines, CapiWay::Range, CapiWay::Current})
                 benchmark::RegisterBenchmark((capiKind(way) + ("/" + row)).c_str(),
                                              [plugin, text, way, before](benchmark::State& state) {
                                                  capiRow(state, plugin, *text, way, before);

@@ -341,7 +341,10 @@ TEST_P(EachLanguage, RandomEditsRestyleAsWhole) {
     const std::vector<std::string> pieces = {"\"", "'", "/*", "*/", "{", "}", "(*", "*)", "--", "!", "\n", "\r\n",
                                              "<<<EOT\n", "\nEOT;\n", "<<<'X'\n", "\nX\n", "<?php ", "?>", "#",
                                              "begin ", "end;", "begin-procedure x\n", "end-procedure\n", "@\"",
-                                             "$a", "0x1F", "1e5", std::string("\0", 1), "\xE9\xFF"};
+                                             "$a", "0x1F", "1e5", std::string("\0", 1), "\xE9\xFF",
+                                             // today's rules: holes, raw and multi-line strings, // comments,
+                                             // directives, attributes, inline markup
+                                             "$\"{", "\"\"\"", "//", "{$", "'''", "#[", "<p class=x>"};
     for (unsigned seed : {1u, 2u, 3u}) {
         std::mt19937 random(seed);
         Lexer lexer = makeLexer(std::string("hue.") + sample.language);
@@ -354,11 +357,11 @@ TEST_P(EachLanguage, RandomEditsRestyleAsWhole) {
                 doc.erase(at, 1 + random() % 12);
             else
                 doc.insert(at, pieces[random() % pieces.size()]);
-            // Shown up to the last byte: the lexer styles whole lines, so
-            // the text is styled to its end, but no range reaches the empty
-            // line after a final line break.
+            // Shown to the end, as an editor asks for the whole of its last
+            // visible line: no range reaches the empty line after a final
+            // line break, which the lexer folds with the line before it.
             const Position from = doc.endStyled();
-            const Position to = doc.Length() - 1 > from ? doc.Length() - 1 : doc.Length();
+            const Position to = doc.Length();
             if (to > from) {
                 lexer->Lex(static_cast<Scintilla::Sci_PositionU>(from), to - from, 0, &doc);
                 lexer->Fold(static_cast<Scintilla::Sci_PositionU>(from), to - from, 0, &doc);
@@ -366,7 +369,11 @@ TEST_P(EachLanguage, RandomEditsRestyleAsWhole) {
             ASSERT_EQ(firstDifference(doc.text(), doc.styles(), expectedStyles(sample.language, doc.text())), "")
                 << "seed " << seed << ", step " << step;
             const std::vector<int> levels = wholeLevels(sample.language, doc.text());
-            for (Position line = 0; line < doc.lines(); ++line)
+            // An edit that only cut the text after the final line break
+            // leaves nothing to style, so the editor asks for nothing and
+            // the empty last line keeps the level its text had.
+            const Position compared = to > from ? doc.lines() : doc.lines() - 1;
+            for (Position line = 0; line < compared; ++line)
                 ASSERT_EQ(doc.GetLevel(line), levels[static_cast<size_t>(line)])
                     << "seed " << seed << ", step " << step << ", line " << line + 1;
         }

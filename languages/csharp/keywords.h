@@ -131,33 +131,36 @@ enum Contextual : int32_t {
     NameofWord = 7 << 8,   // nameof: before "("
     GlobalWord = 8 << 8,   // global: before "::" or "using"
     ContextualMask = 0xF << 8,
+    // A type of the language's own: "int?", "string?" are its nullable
+    // forms, the "?" part of the type's word.
+    BuiltInType = 1 << 12,
 };
 
 // Today's table: C#'s reserved words (the C# words above and "volatile"),
 // tagged CSharp, and its contextual keywords, tagged by their test.
 constexpr KeywordEntry currentKeywords[] = {
-    {"abstract", CSharp},   {"as", CSharp},         {"base", CSharp},      {"bool", CSharp},
-    {"break", CSharp},      {"byte", CSharp},       {"case", CSharp},      {"catch", CSharp},
-    {"char", CSharp},       {"checked", CSharp},    {"class", CSharp},     {"const", CSharp},
-    {"continue", CSharp},   {"decimal", CSharp},    {"default", CSharp},   {"delegate", CSharp},
-    {"do", CSharp},         {"double", CSharp},     {"else", CSharp},      {"enum", CSharp},
+    {"abstract", CSharp},   {"as", CSharp},         {"base", CSharp},      {"bool", CSharp | BuiltInType},
+    {"break", CSharp},      {"byte", CSharp | BuiltInType},       {"case", CSharp},      {"catch", CSharp},
+    {"char", CSharp | BuiltInType},       {"checked", CSharp},    {"class", CSharp},     {"const", CSharp},
+    {"continue", CSharp},   {"decimal", CSharp | BuiltInType},    {"default", CSharp},   {"delegate", CSharp},
+    {"do", CSharp},         {"double", CSharp | BuiltInType},     {"else", CSharp},      {"enum", CSharp},
     {"event", CSharp},      {"explicit", CSharp},   {"extern", CSharp},    {"false", CSharp},
-    {"finally", CSharp},    {"fixed", CSharp},      {"float", CSharp},     {"for", CSharp},
+    {"finally", CSharp},    {"fixed", CSharp},      {"float", CSharp | BuiltInType},     {"for", CSharp},
     {"foreach", CSharp},    {"goto", CSharp},       {"if", CSharp},        {"implicit", CSharp},
-    {"in", CSharp},         {"int", CSharp},        {"interface", CSharp}, {"internal", CSharp},
-    {"is", CSharp},         {"lock", CSharp},       {"long", CSharp},      {"namespace", CSharp},
-    {"new", CSharp},        {"null", CSharp},       {"object", CSharp},    {"operator", CSharp},
+    {"in", CSharp},         {"int", CSharp | BuiltInType},        {"interface", CSharp}, {"internal", CSharp},
+    {"is", CSharp},         {"lock", CSharp},       {"long", CSharp | BuiltInType},      {"namespace", CSharp},
+    {"new", CSharp},        {"null", CSharp},       {"object", CSharp | BuiltInType},    {"operator", CSharp},
     {"out", CSharp},        {"override", CSharp},   {"params", CSharp},    {"private", CSharp},
     {"protected", CSharp},  {"public", CSharp},     {"readonly", CSharp},  {"ref", CSharp},
-    {"return", CSharp},     {"sbyte", CSharp},      {"sealed", CSharp},    {"short", CSharp},
-    {"sizeof", CSharp},     {"stackalloc", CSharp}, {"static", CSharp},    {"string", CSharp},
+    {"return", CSharp},     {"sbyte", CSharp | BuiltInType},      {"sealed", CSharp},    {"short", CSharp | BuiltInType},
+    {"sizeof", CSharp},     {"stackalloc", CSharp}, {"static", CSharp},    {"string", CSharp | BuiltInType},
     {"struct", CSharp},     {"switch", CSharp},     {"this", CSharp},      {"throw", CSharp},
-    {"true", CSharp},       {"try", CSharp},        {"typeof", CSharp},    {"uint", CSharp},
-    {"ulong", CSharp},      {"unchecked", CSharp},  {"unsafe", CSharp},    {"ushort", CSharp},
+    {"true", CSharp},       {"try", CSharp},        {"typeof", CSharp},    {"uint", CSharp | BuiltInType},
+    {"ulong", CSharp | BuiltInType},      {"unchecked", CSharp},  {"unsafe", CSharp},    {"ushort", CSharp | BuiltInType},
     {"using", CSharp},      {"virtual", CSharp},    {"void", CSharp},      {"volatile", CSharp},
     {"while", CSharp},
 
-    {"var", TypeWord},        {"dynamic", TypeWord},      {"nint", TypeWord},       {"nuint", TypeWord},
+    {"var", TypeWord | BuiltInType},        {"dynamic", TypeWord | BuiltInType},      {"nint", TypeWord | BuiltInType},       {"nuint", TypeWord | BuiltInType},
     {"notnull", TypeWord},    {"unmanaged", TypeWord},    {"managed", TypeWord},
 
     {"alias", ClauseWord},    {"and", ClauseWord},        {"ascending", ClauseWord}, {"async", ClauseWord},

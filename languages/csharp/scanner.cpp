@@ -496,13 +496,22 @@ bool actsAsKeyword(Cursor& cur, char* p, char* end, int32_t role) {
     }
 }
 
+// The end of a type keyword ending at `end`, with its nullable mark: "int?"
+// but not "int??", "int?.", "int?=".
+char* withNullableMark(int32_t tags, char* end) {
+    if ((tags & BuiltInType) == 0 || end[0] != '?') return end;
+    const char c = end[1];
+    return c == '?' || c == '.' || c == '=' ? end : end + 1;
+}
+
 Token todayWord(Cursor& cur, char* p) {
     char* end = eatWhile(p, isWordByte);
     const int32_t tags = currentKeywordIndex.find(currentKeywords, p, end, WordBuffer);
     if (tags == 0) return cur.at(end, Plain);
-    if ((tags & cur.block().languageMask) != 0) return cur.at(end, Keyword);
+    if ((tags & cur.block().languageMask) != 0) return cur.at(withNullableMark(tags, end), Keyword);
     const int32_t role = tags & ContextualMask;
-    return cur.at(end, role != 0 && actsAsKeyword(cur, p, end, role) ? Keyword : Plain);
+    if (role == 0 || !actsAsKeyword(cur, p, end, role)) return cur.at(end, Plain);
+    return cur.at(withNullableMark(tags, end), Keyword);
 }
 
 // Punctuation that opens, closes or ends something: a hole's braces and

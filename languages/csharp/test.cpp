@@ -662,6 +662,11 @@ TEST(CSharp, ContextualKeywordsUnderBothRules) {
                      "dynamic@keyword| |d| |=| |(|dynamic@keyword|)|x|;| |List|<|nint@keyword|>| |n|;| |var@keyword| "
                      "|(|a|,| |b|)| |=| |t|;",
                      R"(dynamic |d |=| |(|dynamic|)|x|;| List|<|nint|>| n|;| var |(|a|,| b|)| |=| t|;)"},
+                    // A nullable type keyword takes its "?"; "??", "?." and "?=" stay operators.
+                    {"string? s = t as string ?? u; int?[] a; var? v; x = y is int?.5:z;",
+                     "string?@keyword| |s| |=| |t| |as@keyword| |string@keyword| |?|?| |u|;| |int?@keyword|[|]| |a|;| "
+                     "|var?@keyword| |v|;| |x| |=| |y| |is@keyword| |int@keyword|?|.5@number|:|z|;",
+                     R"(string@keyword|?| s |=| t |as @keyword|string @keyword|?|?| u|;| int@keyword|?|[|]| a|;| var|?| v|;| x |=| y |is @keyword|int@keyword|?|.5@number|:|z|;)"},
                     {"catch (E e) when (e is IOException)",
                      "catch@keyword| |(|E| |e|)| |when@keyword| |(|e| |is@keyword| |IOException|)",
                      R"(catch @keyword|(|E |e|)| when |(|e |is @keyword|IOException|))"},
