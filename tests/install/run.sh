@@ -16,8 +16,8 @@ failed=0
 fail() { echo "FAIL: $*"; failed=1; }
 sample=languages/php/examples/shop_cart.php
 # The tokens huecat gives, as the consumer prints them ("class offset length").
-expected() { # HUECAT
-  "$1" --format tokens "$sample" | python3 -c '
+expected() { # HUECAT [OPTION...]
+  "$1" --format tokens "${@:2}" "$sample" | python3 -c '
 import json, sys
 offset = 0
 text = open(sys.argv[1], "rb").read()
@@ -63,7 +63,8 @@ consume() { # PREFIX LABEL
   [ -n "$hidden" ] && mv "$hidden" "$prefix/lib/hue"
   "$work/cmake-$label/colour_static" "$sample" "$prefix/lib/hue" >"$out.static-file" ||
     fail "$label: colour_static failed with the plug-in folder"
-  cmp -s "$out.static-file" "$work/expected" || fail "$label: colour_static's tokens from the plug-in file differ"
+  # A plug-in file has the editor's rules only.
+  cmp -s "$out.static-file" "$work/expected-classic" || fail "$label: colour_static's tokens from the plug-in file differ"
   # pkg-config.
   mkdir -p "$work/pc-$label"
   if ! cc -std=c99 -Wall -Wextra -Werror -pedantic tests/install/consumer/colour.c -o "$work/pc-$label/colour" \
@@ -80,6 +81,8 @@ prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null || { echo "FAIL: cmake --install"; exit 1; }
 expected "$prefix/bin/huecat" >"$work/expected"
 [ -s "$work/expected" ] || fail "no tokens from the installed huecat"
+expected "$prefix/bin/huecat" --rules classic >"$work/expected-classic"
+cmp -s "$work/expected" "$work/expected-classic" && fail "the two rule sets give the same tokens of $sample"
 for file in include/hue/hue.h lib/libhue.so.1 lib/libhue.a lib/pkgconfig/hue.pc lib/cmake/hue/hueConfig.cmake \
   share/man/man1/huecat.1 lib/hue/webhue.so; do
   [ -e "$prefix/$file" ] || fail "not installed: $file"
