@@ -1,5 +1,5 @@
 # hue_add_plugin(NAME <name> [LANGUAGE <folder> EXTENSIONS <.ext>... TITLE <name> DESCRIPTION <text>
-#                 [KEYWORDS <capacity> <longest>] [ALIASES <name>...] [FIRST_LINES <start>...]
+#                 [KEYWORDS <capacity> <longest> [<capacity under today's rules>]] [ALIASES <name>...] [FIRST_LINES <start>...]
 #                 [INTERPRETERS <program>...] [CLASSES <Id> "<display name>" <kind>...]
 #                 [FOLDS "<class> <rule>..."...]]
 #                SOURCES <...> [CARRY <source>] [OLD_LAYOUT] [NO_FUZZ])
@@ -256,11 +256,16 @@ function(hue_declare_plugin name language def exports title description keywords
   set_property(GLOBAL PROPERTY HUE_PLUGIN_${name}_TITLE "${title}")
   if(keywords)
     list(LENGTH keywords count)
-    if(NOT count EQUAL 2 OR NOT keywords MATCHES "^[0-9]+;[0-9]+$")
-      message(FATAL_ERROR "${name}: KEYWORDS is the capacity and the longest word, two numbers")
+    if(NOT keywords MATCHES "^[0-9]+;[0-9]+(;[0-9]+)?$")
+      message(FATAL_ERROR "${name}: KEYWORDS is the capacity, the longest word and the capacity under today's "
+                          "rules (when it differs), two or three numbers")
+    endif()
+    if(count EQUAL 2)
+      list(GET keywords 0 capacity)
+      list(APPEND keywords ${capacity})
     endif()
   else()
-    set(keywords 0 0)
+    set(keywords 0 0 0)
   endif()
   set_property(GLOBAL PROPERTY HUE_PLUGIN_${name}_KEYWORDS ${keywords})
 endfunction()
@@ -703,6 +708,7 @@ function(hue_write_registry)
     get_property(keywords GLOBAL PROPERTY HUE_PLUGIN_${name}_KEYWORDS)
     list(GET keywords 0 capacity)
     list(GET keywords 1 longest)
+    list(GET keywords 2 current_capacity)
     get_property(exports GLOBAL PROPERTY HUE_PLUGIN_${name}_EXPORTS)
     list(JOIN exports " " exports)
     list(GET extensions 0 first)
@@ -736,7 +742,7 @@ function(hue_write_registry)
     get_property(home GLOBAL PROPERTY HUE_LANGUAGE_${language}_DIR)
     file(RELATIVE_PATH home ${CMAKE_SOURCE_DIR} ${home})
     string(APPEND plugin_rows
-           "    {\"${name}\", \"${language}\", \"${title}\", \"${first}\", ${flag}, ${capacity}, ${longest}, "
+           "    {\"${name}\", \"${language}\", \"${title}\", \"${first}\", ${flag}, ${capacity}, ${current_capacity}, ${longest}, "
            "\"${first_lines}\", \"${interpreters}\", \"${aliases}\",\n     \"${exports}\", ${classes}, ${folds}, "
            "\"${home}\"},\n")
     foreach(extension IN LISTS extensions)
@@ -811,6 +817,7 @@ struct Plugin {
     const char* extension;  // the first of its extensions, with the point
     bool built;             // false when this build leaves the language out
     int keywordCapacity;    // custom keywords its table takes (0: none)
+    int currentKeywordCapacity;  // the same under today's rules, whose own words take more room or less
     int longestKeyword;     // the longest custom keyword a lookup matches
     const char* firstLines;    // first lines that start so are this language's, a blank between two
     const char* interpreters;  // programs a #! first line runs for this language, a blank between two

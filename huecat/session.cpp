@@ -138,7 +138,7 @@ void Session::warnUnknownClasses() {
 }
 
 // The custom keywords a plug-in cannot take, said once in one warning.
-void Session::warnUnusedKeywords(const Plugin& plugin) {
+void Session::warnUnusedKeywords(const Plugin& plugin, Rules rules) {
     if (keywords_.empty()) return;
     const std::string subject = plugin.name();
     if (plugin.customKeywordsSupported() != 1) {
@@ -146,7 +146,7 @@ void Session::warnUnusedKeywords(const Plugin& plugin) {
                             shownText(options_.keywordsFile) + " are not used");
         return;
     }
-    const KeywordReport facts = keywordReport(plugin.name(), true, keywords_);
+    const KeywordReport facts = keywordReport(plugin.name(), rules, true, keywords_);
     std::string warning;
     if (facts.dropped > 0) {
         warning = "keeps " + std::to_string(facts.kept) + " custom keywords and drops " +
@@ -279,7 +279,7 @@ const UsedPlugin& Session::plugin(const std::string& name) {
         }
     }
     setClassSettings(nullptr, nullptr);
-    warnUnusedKeywords(*used.plugin);
+    warnUnusedKeywords(*used.plugin, used.rules);
     return used;
 }
 

@@ -93,7 +93,7 @@ private:
     bool loadTheme();
     Status saveTheme();
     void warnUnknownClasses();
-    void warnUnusedKeywords(const Plugin& plugin);
+    void warnUnusedKeywords(const Plugin& plugin, Rules rules);
     ClassStyle classStyle(Context& context) const;
     bool construct(Context& context, std::string& error) const;
 

@@ -584,7 +584,7 @@ hue_status hue_scanner_set_keywords(hue_scanner* scanner, const char* const* wor
             list.emplace_back(words[i]);
         }
         const Plugin& plugin = *scanner->language->plugin;
-        const KeywordReport facts = keywordReport(plugin.name(), plugin.customKeywordsSupported() == 1, list);
+        const KeywordReport facts = keywordReport(plugin.name(), scanner->scanner.rules(), plugin.customKeywordsSupported() == 1, list);
         std::string error;
         if (!scanner->scanner.setKeywords(std::move(list), error)) return fail(scanner, HUE_ERROR_PLUGIN, error);
         if (report != nullptr) {

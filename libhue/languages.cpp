@@ -154,16 +154,17 @@ hue_kind hostClassKind(int32_t tokenClass) {
     return registry::hostClasses[tokenClass].kind;
 }
 
-bool keywordLimits(const std::string& pluginName, KeywordLimits& limits) {
+bool keywordLimits(const std::string& pluginName, Rules rules, KeywordLimits& limits) {
     for (const registry::Plugin& entry : registry::plugins) {
         if (pluginName != entry.name) continue;
-        limits = {entry.keywordCapacity, entry.longestKeyword};
+        limits = {rules == Rules::Current ? entry.currentKeywordCapacity : entry.keywordCapacity, entry.longestKeyword};
         return true;
     }
     return false;
 }
 
-KeywordReport keywordReport(const std::string& pluginName, bool takesKeywords, const std::vector<std::string>& words) {
+KeywordReport keywordReport(const std::string& pluginName, Rules rules, bool takesKeywords,
+                            const std::vector<std::string>& words) {
     KeywordReport report;
     report.firstTooLong = words.size();
     if (!takesKeywords) {
@@ -171,7 +172,7 @@ KeywordReport keywordReport(const std::string& pluginName, bool takesKeywords, c
         return report;
     }
     KeywordLimits limits;
-    if (!keywordLimits(pluginName, limits)) {
+    if (!keywordLimits(pluginName, rules, limits)) {
         report.kept = words.size();
         return report;
     }

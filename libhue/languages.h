@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "hue/hue.h"
+#include "rules.h"
 
 namespace hue::host {
 
@@ -40,13 +41,13 @@ struct Language {
 };
 std::vector<Language> languages();
 
-// How many custom keywords a plug-in's table takes and the longest one it
-// can match; false for a plug-in the registry does not know.
+// How many custom keywords a plug-in's table takes under `rules` and the
+// longest one it can match; false for a plug-in the registry does not know.
 struct KeywordLimits {
     int capacity;
     int longest;
 };
-bool keywordLimits(const std::string& pluginName, KeywordLimits& limits);
+bool keywordLimits(const std::string& pluginName, Rules rules, KeywordLimits& limits);
 
 // What a plug-in makes of a list of custom keywords: how many its table
 // keeps (the first ones) and drops, and how many are longer than any word it
@@ -60,7 +61,8 @@ struct KeywordReport {
     std::size_t firstTooLong = 0;
     int longest = 0;  // the longest word it can match; 0 when not known
 };
-KeywordReport keywordReport(const std::string& pluginName, bool takesKeywords, const std::vector<std::string>& words);
+KeywordReport keywordReport(const std::string& pluginName, Rules rules, bool takesKeywords,
+                            const std::vector<std::string>& words);
 
 // The kinds the registry declares for the classes of a plug-in whose own
 // classes are named `classNames` (index 0 is class FirstPluginClass): those

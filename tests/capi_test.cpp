@@ -1077,6 +1077,39 @@ TEST(CApi, CustomKeywordsAndTheirReport) {
     }
 }
 
+// Under today's rules a language's own words take more room in the keyword
+// table, or less: the report says how many custom keywords the scanner
+// really keeps, and the last kept is custom, the next not.
+TEST(CApi, CustomKeywordsUnderTodaysRules) {
+    for (const registry::Plugin& plugin : registry::plugins) {
+        if (!plugin.built || plugin.keywordCapacity == 0) continue;
+        SCOPED_TRACE(plugin.name);
+        Opened opened(plugin.name, HUE_RULES_CURRENT);
+        const auto capacity = static_cast<size_t>(plugin.currentKeywordCapacity);
+        std::vector<std::string> list;
+        for (size_t i = 0; i < capacity + 5; ++i) list.push_back("zword" + std::to_string(i));
+        std::vector<const char*> words;
+        for (const std::string& w : list) words.push_back(w.c_str());
+        hue_keyword_report report;
+        ASSERT_EQ(hue_scanner_set_keywords(opened.scanner, words.data(), words.size(), &report), HUE_OK);
+        EXPECT_EQ(report.kept, capacity);
+        EXPECT_EQ(report.dropped, 5u);
+        int custom = 0;
+        ASSERT_EQ(hue_language_custom_class(opened.language, &custom), HUE_OK);
+        // PHP's words are code only after its opening tag.
+        const std::string before = std::string(plugin.name) == "webhue" ? "<?php " : "";
+        const auto lastClass = [&](const std::string& word) {
+            const std::string text = before + word;
+            hue_token tokens[8];
+            size_t count = 0;
+            EXPECT_EQ(hue_scan_text(opened.scanner, text.data(), text.size(), tokens, 8, &count), HUE_OK);
+            return count == 0 ? -1 : tokens[count - 1].token_class;
+        };
+        EXPECT_EQ(lastClass(list[capacity - 1]), custom) << "the last one kept";
+        EXPECT_NE(lastClass(list[capacity]), custom) << "the first one dropped";
+    }
+}
+
 TEST(CApi, Version) {
     EXPECT_EQ(hue_api_version(), HUE_API_VERSION);
     EXPECT_STRNE(hue_version(), "");

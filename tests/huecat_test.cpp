@@ -369,14 +369,18 @@ TEST(Huecat, UnusableKeywordsAreReported) {
         std::string keywords;
         std::string file;
         std::string warning;  // "" for none
+        std::vector<std::string> options = {};
     };
     const Case cases[] = {
-        {tooMany, vhdl, "huecat: gatehue: warning: keeps 918 custom keywords and drops 2, from 'kw918' on\n"},
+        // Today's VHDL has more words of its own: less room for custom ones.
+        {tooMany, vhdl, "huecat: gatehue: warning: keeps 868 custom keywords and drops 52, from 'kw868' on\n"},
+        {tooMany, vhdl, "huecat: gatehue: warning: keeps 918 custom keywords and drops 2, from 'kw918' on\n",
+         {"--rules", "classic"}},
         {tooLong, vhdl,
          "huecat: gatehue: warning: 2 words are longer than the 63 characters it can match, the first '" +
              std::string(40, 'x') + "...'\n"},
         {both, vhdl,
-         "huecat: gatehue: warning: keeps 918 custom keywords and drops 3, from 'kw918' on; 1 word is longer "
+         "huecat: gatehue: warning: keeps 868 custom keywords and drops 53, from 'kw868' on; 1 word is longer "
          "than the 63 characters it can match, the first '" + std::string(40, 'z') + "...'\n"},
         {pascalLong, pascal,
          "huecat: beginhue: warning: 1 word is longer than the 31 characters it can match, the first '" +
@@ -388,7 +392,9 @@ TEST(Huecat, UnusableKeywordsAreReported) {
         {writeTemp("fine.kw", "kw1\nkw2\n"), vhdl, ""},
     };
     for (const Case& c : cases) {
-        const ProcessResult run = huecat({"--keywords", c.keywords, "--color", "never", c.file});
+        std::vector<std::string> args = c.options;
+        args.insert(args.end(), {"--keywords", c.keywords, "--color", "never", c.file});
+        const ProcessResult run = huecat(args);
         EXPECT_EQ(run.status, 0) << c.warning;
         EXPECT_EQ(run.err, c.warning);
         EXPECT_EQ(run.out, slurp(c.file)) << "the file is coloured all the same";
