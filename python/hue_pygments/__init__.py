@@ -372,7 +372,7 @@ class _HueLexer(Lexer):
 
         scanner = self._scanner()
         try:
-            tokens = c_part.scan(_native.scan_text_address(), scanner.handle.value, text, self._types, Text,
+            tokens = c_part.scan(_native.scan_lines_address(), scanner.handle.value, text, self._types, Text,
                                  self._blank)
             if isinstance(tokens, int):
                 raise _native.HueError(scanner._lib.hue_scanner_message(scanner.handle).decode(errors="replace"))

@@ -91,6 +91,9 @@ def _declare(lib):
         "hue_scanner_set_keywords": (
             c.c_int, [c.c_void_p, c.POINTER(c.c_char_p), c.c_size_t, c.POINTER(_KeywordReport)]),
         "hue_scan_text": (c.c_int, [c.c_void_p, c.c_char_p, c.c_size_t, c.c_void_p, c.c_size_t, size_p]),
+        # Called by the C part only, through its address.
+        "hue_scan_lines": (c.c_int, [c.c_void_p, c.c_void_p, c.c_char_p, c.c_size_t, c.c_void_p, c.c_size_t, size_p,
+                                     c.c_void_p, c.c_size_t, size_p, size_p]),
     }
     for name, (result, arguments) in signatures.items():
         function = getattr(lib, name)
@@ -129,9 +132,9 @@ def load():
             "plug-ins in %s; or set HUE_LIBRARY to its path. Looked at:\n  %s" % (SONAME, inside, "\n  ".join(tried)))
 
 
-def scan_text_address():
-    """The address of libhue's hue_scan_text, for the C part (_tokens)."""
-    return ctypes.cast(load().hue_scan_text, ctypes.c_void_p).value
+def scan_lines_address():
+    """The address of libhue's hue_scan_lines, for the C part (_tokens)."""
+    return ctypes.cast(load().hue_scan_lines, ctypes.c_void_p).value
 
 
 def library_path():

@@ -347,6 +347,10 @@ def check_files():
             raw = f.read()
         for label, data in variants(raw):
             check_tokens("%s %s" % (example, label), language, pygments_text(data))
+        # Longer than a range of lines the C part scans at a time, with one
+        # line longer than a range: the ranges join as one text.
+        long_text = pygments_text(raw * (40000 // len(raw) + 1) + b"x" * 70000 + b"\n" + raw)
+        check_tokens("%s long" % example, language, long_text)
         # Straight into get_tokens_unprocessed: CR, CRLF and a lone surrogate.
         text = raw.decode("utf-8").replace("\n", "\r\n", 3).replace("\n", "\r", 3) + " \ud800x\udfff"
         check_tokens(example + " raw CR, CRLF, lone surrogates", language, text, raw=True)
