@@ -3,8 +3,10 @@
 // scite package installs), both loaded through the same protocol and driven
 // over the same buffer document, in the same run. For each language:
 //   whole     CPU time to style the benchmark text (several MB generated
-//             from the language's example), best of 7, the two lexers
-//             taking turns;
+//             from the language's example), best of 7 (HUE_BENCH_RUNS), the lexers taking
+//             turns: ours by today's rules (its default), the built-in one,
+//             and ours by the editor's rules (lexer.hue.rules=classic), with
+//             today's rate as a share of the editor's ("today's");
 //   keystroke CPU time per keystroke in a 100,000-line text: a character
 //             typed in the middle of the middle line, then styled one line
 //             at a time from that line until a line ends in the state it had
@@ -17,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -44,11 +47,14 @@ CreateLexerFn load(const char* path) {
     return reinterpret_cast<CreateLexerFn>(dlsym(handle, "CreateLexer"));
 }
 
-// CPU seconds to style the whole text once with a new lexer.
-double styleOnce(CreateLexerFn create, const char* name, const std::string& text) {
+// CPU seconds to style the whole text once with a new lexer (`rules`: its
+// lexer.hue.rules, or null to leave it as it is).
+double styleOnce(CreateLexerFn create, const char* name, const char* rules, const std::string& text) {
     ILexer5* lexer = create(name);
     if (lexer == nullptr)
         return 0;
+    if (rules != nullptr)
+        lexer->PropertySet("lexer.hue.rules", rules);
     BufferDocument doc(text);
     const double start = cpuSeconds();
     lexer->Lex(0, doc.Length(), 0, &doc);
@@ -57,23 +63,30 @@ double styleOnce(CreateLexerFn create, const char* name, const std::string& text
     return used;
 }
 
-// Best of `runs` whole-text stylings for each lexer, the two taking turns,
-// so that a slow phase of a shared machine hits both alike. `theirs` null:
-// ours alone (the second figure 0).
-std::pair<double, double> whole(CreateLexerFn ours, const char* ourName, CreateLexerFn theirs, const char* theirName,
-                                const std::string& text, int runs = 7) {
-    double best[2] = {1e9, 1e9};
+// One lexer of a comparison.
+struct Contender {
+    CreateLexerFn create;  // null: left out (its figure 0)
+    const char* name;
+    const char* rules;
+};
+
+// Best of `runs` whole-text stylings for each contender, taking turns (the
+// order turning too), so that a slow phase of a shared machine hits all
+// alike.
+std::vector<double> whole(const std::vector<Contender>& contenders, const std::string& text, int runs) {
+    std::vector<double> best(contenders.size(), 1e9);
     for (int run = 0; run < runs; ++run) {
-        // Alternating which goes first, too.
-        for (int turn = 0; turn < 2; ++turn) {
-            const int which = (run + turn) % 2;
-            if (which == 1 && theirs == nullptr)
-                continue;
-            const double used = which == 0 ? styleOnce(ours, ourName, text) : styleOnce(theirs, theirName, text);
-            best[which] = std::min(best[which], used);
+        for (size_t turn = 0; turn < contenders.size(); ++turn) {
+            const size_t which = (static_cast<size_t>(run) + turn) % contenders.size();
+            const Contender& c = contenders[which];
+            if (c.create != nullptr)
+                best[which] = std::min(best[which], styleOnce(c.create, c.name, c.rules, text));
         }
     }
-    return {best[0], theirs != nullptr ? best[1] : 0};
+    for (size_t i = 0; i < contenders.size(); ++i)
+        if (contenders[i].create == nullptr)
+            best[i] = 0;
+    return best;
 }
 
 // Mean CPU seconds per keystroke, and the mean number of lines restyled.
@@ -114,6 +127,10 @@ std::pair<double, double> keystrokes(CreateLexerFn create, const char* name, con
 
 int main(int argc, char** argv) {
     const char* builtinPath = argc > 1 ? argv[1] : "/usr/lib/scite/liblexilla.so";
+    // HUE_BENCH_RUNS: stylings of each text (best of them); 1 under a
+    // profiler that counts instructions, where a best of several adds nothing.
+    const char* runsSet = std::getenv("HUE_BENCH_RUNS");
+    const int runs = runsSet != nullptr && std::atoi(runsSet) > 0 ? std::atoi(runsSet) : 7;
     CreateLexerFn ours = load("./libhuelexers.so");
     CreateLexerFn builtin = load(builtinPath);
     if (ours == nullptr)
@@ -128,8 +145,8 @@ int main(int argc, char** argv) {
                                   {"hue.php", "hypertext", ".php"},
                                   {"hue.sqr", "sql", ".sqr"},
                                   {"hue.csharp", "cpp", ".cs"}};
-    std::printf("%-11s %8s | %-10s %10s %10s %7s | %12s %12s %11s\n", "language", "MB", "built-in", "hue ms",
-                "built-in ms", "ratio", "hue key us", "built-in us", "lines/key");
+    std::printf("%-11s %8s | %-10s %10s %10s %7s | %12s %8s | %12s %12s %11s\n", "language", "MB", "built-in",
+                "hue ms", "built-in ms", "ratio", "classic ms", "today's", "hue key us", "built-in us", "lines/key");
     for (const Language& language : languages) {
         const std::string example = hue::test::exampleText(HUE_SOURCE_DIR, language.extension);
         const std::string text = hue::test::generatedText(example, 4 << 20);
@@ -140,14 +157,20 @@ int main(int argc, char** argv) {
         for (int n = 0; n < 100000; ++n)
             cut = big.find('\n', cut) + 1;
         big.resize(cut);
-        const auto [hueWhole, builtinWhole] = whole(ours, language.ours, builtin, language.builtin, text);
+        // Ours by today's rules (the lexers' default), the built-in lexer,
+        // and ours by the editor's rules.
+        const std::vector<double> best = whole(
+            {{ours, language.ours, nullptr}, {builtin, language.builtin, nullptr}, {ours, language.ours, "classic"}},
+            text, runs);
+        const double hueWhole = best[0], builtinWhole = best[1], classicWhole = best[2];
         const auto hueKey = keystrokes(ours, language.ours, big);
         std::pair<double, double> builtinKey{0, 0};
         if (builtin != nullptr)
             builtinKey = keystrokes(builtin, language.builtin, big);
-        std::printf("%-11s %8.2f | %-10s %10.1f %10.1f %6.2fx | %12.2f %12.2f %5.1f/%-5.1f\n", language.ours,
-                    double(text.size()) / 1e6, language.builtin, hueWhole * 1e3, builtinWhole * 1e3,
-                    hueWhole > 0 ? builtinWhole / hueWhole : 0, hueKey.first * 1e6, builtinKey.first * 1e6,
+        std::printf("%-11s %8.2f | %-10s %10.1f %10.1f %6.2fx | %12.1f %7.0f%% | %12.2f %12.2f %5.1f/%-5.1f\n",
+                    language.ours, double(text.size()) / 1e6, language.builtin, hueWhole * 1e3, builtinWhole * 1e3,
+                    hueWhole > 0 ? builtinWhole / hueWhole : 0, classicWhole * 1e3,
+                    hueWhole > 0 ? 100 * classicWhole / hueWhole : 0, hueKey.first * 1e6, builtinKey.first * 1e6,
                     hueKey.second, builtinKey.second);
     }
     return 0;
