@@ -128,7 +128,8 @@ std::pair<double, double> keystrokes(CreateLexerFn create, const char* name, con
 int main(int argc, char** argv) {
     const char* builtinPath = argc > 1 ? argv[1] : "/usr/lib/scite/liblexilla.so";
     // HUE_BENCH_RUNS: stylings of each text (best of them); 1 under a
-    // profiler that counts instructions, where a best of several adds nothing.
+    // profiler that counts instructions, where a best of several adds nothing
+    // (with --toggle-collect='*styleOnce*', the whole-text stylings alone).
     const char* runsSet = std::getenv("HUE_BENCH_RUNS");
     const int runs = runsSet != nullptr && std::atoi(runsSet) > 0 ? std::atoi(runsSet) : 7;
     CreateLexerFn ours = load("./libhuelexers.so");
@@ -147,7 +148,11 @@ int main(int argc, char** argv) {
                                   {"hue.csharp", "cpp", ".cs"}};
     std::printf("%-11s %8s | %-10s %10s %10s %7s | %12s %8s | %12s %12s %11s\n", "language", "MB", "built-in",
                 "hue ms", "built-in ms", "ratio", "classic ms", "today's", "hue key us", "built-in us", "lines/key");
+    // HUE_BENCH_LANGUAGE: one language only ("pascal"), for a profiler.
+    const char* only = std::getenv("HUE_BENCH_LANGUAGE");
     for (const Language& language : languages) {
+        if (only != nullptr && std::string("hue.") + only != language.ours)
+            continue;
         const std::string example = hue::test::exampleText(HUE_SOURCE_DIR, language.extension);
         const std::string text = hue::test::generatedText(example, 4 << 20);
         std::string big = hue::test::generatedText(example, 1 << 20);
