@@ -31,7 +31,14 @@ configure_package_config_file(${CMAKE_BINARY_DIR}/hueConfig.cmake.in ${CMAKE_BIN
 write_basic_package_version_file(${CMAKE_BINARY_DIR}/hueConfigVersion.cmake COMPATIBILITY SameMajorVersion)
 install(FILES ${CMAKE_BINARY_DIR}/hueConfig.cmake ${CMAKE_BINARY_DIR}/hueConfigVersion.cmake
         DESTINATION lib/cmake/hue)
-# pkg-config: the prefix from the file's own folder (lib/pkgconfig/).
+# pkg-config: the prefix from the file's own folder (lib/pkgconfig/). A
+# program linked with libhue.a also needs the C++ runtime, the maths
+# library, threads and dlopen (Libs.private, for pkg-config --static).
+set(hue_private_libs -lstdc++ -lm -lpthread)
+foreach(lib IN LISTS CMAKE_DL_LIBS)
+  list(APPEND hue_private_libs -l${lib})
+endforeach()
+list(JOIN hue_private_libs " " hue_private_libs)
 file(WRITE ${CMAKE_BINARY_DIR}/hue.pc "prefix=\${pcfiledir}/../..
 includedir=\${prefix}/include
 libdir=\${prefix}/lib
@@ -41,9 +48,11 @@ Description: VHDL, Pascal, PHP, SQR and C# syntax scanners behind one C interfac
 Version: ${PROJECT_VERSION}
 Cflags: -I\${includedir}
 Libs: -L\${libdir} -lhue
-Libs.private: -lstdc++ -lpthread ${CMAKE_DL_LIBS}
+Libs.private: ${hue_private_libs}
 ")
 install(FILES ${CMAKE_BINARY_DIR}/hue.pc DESTINATION lib/pkgconfig)
+# The licence, with the library it covers.
+install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION share/doc/hue)
 
 # The plug-ins are declared after this file is read: installed once the whole
 # project is.

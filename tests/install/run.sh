@@ -74,6 +74,16 @@ consume() { # PREFIX LABEL
   fi
   "$work/pc-$label/colour" "$sample" >"$out.pc" || fail "$label: the pkg-config build failed"
   cmp -s "$out.pc" "$work/expected" || fail "$label: the pkg-config build's tokens differ from huecat's"
+  # Linked statically through pkg-config --static: libhue.a and everything
+  # it needs, nothing else named by hand.
+  if cc -static -std=c99 -Wall -Wextra -Werror -pedantic tests/install/consumer/colour.c -o "$work/pc-$label/colour-static" \
+    $(PKG_CONFIG_PATH="$prefix/lib/pkgconfig" pkg-config --static --cflags --libs hue) 2>"$work/pc-$label/static.log"; then
+    (cd "$work/empty-$label" && "$work/pc-$label/colour-static" "$OLDPWD/$sample") >"$out.pc-static" ||
+      fail "$label: the static pkg-config build failed"
+    cmp -s "$out.pc-static" "$work/expected" || fail "$label: the static pkg-config build's tokens differ from huecat's"
+  else
+    fail "$label: the consumer does not link statically with pkg-config --static: $(grep -m3 -i error "$work/pc-$label/static.log")"
+  fi
   "$prefix/bin/huecat" --format tokens "$sample" >/dev/null || fail "$label: the installed huecat does not run"
 }
 
@@ -84,7 +94,7 @@ expected "$prefix/bin/huecat" >"$work/expected"
 expected "$prefix/bin/huecat" --rules classic >"$work/expected-classic"
 cmp -s "$work/expected" "$work/expected-classic" && fail "the two rule sets give the same tokens of $sample"
 for file in include/hue/hue.h lib/libhue.so.1 lib/libhue.a lib/pkgconfig/hue.pc lib/cmake/hue/hueConfig.cmake \
-  share/man/man1/huecat.1 lib/hue/webhue.so; do
+  share/man/man1/huecat.1 lib/hue/webhue.so share/doc/hue/LICENSE; do
   [ -e "$prefix/$file" ] || fail "not installed: $file"
 done
 exported=$(nm -D --defined-only "$prefix/lib/libhue.so.1" | awk '$2 == "T" {print $3}' | grep -v '^hue_')
