@@ -1,5 +1,5 @@
 # `cmake --install` (Linux): huecat in bin/, its manual page in
-# share/man/man1/, the plug-ins in lib/hue/ (where an installed huecat and an
+# share/man/man1/ (and the C interface's in share/man/man3/), the plug-ins in lib/hue/ (where an installed huecat and an
 # installed libhue look for them), and libhue for C and C++ programs: the
 # header in include/hue/, libhue.so.1 and libhue.a in lib/, a pkg-config
 # file (hue.pc) and a CMake package (find_package(hue CONFIG) -> hue::hue).
@@ -53,6 +53,18 @@ Libs.private: ${hue_private_libs}
 install(FILES ${CMAKE_BINARY_DIR}/hue.pc DESTINATION lib/pkgconfig)
 # The licence, with the library it covers.
 install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION share/doc/hue)
+# A manual page per function of the C interface, and hue(3) listing them,
+# written from the header's own comments.
+find_package(Python3 COMPONENTS Interpreter REQUIRED)
+set(hue_man3 ${CMAKE_BINARY_DIR}/man3)
+add_custom_command(OUTPUT ${hue_man3}/hue.3
+                   COMMAND ${CMAKE_COMMAND} -E rm -rf ${hue_man3}
+                   COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tools/hue_man3.py
+                           ${CMAKE_SOURCE_DIR}/libhue/include/hue/hue.h ${hue_man3} ${PROJECT_VERSION}
+                   DEPENDS ${CMAKE_SOURCE_DIR}/tools/hue_man3.py ${CMAKE_SOURCE_DIR}/libhue/include/hue/hue.h
+                   COMMENT "Manual pages of the C interface")
+add_custom_target(hue_man3 ALL DEPENDS ${hue_man3}/hue.3)
+install(DIRECTORY ${hue_man3}/ DESTINATION share/man/man3)
 
 # The plug-ins are declared after this file is read: installed once the whole
 # project is.

@@ -7,8 +7,9 @@ packages=(
   g++-multilib qemu-user
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
   wine64 zip unzip valgrind
-  # tests/install/run.sh: the consumer built through pkg-config
-  pkgconf
+  # tests/install/run.sh: the consumer built through pkg-config, the C
+  # interface's manual pages read by man's formatter
+  pkgconf groff-base
   # bench/vs_pygments.sh: Pygments to compare with, GNU time for peak memory
   python3-pygments time
   # python/ (hue-pygments) and tests/pygments/run.sh: installed offline with

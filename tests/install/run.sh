@@ -102,6 +102,18 @@ exported=$(nm -D --defined-only "$prefix/lib/libhue.so.1" | awk '$2 == "T" {prin
 # Weak definitions (inline functions, template instances) are any copy's.
 exported=$(nm -g --defined-only "$prefix/lib/libhue.a" | awk 'NF == 3 && $2 !~ /^[WVu]$/ {print $3}' | grep -v '^hue_')
 [ -z "$exported" ] || fail "libhue.a defines more than hue_*: $(echo "$exported" | head -5)"
+# A manual page for every function libhue exports, naming it in its
+# synopsis, that man's formatter reads without a warning; and hue(3).
+for function in $(nm -D --defined-only "$prefix/lib/libhue.so.1" | awk '$2 == "T" && $3 ~ /^hue_/ {print $3}') hue; do
+  page=$prefix/share/man/man3/$function.3
+  if [ ! -s "$page" ]; then
+    fail "no manual page for $function"
+    continue
+  fi
+  [ "$function" = hue ] || grep -q "^\.B .*[ *]$function(" "$page" || fail "$function.3: its synopsis lacks $function"
+  warnings=$(groff -man -Tutf8 -ww -z "$page" 2>&1)
+  [ -z "$warnings" ] || fail "$function.3: $warnings"
+done
 consume "$prefix" installed
 mv "$prefix" "$work/moved"
 consume "$work/moved" moved

@@ -156,7 +156,9 @@ typedef struct hue_language hue_language;
  * compiled into this library: no file is needed, and a program linked with
  * libhue.a needs nothing beside it. With a `folder`, the language's plug-in
  * file (gatehue.so, gatehue.dll) is loaded from there instead; it is the same
- * scanner behind the editor's binary contract, and scans alike. The handle
+ * scanner behind the editor's binary contract, and scans alike by the
+ * editor's rules, the only ones a plug-in file has (hue_scanner_open_rules).
+ * The handle
  * into `*language`; close it with hue_language_close.
  * HUE_ERROR_ARGUMENT for a bad index or a NULL `language`; HUE_ERROR_LOAD
  * when the plug-in file is not found or cannot be loaded (the message names
