@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "capi_scan.h"
 #include "heap.h"
 #include "hue/hue.h"
 #include "rules_table.h"
@@ -682,35 +683,11 @@ TEST(CSharp, TodaysCarryRestartsAnywhere) {
                                              "::", ";", "=>", "set", "value", " ", "x", "\\", "/*", "*/", "//",
                                              "'", "#", "u8", "$\"{", "$@\"{", "@\"", "$$\"\"\"{{", "[", "]",
                                              "yield", "ret", "var", "glo", "1e", "0x", "."};
-    size_t index = 0;
-    ASSERT_EQ(hue_find_language(HUE_FIND_NAME, "curlyhue", 8, &index), HUE_OK);
-    hue_language* language = nullptr;
-    ASSERT_EQ(hue_language_open(index, nullptr, &language), HUE_OK) << hue_last_message();
-    hue_scanner* scanner = nullptr;
-    ASSERT_EQ(hue_scanner_open_rules(language, HUE_RULES_CURRENT, &scanner), HUE_OK) << hue_last_message();
-    struct Line {
-        std::vector<hue_token> tokens;
-        hue_state after;
-    };
-    const auto scanLine = [scanner](const hue_state* before, const std::string& text) {
-        Line line;
-        line.tokens.resize(text.size() + 1);
-        size_t count = 0;
-        EXPECT_EQ(hue_scan_line(scanner, before, text.data(), text.size(), line.tokens.data(), line.tokens.size(), &count,
-                                &line.after),
-                  HUE_OK)
-            << hue_scanner_message(scanner);
-        line.tokens.resize(count);
-        return line;
-    };
-    const auto same = [](const Line& a, const Line& b) {
-        if (a.tokens.size() != b.tokens.size() || !hue_state_equal(&a.after, &b.after)) return false;
-        for (std::size_t i = 0; i < a.tokens.size(); ++i)
-            if (a.tokens[i].offset != b.tokens[i].offset || a.tokens[i].length != b.tokens[i].length ||
-                a.tokens[i].token_class != b.tokens[i].token_class)
-                return false;
-        return true;
-    };
+    Opened opened("curlyhue", HUE_RULES_CURRENT);
+    ASSERT_NE(opened.scanner, nullptr);
+    hue_state plain;
+    hue_state_initial(&plain);
+    const hue_state reference = scanLine(opened.scanner, &plain, "x").after;
     std::mt19937 random(12);
     int carried = 0;  // lines that ended with something open
     for (int round = 0; round < 1500; ++round) {
@@ -719,25 +696,14 @@ TEST(CSharp, TodaysCarryRestartsAnywhere) {
             const int n = static_cast<int>(random() % 8);
             for (int i = 0; i < n; ++i) line += pieces[random() % pieces.size()];
         }
-        std::vector<Line> fromTop;
-        hue_state state;
-        hue_state_initial(&state);
-        for (const std::string& line : text) {
-            fromTop.push_back(scanLine(&state, line));
-            state = fromTop.back().after;
-        }
-        hue_state plain;
-        hue_state_initial(&plain);
-        const Line reference = scanLine(&plain, "x");
+        const std::vector<std::string_view> lines = views(text);
+        const std::vector<LineTokens> fromTop = scanFromTop(opened.scanner, lines);
         for (std::size_t i = text.size(); i-- > 1;) {
-            carried += !hue_state_equal(&fromTop[i - 1].after, &reference.after);
-            ASSERT_TRUE(same(scanLine(&fromTop[i - 1].after, text[i]), fromTop[i]))
-                << "round " << round << ", line " << i + 1 << ": " << text[i];
+            carried += !hue_state_equal(&fromTop[i - 1].after, &reference);
+            ASSERT_TRUE(restartMatches(opened.scanner, lines, fromTop, i)) << "round " << round;
         }
     }
     EXPECT_GT(carried, 1500) << "the pieces seldom leave anything open";
-    hue_scanner_close(scanner);
-    hue_language_close(language);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "capi_scan.h"
 #include "hue/hue.h"
 #include "keyword_table.h"
 #include "plugin.h"
@@ -547,12 +548,9 @@ TEST(Pascal, TodaysRulesRestartAtEveryLine) {
         "  : Byte read G;",
         "write",
     };
-    hue_language* language = nullptr;
-    size_t index = 0;
-    ASSERT_EQ(hue_find_language(HUE_FIND_NAME, "pascal", 6, &index), HUE_OK);
-    ASSERT_EQ(hue_language_open(index, nullptr, &language), HUE_OK);
-    hue_scanner* scanner = nullptr;
-    ASSERT_EQ(hue_scanner_open_rules(language, HUE_RULES_CURRENT, &scanner), HUE_OK);
+    Opened opened("beginhue", HUE_RULES_CURRENT);
+    ASSERT_NE(opened.scanner, nullptr);
+    hue_scanner* const scanner = opened.scanner;
     using Tokens = std::vector<std::tuple<size_t, size_t, int>>;
     auto scan = [scanner](const hue_state* before, const std::string& line, hue_state* after) {
         std::vector<hue_token> tokens(line.size() + 2);
@@ -584,8 +582,6 @@ TEST(Pascal, TodaysRulesRestartAtEveryLine) {
             EXPECT_EQ(hue_state_equal(&state, &after[i]), 1) << "line " << i + 1;
         }
     }
-    hue_scanner_close(scanner);
-    hue_language_close(language);
 }
 
 }  // namespace

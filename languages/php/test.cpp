@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "capi_scan.h"
 #include "heap.h"
 #include "hue/hue.h"
 #include "keyword_range.h"
@@ -554,12 +555,9 @@ TEST(Webhue, TodaysRulesAndTheEditors) {
 // and wherever they stand, a variable with its "$"; the table holds as many
 // as the editor's does.
 TEST(Webhue, CustomKeywordsUnderTodaysRules) {
-    size_t index = 0;
-    ASSERT_EQ(hue_find_language(HUE_FIND_NAME, "webhue", 6, &index), HUE_OK);
-    hue_language* language = nullptr;
-    ASSERT_EQ(hue_language_open(index, nullptr, &language), HUE_OK) << hue_last_message();
-    hue_scanner* scanner = nullptr;
-    ASSERT_EQ(hue_scanner_open_rules(language, HUE_RULES_CURRENT, &scanner), HUE_OK) << hue_last_message();
+    Opened opened("webhue", HUE_RULES_CURRENT);
+    ASSERT_NE(opened.scanner, nullptr);
+    hue_scanner* const scanner = opened.scanner;
     std::vector<std::string> words = {"mine", "$mine", "echo", "Mixed"};
     for (int i = 0; words.size() < 965; ++i) words.push_back("k" + std::to_string(i));
     std::vector<const char*> pointers;
@@ -573,7 +571,7 @@ TEST(Webhue, CustomKeywordsUnderTodaysRules) {
     size_t count = 0;
     ASSERT_EQ(hue_scan_text(scanner, text.data(), text.size(), tokens.data(), tokens.size(), &count), HUE_OK);
     int custom = 0;
-    ASSERT_EQ(hue_language_custom_class(language, &custom), HUE_OK);
+    ASSERT_EQ(hue_language_custom_class(opened.language, &custom), HUE_OK);
     Toks got;
     for (size_t i = 0; i < count; ++i) {
         const std::string t = text.substr(tokens[i].offset, tokens[i].length);
@@ -582,8 +580,6 @@ TEST(Webhue, CustomKeywordsUnderTodaysRules) {
     EXPECT_EQ(got, (Toks{{"<?php", 1}, {"mine", custom}, {"Mine", P}, {"$mine", custom}, {"echo", custom},
                          {"Mixed", custom}, {"mixed", Kw}, {"$a", V}, {"->", P}, {"mine", custom}, {"k960", custom},
                          {"\"", S}, {"$mine", custom}, {"\"", S}}));
-    hue_scanner_close(scanner);
-    hue_language_close(language);
 }
 
 // Random PHP, restarted at every line from the state the scan from the top
@@ -595,31 +591,12 @@ TEST(Webhue, TodaysRulesRestartAtEveryLine) {
         "<?php ", "<?= ", "?>", "\"", "'", "`", "\\", "$a", "{$a[", "${", "}", "{", "]", "->b", "<<<E", "<<<'E'",
         "<<<\"E\"", "E", "  E;", "E2", "/*", "*/", "//", "#", "#[", " ", "\t", "yield", "from", "::", "class", "x",
         "1_0", ".5", "\xc3\xa4", ";"};
-    size_t index = 0;
-    ASSERT_EQ(hue_find_language(HUE_FIND_NAME, "webhue", 6, &index), HUE_OK);
-    hue_language* language = nullptr;
-    ASSERT_EQ(hue_language_open(index, nullptr, &language), HUE_OK) << hue_last_message();
-    hue_scanner* scanner = nullptr;
-    ASSERT_EQ(hue_scanner_open_rules(language, HUE_RULES_CURRENT, &scanner), HUE_OK) << hue_last_message();
-    struct Line {
-        std::vector<hue_token> tokens;
-        hue_state after;
-    };
-    const auto scan = [scanner](const hue_state& before, const std::string& text) {
-        Line line;
-        line.tokens.resize(text.size() + 1);
-        size_t count = 0;
-        EXPECT_EQ(hue_scan_line(scanner, &before, text.data(), text.size(), line.tokens.data(), line.tokens.size(),
-                                &count, &line.after),
-                  HUE_OK)
-            << text;
-        line.tokens.resize(count);
-        return line;
-    };
+    Opened opened("webhue", HUE_RULES_CURRENT);
+    ASSERT_NE(opened.scanner, nullptr);
     hue_state start;
     hue_state_initial(&start);
-    const hue_state outside = scan(start, "x").after;
-    const hue_state inPhp = scan(start, "<?php").after;
+    const hue_state outside = scanLine(opened.scanner, &start, "x").after;
+    const hue_state inPhp = scanLine(opened.scanner, &start, "<?php").after;
     std::mt19937 random(5);
     std::size_t open = 0;  // lines that end inside a construct, as the state says
     for (int round = 0; round < 400; ++round) {
@@ -627,27 +604,14 @@ TEST(Webhue, TodaysRulesRestartAtEveryLine) {
         for (std::string& line : text)
             for (int n = static_cast<int>(random() % 7); n > 0; --n) line += pieces[random() % pieces.size()];
         text[0].insert(0, "<?php ");
-        std::vector<Line> fromTop;
-        hue_state state;
-        hue_state_initial(&state);
-        for (const std::string& line : text) {
-            fromTop.push_back(scan(state, line));
-            state = fromTop.back().after;
-        }
+        const std::vector<std::string_view> lines = views(text);
+        const std::vector<LineTokens> fromTop = scanFromTop(opened.scanner, lines);
         for (std::size_t i = text.size(); i-- > 1;) {
-            const Line again = scan(fromTop[i - 1].after, text[i]);
-            ASSERT_EQ(again.tokens.size(), fromTop[i].tokens.size()) << text[i - 1] << " ¶ " << text[i];
-            for (std::size_t t = 0; t < again.tokens.size(); ++t) {
-                EXPECT_EQ(again.tokens[t].length, fromTop[i].tokens[t].length) << text[i];
-                EXPECT_EQ(again.tokens[t].token_class, fromTop[i].tokens[t].token_class) << text[i];
-            }
-            ASSERT_TRUE(hue_state_equal(&again.after, &fromTop[i].after)) << text[i - 1] << " ¶ " << text[i];
+            ASSERT_TRUE(restartMatches(opened.scanner, lines, fromTop, i)) << text[i - 1] << " ¶ " << text[i];
             if (!hue_state_equal(&fromTop[i].after, &inPhp) && !hue_state_equal(&fromTop[i].after, &outside)) ++open;
         }
     }
     EXPECT_GT(open, 1000u) << "most lines should end inside something";
-    hue_scanner_close(scanner);
-    hue_language_close(language);
 }
 
 // White-box: the static copy of the scanner, whose heap counts its blocks and
