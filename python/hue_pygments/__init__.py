@@ -399,10 +399,12 @@ class _HueLexer(Lexer):
             if at is not None:
                 starts = list(map(at, starts))
                 ends = list(map(at, ends))
-            types = list(map(type_of, classes[low:high]))
+            numbers = classes[low:high].tolist()
+            types = list(map(type_of, numbers))
             if self._blank is not None:
-                types = [self._blank if t is Text and not text[s:e].strip(_SCANNER_BLANKS) else t
-                         for t, s, e in zip(types, starts, ends)]
+                # As _type decides it: a Plain token (class 0) of blanks only.
+                types = [self._blank if n == 0 and not text[s:e].strip(_SCANNER_BLANKS) else t
+                         for t, n, s, e in zip(types, numbers, starts, ends)]
             # Segments covering pos..ends[-1]: the tokens, and Text where
             # one does not start where the one before ended.
             before = [pos]
