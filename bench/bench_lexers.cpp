@@ -48,8 +48,9 @@ CreateLexerFn load(const char* path) {
 }
 
 // CPU seconds to style the whole text once with a new lexer (`rules`: its
-// lexer.hue.rules, or null to leave it as it is).
-double styleOnce(CreateLexerFn create, const char* name, const char* rules, const std::string& text) {
+// lexer.hue.rules, or null to leave it as it is). Never inlined, so that a
+// profiler can count it alone.
+[[gnu::noinline]] double styleOnce(CreateLexerFn create, const char* name, const char* rules, const std::string& text) {
     ILexer5* lexer = create(name);
     if (lexer == nullptr)
         return 0;
@@ -75,23 +76,27 @@ struct Contender {
 // alike.
 std::vector<double> whole(const std::vector<Contender>& contenders, const std::string& text, int runs) {
     std::vector<double> best(contenders.size(), 1e9);
+    // HUE_BENCH_CONTENDER: one contender only (0 ours, 1 the built-in lexer,
+    // 2 ours by the editor's rules), for a profiler that counts each alone.
+    const char* onlySet = std::getenv("HUE_BENCH_CONTENDER");
+    const int only = onlySet != nullptr ? std::atoi(onlySet) : -1;
     for (int run = 0; run < runs; ++run) {
         for (size_t turn = 0; turn < contenders.size(); ++turn) {
             const size_t which = (static_cast<size_t>(run) + turn) % contenders.size();
             const Contender& c = contenders[which];
-            if (c.create != nullptr)
+            if (c.create != nullptr && (only < 0 || static_cast<size_t>(only) == which))
                 best[which] = std::min(best[which], styleOnce(c.create, c.name, c.rules, text));
         }
     }
     for (size_t i = 0; i < contenders.size(); ++i)
-        if (contenders[i].create == nullptr)
+        if (contenders[i].create == nullptr || (only >= 0 && static_cast<size_t>(only) != i))
             best[i] = 0;
     return best;
 }
 
 // Mean CPU seconds per keystroke, and the mean number of lines restyled.
 std::pair<double, double> keystrokes(CreateLexerFn create, const char* name, const std::string& text) {
-    ILexer5* lexer = create(name);
+    ILexer5* lexer = std::getenv("HUE_BENCH_CONTENDER") == nullptr ? create(name) : nullptr;
     if (lexer == nullptr)
         return {0, 0};
     BufferDocument doc(text);

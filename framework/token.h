@@ -77,7 +77,14 @@ public:
     const BlockType& block() const { return *block_; }
     BlockType& block() { return *block_; }
 
-    char* skipBlanks(char* p) const { return ctx->skipBlanks(p); }
+    // The blanks from p. The editor's rules ask the host, as the editor's
+    // contract has it; today's rules run only in our own hosts, whose
+    // blanks are spaces and tabs, and skip them here without a call.
+    char* skipBlanks(char* p) const {
+        if (!current_) return ctx->skipBlanks(p);
+        while (*p == ' ' || *p == '\t') ++p;
+        return p;
+    }
     // An open construct of the previous line may be resumed on this call.
     bool mayResume() const { return ctx->resumeIndex < ctx->resumeLimit; }
     bool firstOfLine() const { return ctx->tokenIndex == 0; }
@@ -99,11 +106,11 @@ public:
     // rules blanks are tokens of their own (blanksBefore), except after a
     // token that leaves a construct open: there they are inside it.
     Token withBlanks(char* end, int32_t cls, LineEffect line = LineEffect::Normal) const {
-        return {takesBlanks(line) ? ctx->skipBlanks(end) : end, cls, line};
+        return {takesBlanks(line) ? skipBlanks(end) : end, cls, line};
     }
     // The same token, taking the blanks after it as withBlanks does.
     Token withBlanks(Token token) const {
-        if (takesBlanks(token.line_)) token.end_ = ctx->skipBlanks(token.end_);
+        if (takesBlanks(token.line_)) token.end_ = skipBlanks(token.end_);
         return token;
     }
     // Under today's rules, the blanks from where the cursor stood to p (the

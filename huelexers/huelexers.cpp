@@ -523,10 +523,16 @@ void HUE_SCI_METHOD HueLexer::Lex(Sci_PositionU startPos, Sci_Position lengthDoc
                 if (style == numberStyle_)
                     style = 0;
 #endif
-                for (; filled < token.offset; ++filled)
-                    out[filled] = '\0';
+                // The line break before a token (if any) set to 0 a word
+                // at a time, then the token: no branch on the usual short
+                // gap and token.
+                constexpr uint64_t zero = 0;
+                std::memcpy(out + filled, &zero, sizeof zero);
+                if (token.offset - filled > sizeof zero) [[unlikely]]
+                    std::memset(out + filled, 0, token.offset - filled);
                 const uint64_t word = 0x0101010101010101u * static_cast<uint8_t>(style);
-                for (size_t b = 0; b < token.length; b += sizeof word)
+                std::memcpy(out + token.offset, &word, sizeof word);
+                for (size_t b = sizeof word; b < token.length; b += sizeof word)
                     std::memcpy(out + token.offset + b, &word, sizeof word);
                 filled = token.offset + token.length;
             }
