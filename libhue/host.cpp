@@ -41,8 +41,14 @@ std::vector<std::string> pluginFolders() {
     // Beside the library, or the program it is linked into; an installed
     // libhue.so in lib/ finds lib/hue/ the same way an installed huecat in
     // bin/ does.
+    // A Debian-style install keeps libraries, and so the plug-in folder, in
+    // lib/<architecture>/.
     const std::string beside = platform::moduleDirectory();
+#if defined(HUE_LIBRARY_ARCHITECTURE)
+    return {beside, beside + "../lib/hue/", beside + "../lib/" HUE_LIBRARY_ARCHITECTURE "/hue/"};
+#else
     return {beside, beside + "../lib/hue/"};
+#endif
 }
 
 std::string findPlugin(const std::string& nameOrPath, std::string& error, const std::vector<std::string>& folders) {

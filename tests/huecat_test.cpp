@@ -675,8 +675,17 @@ TEST(Huecat, PluginLookup) {
     const Launch missing({"--plugin", "nosuchhue.so", file});
     const ProcessResult result = huecat(missing);
     EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(result.err, "huecat: " + file + ": unknown plug-in 'nosuchhue.so': no nosuchhue.so in " + beside +
-                              ", " + beside + "../lib/hue/ or in the current folder\n");
+    // Every folder looked in is named: beside huecat, ../lib/hue/ and, on a
+    // multiarch system, ../lib/<architecture>/hue/.
+    const std::vector<std::string> folders = host::pluginFolders();
+    ASSERT_GE(folders.size(), 2u);
+    EXPECT_EQ(folders[0], beside);
+    EXPECT_EQ(folders[1], beside + "../lib/hue/");
+    std::string named;
+    for (const std::string& folder : folders) named += folder + ", ";
+    named.resize(named.size() - 2);
+    EXPECT_EQ(result.err, "huecat: " + file + ": unknown plug-in 'nosuchhue.so': no nosuchhue.so in " + named +
+                              " or in the current folder\n");
 }
 
 // The process gives, byte for byte, the dumps the goldens hold, with the
