@@ -21,7 +21,9 @@ public:
     static_assert(MaxPropertyLevel <= 0xFF >> LevelShift);
 
     void value(int32_t lineState, int32_t, const void* privateBlock, CarryValue& v) const override {
-        v = CarryValue{};
+        // Cleared in place: this runs once a line, and the text keeps its room.
+        v.kind = v.quote = 0;
+        v.text.clear();
         if (privateBlock == nullptr) return;
         const auto& block = *static_cast<const Block*>(privateBlock);
         if (lineState == LineInComment) {
