@@ -9,6 +9,7 @@
 // has met in a table and the document's int is the state's index + 1 (0, the
 // document's value for a line never styled, means "no state").
 #include <hue/hue.h>
+#include "scan_styles.h"
 
 #include "hue_registry.h"
 #include "lexer_interface.h"
@@ -466,7 +467,6 @@ private:
     // Buffers kept between calls.
     std::string text_;
     std::string styles_;
-    std::vector<hue_token> tokens_;
     std::vector<hue_state> rangeStates_;
     std::vector<char> rangeStyles_;
 };
@@ -500,44 +500,18 @@ void HUE_SCI_METHOD HueLexer::Lex(Sci_PositionU startPos, Sci_Position lengthDoc
         text_.resize(length);
         if (length > 0)
             doc->GetCharRange(text_.data(), lineStart, static_cast<Sci_Position>(length));
-        if (tokens_.size() < length + 1)
-            tokens_.resize(length + 1);  // no token is empty: always room
         rangeStates_.resize(wanted);
-        // Room for the whole words the fill below writes past a token's end.
+        // Room for the whole words the scan writes past a token's end.
         if (rangeStyles_.size() < length + sizeof(uint64_t))
             rangeStyles_.resize(length + sizeof(uint64_t));
         char* const out = rangeStyles_.data();
-        size_t count = 0, scanned = 0;
-        if (hue_scan_lines(scanner_, &before, text_.data(), length, tokens_.data(), tokens_.size(), &count,
-                           rangeStates_.data(), wanted, &scanned, nullptr) == HUE_OK) {
-            // The tokens in order, each filled a word (eight bytes) at a
-            // time: what a fill writes past its token is written again by
-            // the next token, or is a line break, which is set to 0 when
-            // the next token is reached (and at the range's end).
-            size_t filled = 0;
-            for (size_t i = 0; i < count; ++i) {
-                const hue_token& token = tokens_[i];
-                int style = token.token_class;
+        size_t scanned = 0;
+        if (hue::capi::scanStyles(scanner_, &before, text_.data(), length, out, rangeStates_.data(), wanted,
+                                  &scanned) == HUE_OK) {
 #if defined(HUELEXERS_MUTANT)
-                // The editor test's mutant: numbers styled as plain text.
-                if (style == numberStyle_)
-                    style = 0;
+            // The editor test's mutant: numbers styled as plain text.
+            std::replace(out, out + length, static_cast<char>(numberStyle_), '\0');
 #endif
-                // The line break before a token (if any) set to 0 a word
-                // at a time, then the token: no branch on the usual short
-                // gap and token.
-                constexpr uint64_t zero = 0;
-                std::memcpy(out + filled, &zero, sizeof zero);
-                if (token.offset - filled > sizeof zero) [[unlikely]]
-                    std::memset(out + filled, 0, token.offset - filled);
-                const uint64_t word = 0x0101010101010101u * static_cast<uint8_t>(style);
-                std::memcpy(out + token.offset, &word, sizeof word);
-                for (size_t b = sizeof word; b < token.length; b += sizeof word)
-                    std::memcpy(out + token.offset + b, &word, sizeof word);
-                filled = token.offset + token.length;
-            }
-            for (; filled < length; ++filled)
-                out[filled] = '\0';
         } else {
             // Unreachable with a working plug-in; the lines stay plain and the
             // next range starts afresh.

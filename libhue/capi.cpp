@@ -18,6 +18,7 @@
 #include "languages.h"
 #include "line_scanner.h"
 #include "style.h"
+#include "scan_styles.h"
 #include "themes.h"
 
 #ifndef HUE_VERSION
@@ -353,6 +354,55 @@ hue_status scanFailed(hue_scanner& scanner) {
     scanner.lastKept = false;
     return fail(&scanner, scanner.scanner.stateRefused() ? HUE_ERROR_STATE : HUE_ERROR_PLUGIN,
                 std::move(scanner.error));
+}
+
+// hue_scan_lines' work, each token handed to `visit` (a Span): the lines
+// of `text` from `before`, each line's end state into `states` (at most
+// `max_lines`), how many into `*lines`, and where the next line starts into
+// `*used` (when given). `call` names the caller in messages; `badOutput`:
+// the caller's own output arguments are unusable.
+template <class Visit>
+hue_status scanLinesWith(hue_scanner* scanner, const char* call, bool badOutput, const hue_state* before,
+                         const char* text, size_t length, Visit&& visit, hue_state* states, size_t max_lines,
+                         size_t* lines, size_t* used) {
+    if (scanner == nullptr) return fail(HUE_ERROR_ARGUMENT, std::string(call) + ": scanner is NULL");
+    if (scanner->busy) return refuseBusy(*scanner, call);
+    std::string_view view;
+    size_t longest = 0;
+    const bool isText = textOf(text, length, view, &longest);
+    if (!isText && longest > 0) return fail(scanner, HUE_ERROR_ARGUMENT, tooLong(call, longest));
+    if (badOutput || lines == nullptr || (states == nullptr && max_lines > 0) || !isText)
+        return fail(scanner, HUE_ERROR_ARGUMENT,
+                    std::string(call) +
+                        ": count or lines is NULL, tokens or states NULL with a capacity, or no text");
+    size_t done = 0, next = 0;
+    try {
+        const ScanState* start = nullptr;
+        const hue_status status = startOf(*scanner, before, start);
+        if (status != HUE_OK) return status;
+        scanner->lastKept = false;
+        if (max_lines > 0) {
+            hue_language& language = *scanner->language;
+            const uint32_t tag = scanner->tag;
+            const auto lineDone = [&](const ScanState& after, size_t offset) {
+                pack(language, tag, after, states[done]);
+                next = offset;
+                return ++done < max_lines;
+            };
+            if (!scanner->scanner.scanLines(view, start, visit, lineDone, scanner->error, scanner->atStart))
+                return scanFailed(*scanner);
+            if (done > 0) {
+                scanner->last = states[done - 1];
+                scanner->lastKept = true;
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        scanner->lastKept = false;
+        return fail(scanner, HUE_ERROR_MEMORY, "out of memory");
+    }
+    *lines = done;
+    if (used != nullptr) *used = next;
+    return HUE_OK;
 }
 
 }  // namespace
@@ -692,48 +742,49 @@ hue_status hue_scan_line(hue_scanner* scanner, const hue_state* before, const ch
 hue_status hue_scan_lines(hue_scanner* scanner, const hue_state* before, const char* text, size_t length,
                           hue_token* tokens, size_t capacity, size_t* count, hue_state* states, size_t max_lines,
                           size_t* lines, size_t* used) {
-    if (scanner == nullptr) return fail(HUE_ERROR_ARGUMENT, "hue_scan_lines: scanner is NULL");
-    if (scanner->busy) return refuseBusy(*scanner, "hue_scan_lines");
-    std::string_view view;
-    size_t longest = 0;
-    const bool isText = textOf(text, length, view, &longest);
-    if (!isText && longest > 0)
-        return fail(scanner, HUE_ERROR_ARGUMENT, tooLong("hue_scan_lines", longest));
-    if (count == nullptr || lines == nullptr || (tokens == nullptr && capacity > 0) ||
-        (states == nullptr && max_lines > 0) || !isText)
-        return fail(scanner, HUE_ERROR_ARGUMENT,
-                    "hue_scan_lines: count or lines is NULL, tokens or states NULL with a capacity, or no text");
-    size_t n = 0, done = 0, next = 0;
-    const auto store = storeInto(tokens, capacity, n);
-    try {
-        const ScanState* start = nullptr;
-        const hue_status status = startOf(*scanner, before, start);
-        if (status != HUE_OK) return status;
-        scanner->lastKept = false;
-        if (max_lines > 0) {
-            hue_language& language = *scanner->language;
-            const uint32_t tag = scanner->tag;
-            const auto lineDone = [&](const ScanState& after, size_t offset) {
-                pack(language, tag, after, states[done]);
-                next = offset;
-                return ++done < max_lines;
-            };
-            if (!scanner->scanner.scanLines(view, start, store, lineDone, scanner->error, scanner->atStart))
-                return scanFailed(*scanner);
-            if (done > 0) {
-                scanner->last = states[done - 1];
-                scanner->lastKept = true;
-            }
-        }
-    } catch (const std::bad_alloc&) {
-        scanner->lastKept = false;
-        return fail(scanner, HUE_ERROR_MEMORY, "out of memory");
-    }
+    size_t n = 0;
+    const hue_status status =
+        scanLinesWith(scanner, "hue_scan_lines", count == nullptr || (tokens == nullptr && capacity > 0), before,
+                      text, length, storeInto(tokens, capacity, n), states, max_lines, lines, used);
+    if (status != HUE_OK) return status;
     *count = n;
-    *lines = done;
-    if (used != nullptr) *used = next;
     if (n > capacity) return fail(scanner, HUE_ERROR_SPACE, "the lines have " + std::to_string(n) + " tokens");
     return HUE_OK;
 }
 
 }  // extern "C"
+
+#if defined(HUE_STATIC)
+// Built into libhue.a only, for the lexer library linked with it.
+namespace hue::capi {
+
+hue_status scanStyles(hue_scanner* scanner, const hue_state* before, const char* text, size_t length, char* styles,
+                      hue_state* states, size_t max_lines, size_t* lines) {
+    // Each token's class a word (eight bytes) at a time: what a fill writes
+    // past its token is written again by the next token, or is a line
+    // break, which is set to 0 when the next token is reached (and at the
+    // end).
+    size_t filled = 0;
+    const auto fill = [styles, &filled](const Span& span) {
+        constexpr uint64_t zero = 0;
+        std::memcpy(styles + filled, &zero, sizeof zero);
+        if (span.offset - filled > sizeof zero) [[unlikely]]
+            std::memset(styles + filled, 0, span.offset - filled);
+        const uint64_t word = 0x0101010101010101u * static_cast<uint8_t>(span.tokenClass);
+        std::memcpy(styles + span.offset, &word, sizeof word);
+        for (size_t b = sizeof word; b < span.length; b += sizeof word)
+            std::memcpy(styles + span.offset + b, &word, sizeof word);
+        filled = span.offset + span.length;
+        return true;
+    };
+    size_t used = 0;
+    const hue_status status =
+        scanLinesWith(scanner, "scanStyles", styles == nullptr, before, text, length, fill, states, max_lines, lines,
+                      &used);
+    if (status != HUE_OK) return status;
+    if (filled < length) std::memset(styles + filled, 0, length - filled);
+    return HUE_OK;
+}
+
+}  // namespace hue::capi
+#endif

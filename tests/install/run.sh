@@ -99,9 +99,11 @@ for file in include/hue/hue.h lib/libhue.so.1 lib/libhue.a lib/pkgconfig/hue.pc 
 done
 exported=$(nm -D --defined-only "$prefix/lib/libhue.so.1" | awk '$2 == "T" {print $3}' | grep -v '^hue_')
 [ -z "$exported" ] || fail "libhue.so.1 exports more than hue_*: $exported"
-# Weak definitions (inline functions, template instances) are any copy's.
-exported=$(nm -g --defined-only "$prefix/lib/libhue.a" | awk 'NF == 3 && $2 !~ /^[WVu]$/ {print $3}' | grep -v '^hue_')
-[ -z "$exported" ] || fail "libhue.a defines more than hue_*: $(echo "$exported" | head -5)"
+# Weak definitions (inline functions, template instances) are any copy's;
+# hue::capi's C++ entries are for hue's own lexer library.
+exported=$(nm -g --defined-only "$prefix/lib/libhue.a" | awk 'NF == 3 && $2 !~ /^[WVu]$/ {print $3}' |
+  grep -v '^hue_' | grep -v '^_ZN3hue4capi')
+[ -z "$exported" ] || fail "libhue.a defines more than hue_* and hue::capi: $(echo "$exported" | head -5)"
 # A manual page for every function libhue exports, naming it in its
 # synopsis, that man's formatter reads without a warning; and hue(3).
 for function in $(nm -D --defined-only "$prefix/lib/libhue.so.1" | awk '$2 == "T" && $3 ~ /^hue_/ {print $3}') hue; do
