@@ -1,22 +1,34 @@
-# `cmake --install` (Linux): huecat in bin/, its manual page in
-# share/man/man1/ (and the C interface's in share/man/man3/), the plug-ins in lib/hue/ (where an installed huecat and an
-# installed libhue look for them), and libhue for C and C++ programs: the
-# header in include/hue/, libhue.so.1 and libhue.a in lib/, a pkg-config
-# file (hue.pc) and a CMake package (find_package(hue CONFIG) -> hue::hue).
+# `cmake --install` (Linux), in the GNU layout (GNUInstallDirs; LIBDIR is
+# lib/<multiarch> on Debian when the prefix is /usr, lib/ otherwise), in five
+# components, one Debian package each (scripts/debs.sh):
+# - runtime (libhue1): libhue.so.1 in LIBDIR, the plug-ins in LIBDIR/hue/,
+#   the licence in share/doc/hue/;
+# - dev (libhue-dev): the header in include/hue/, the libhue.so link and
+#   libhue.a, a pkg-config file (LIBDIR/pkgconfig/hue.pc), a CMake package
+#   (LIBDIR/cmake/hue: find_package(hue CONFIG) -> hue::hue, hue::hue_static)
+#   and the C interface's manual pages in share/man/man3/;
+# - huecat (huecat): bin/huecat and share/man/man1/huecat.1;
+# - scite (scite-hue): the lexer library and SciTE's properties (below);
+# - python (python3-hue-pygments) is built from python/ by its own build.
 # Nothing installed names the prefix: the pkg-config file and the CMake
 # package find it from where they lie, so a moved installation still works.
-# `cpack` makes the same files into hue_<version>_amd64.deb under /usr.
 if(WIN32)
   return()
 endif()
+include(GNUInstallDirs)
 
-install(TARGETS huecat RUNTIME DESTINATION bin)
-install(FILES ${CMAKE_SOURCE_DIR}/docs/huecat.1 DESTINATION share/man/man1)
-install(FILES ${CMAKE_SOURCE_DIR}/libhue/include/hue/hue.h DESTINATION include/hue)
+install(TARGETS huecat RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT huecat)
+install(FILES ${CMAKE_SOURCE_DIR}/docs/huecat.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT huecat)
+install(FILES ${CMAKE_SOURCE_DIR}/libhue/include/hue/hue.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/hue COMPONENT dev)
+# libhue.so.1 (and the file it links to) for programs, the libhue.so link
+# for the linker, libhue.a.
 install(TARGETS hue hue_static EXPORT hueTargets
-        LIBRARY DESTINATION lib ARCHIVE DESTINATION lib RUNTIME DESTINATION bin
-        INCLUDES DESTINATION include)
-install(EXPORT hueTargets NAMESPACE hue:: DESTINATION lib/cmake/hue)
+        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT dev
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev
+        RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime
+        INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+set(hue_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/hue)
+install(EXPORT hueTargets NAMESPACE hue:: DESTINATION ${hue_cmake_dir} COMPONENT dev)
 include(CMakePackageConfigHelpers)
 file(WRITE ${CMAKE_BINARY_DIR}/hueConfig.cmake.in [=[
 # The hue library: hue::hue (libhue.so) and hue::hue_static (libhue.a).
@@ -27,21 +39,29 @@ include(${CMAKE_CURRENT_LIST_DIR}/hueTargets.cmake)
 check_required_components(hue)
 ]=])
 configure_package_config_file(${CMAKE_BINARY_DIR}/hueConfig.cmake.in ${CMAKE_BINARY_DIR}/hueConfig.cmake
-                              INSTALL_DESTINATION lib/cmake/hue)
+                              INSTALL_DESTINATION ${hue_cmake_dir})
 write_basic_package_version_file(${CMAKE_BINARY_DIR}/hueConfigVersion.cmake COMPATIBILITY SameMajorVersion)
 install(FILES ${CMAKE_BINARY_DIR}/hueConfig.cmake ${CMAKE_BINARY_DIR}/hueConfigVersion.cmake
-        DESTINATION lib/cmake/hue)
-# pkg-config: the prefix from the file's own folder (lib/pkgconfig/). A
-# program linked with libhue.a also needs the C++ runtime, the maths
-# library, threads and dlopen (Libs.private, for pkg-config --static).
+        DESTINATION ${hue_cmake_dir} COMPONENT dev)
+# pkg-config: the prefix from the file's own folder (LIBDIR/pkgconfig/, as
+# many levels up as it lies deep). A program linked with libhue.a also
+# needs the C++ runtime, the maths library, threads and dlopen
+# (Libs.private, for pkg-config --static).
 set(hue_private_libs -lstdc++ -lm -lpthread)
 foreach(lib IN LISTS CMAKE_DL_LIBS)
   list(APPEND hue_private_libs -l${lib})
 endforeach()
 list(JOIN hue_private_libs " " hue_private_libs)
-file(WRITE ${CMAKE_BINARY_DIR}/hue.pc "prefix=\${pcfiledir}/../..
-includedir=\${prefix}/include
-libdir=\${prefix}/lib
+file(RELATIVE_PATH hue_pc_up /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
+string(REGEX REPLACE "/$" "" hue_pc_up "${hue_pc_up}")
+file(RELATIVE_PATH hue_pc_libdir /prefix /prefix/${CMAKE_INSTALL_LIBDIR})
+file(RELATIVE_PATH hue_pc_includedir /prefix /prefix/${CMAKE_INSTALL_INCLUDEDIR})
+if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}" OR IS_ABSOLUTE "${CMAKE_INSTALL_INCLUDEDIR}")
+  message(FATAL_ERROR "hue.pc: LIBDIR and INCLUDEDIR must lie inside the prefix")
+endif()
+file(WRITE ${CMAKE_BINARY_DIR}/hue.pc "prefix=\${pcfiledir}/${hue_pc_up}
+includedir=\${prefix}/${hue_pc_includedir}
+libdir=\${prefix}/${hue_pc_libdir}
 
 Name: hue
 Description: VHDL, Pascal, PHP, SQR and C# syntax scanners behind one C interface
@@ -50,9 +70,9 @@ Cflags: -I\${includedir}
 Libs: -L\${libdir} -lhue
 Libs.private: ${hue_private_libs}
 ")
-install(FILES ${CMAKE_BINARY_DIR}/hue.pc DESTINATION lib/pkgconfig)
+install(FILES ${CMAKE_BINARY_DIR}/hue.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT dev)
 # The licence, with the library it covers.
-install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION share/doc/hue)
+install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/hue COMPONENT runtime)
 # A manual page per function of the C interface, and hue(3) listing them,
 # written from the header's own comments.
 find_package(Python3 COMPONENTS Interpreter REQUIRED)
@@ -64,7 +84,7 @@ add_custom_command(OUTPUT ${hue_man3}/hue.3
                    DEPENDS ${CMAKE_SOURCE_DIR}/tools/hue_man3.py ${CMAKE_SOURCE_DIR}/libhue/include/hue/hue.h
                    COMMENT "Manual pages of the C interface")
 add_custom_target(hue_man3 ALL DEPENDS ${hue_man3}/hue.3)
-install(DIRECTORY ${hue_man3}/ DESTINATION share/man/man3)
+install(DIRECTORY ${hue_man3}/ DESTINATION ${CMAKE_INSTALL_MANDIR}/man3 COMPONENT dev)
 
 # The plug-ins are declared after this file is read: installed once the whole
 # project is.
@@ -72,40 +92,52 @@ function(hue_install_plugins)
   get_property(plugins GLOBAL PROPERTY HUE_PLUGINS)
   list(FILTER plugins EXCLUDE REGEX "^(testhue|replayhue)")
   if(plugins)
-    install(TARGETS ${plugins} LIBRARY DESTINATION lib/hue)
+    install(TARGETS ${plugins} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/hue COMPONENT runtime)
   endif()
 endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL hue_install_plugins)
 
-set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_NAME hue)
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_CONTACT "hue developers <hue@localhost>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "VHDL, Pascal, PHP, SQR and C# syntax colouring: huecat and libhue")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE amd64)
-set(CPACK_DEBIAN_PACKAGE_SECTION devel)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.36), libstdc++6 (>= 12)")
-set(CPACK_PACKAGE_FILE_NAME hue_${PROJECT_VERSION}_amd64)
-include(CPack)
-
-# The lexer library for Scintilla-based editors in lib/ (it finds the
-# plug-ins in lib/hue/), and share/hue/hue.properties for SciTE, written at
-# install time so that its lexilla.path names the installed library.
-# (Built where the build can run its own programs, as the writer of
-# hue.properties is one.)
+# SciTE (component scite): the lexer library in LIBDIR/hue/scintilla/, off
+# the linker's path (libhue is linked into it: it needs nothing beside it),
+# and hue.properties, written at install time by hue_scite_properties (built
+# where the build can run its own programs) in HUE_SCITE_PROPERTIES_DIR:
+# - share/hue/scite (the default): the user's properties import it; it names
+#   the library by its installed path;
+# - share/scite, with the prefix SciTE was built for (Debian's SciTE: /usr):
+#   SciTE's own folder, whose properties files SciTE reads with no edit by
+#   the user ("import *" in SciTEGlobal.properties); it names the library
+#   from $(SciteDefaultHome), that folder, so a moved prefix keeps working.
+set(HUE_SCITE_PROPERTIES_DIR share/hue/scite CACHE STRING
+    "Where hue.properties for SciTE is installed (share/scite: SciTE's own folder, read with no user edit)")
 if(NOT CMAKE_CROSSCOMPILING)
-  install(TARGETS huelexers LIBRARY DESTINATION lib)
+  set(hue_scite_libdir ${CMAKE_INSTALL_LIBDIR}/hue/scintilla)
+  install(TARGETS huelexers LIBRARY DESTINATION ${hue_scite_libdir} COMPONENT scite)
   install(CODE "
-    set(properties \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/share/hue/hue.properties\")
-    file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/share/hue\")
-    execute_process(COMMAND \"$<TARGET_FILE:hue_scite_properties>\"
-                    \"\${CMAKE_INSTALL_PREFIX}/lib/$<TARGET_FILE_NAME:huelexers>\" \"\${properties}\"
+    # (Also given to the install script alone: cmake -DHUE_SCITE_PROPERTIES_DIR=...
+    # -DCMAKE_INSTALL_COMPONENT=scite -P cmake_install.cmake.)
+    set(dir \"${HUE_SCITE_PROPERTIES_DIR}\")
+    if(DEFINED HUE_SCITE_PROPERTIES_DIR)
+      set(dir \"\${HUE_SCITE_PROPERTIES_DIR}\")
+    endif()
+    set(libdir \"${hue_scite_libdir}\")
+    foreach(path dir libdir)
+      if(NOT IS_ABSOLUTE \"\${\${path}}\")
+        set(\${path} \"\${CMAKE_INSTALL_PREFIX}/\${\${path}}\")
+      endif()
+    endforeach()
+    set(library \"\${libdir}/$<TARGET_FILE_NAME:huelexers>\")
+    if(dir MATCHES \"/share/scite/?$\")
+      file(RELATIVE_PATH library \"\${dir}\" \"\${library}\")
+      set(library \"$(SciteDefaultHome)/\${library}\")
+    endif()
+    set(properties \"\${dir}/hue.properties\")
+    file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${dir}\")
+    execute_process(COMMAND \"$<TARGET_FILE:hue_scite_properties>\" \"\${library}\" \"\$ENV{DESTDIR}\${properties}\"
                     RESULT_VARIABLE failed)
     if(failed)
       message(FATAL_ERROR \"hue.properties: hue_scite_properties failed\")
     endif()
-    message(STATUS \"Installing: \${properties}\")
-  ")
+    message(STATUS \"Installing: \$ENV{DESTDIR}\${properties}\")
+    list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${properties}\")
+  " COMPONENT scite)
 endif()

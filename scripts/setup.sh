@@ -13,11 +13,20 @@ packages=(
   # bench/vs_pygments.sh: Pygments to compare with, GNU time for peak memory
   python3-pygments time
   # python/ (hue-pygments) and tests/pygments/run.sh: installed offline with
-  # Debian's Python, used from Sphinx and MkDocs
-  python3-sphinx mkdocs python3-setuptools python3-pip python3-venv python3-dev
+  # Debian's Python, used from Sphinx and MkDocs; python3-wheel tags the
+  # wheel (its bdist_wheel)
+  python3-sphinx mkdocs python3-setuptools python3-pip python3-wheel python3-venv python3-dev
   # tests/scite/run.sh: the lexer library in Debian's SciTE on a virtual
   # screen, python3 to compare, screenshots with xwd and netpbm
   scite xvfb xauth python3 x11-apps netpbm
+  # scripts/debs.sh and tests/deb/run.sh: the Debian packages made
+  # (dpkg-shlibdeps, dpkg-architecture) and checked with lintian, their
+  # pages looked at in headless Chromium, their manual pages read with man
+  dpkg-dev lintian chromium man-db
+  # the wasm build (web/wasm, cmake/wasm32-wasi.cmake): clang for wasm32-wasi
+  # with lld, wasi-libc and the wasm32 C++ runtime; tests/web/run.sh: Node
+  # (a machine's own newer nodejs counts)
+  lld wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32 nodejs
 )
 missing=()
 for p in "${packages[@]}"; do

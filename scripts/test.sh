@@ -3,7 +3,8 @@
 # configurations and runs native, linux-i386 (qemu-i386) and win64 (wine64)
 # tests, the tree tests under ThreadSanitizer, the checks of the win32
 # deliverables and of the 32-bit lexer library, the shipped DLLs themselves
-# against the Linux build, libhue installed and used, hue-pygments through
+# against the Linux build, libhue installed and used, the Debian packages
+# installed, used through each door and purged, hue-pygments through
 # pygmentize, Sphinx and MkDocs, the lexer library in the real SciTE, a
 # made-up language built alone and followed through every door, and a fuzz
 # smoke run.
@@ -37,7 +38,8 @@ done
 stage win32-lexers bash tests/pe/lexers_dll_pe.sh build/win32-lexers/bin/huelexers.dll i686-w64-mingw32-objdump \
   i686-w64-mingw32-windres pei-i386 "$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/win32-lexers/CMakeCache.txt)"
 stage release-bundle bash scripts/release.sh
-stage install bash tests/install/run.sh build/release --deb
+stage install bash tests/install/run.sh build/release
+stage deb bash tests/deb/run.sh build/release
 stage pygments bash tests/pygments/run.sh build/release
 stage scite bash tests/scite/run.sh build/release/bin
 # The same stage fails when one style differs (a library with numbers styled

@@ -2,14 +2,14 @@
 # libhue as its users get it: installed by `cmake --install` into a prefix
 # in a temporary folder, a project of its own (consumer/) configured, built
 # and run against it through the CMake package and through pkg-config, and
-# again after the prefix has been moved. With --deb, the Debian package made
-# by cpack is installed, its huecat and the consumer run against /usr, and it
-# is removed again, leaving nothing behind.
-#   bash tests/install/run.sh <build folder> [--deb]
+# again after the prefix has been moved. With --system, the same against
+# the Debian packages installed in /usr (tests/deb/run.sh installs them
+# first): found with no path given, the tokens compared with BUILD's huecat.
+#   bash tests/install/run.sh <build folder> [--system]
 set -u
-cd "$(dirname "$0")/../.."
+cd "$(dirname "$0")/../.." || exit 1
 build=$(realpath "$1")
-deb=${2:-}
+mode=${2:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0
@@ -33,12 +33,17 @@ for record in map(json.loads, sys.stdin):
 ' "$sample"
 }
 
-consume() { # PREFIX LABEL
-  local prefix=$1 label=$2
+consume() { # PREFIX LABEL LIBDIR
+  local prefix=$1 label=$2 lib=$1/$3
   local out=$work/out-$label
+  # A private prefix is named; the system's is where the tools look anyway.
+  local find=(-DCMAKE_PREFIX_PATH="$prefix") pc=(env PKG_CONFIG_PATH="$lib/pkgconfig") rpath=("-Wl,-rpath,$lib")
+  if [ "$label" = system ]; then
+    find=() pc=() rpath=()
+  fi
   rm -rf "$work/cmake-$label" "$work/pc-$label"
   # The CMake package.
-  if ! cmake -S tests/install/consumer -B "$work/cmake-$label" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" >/dev/null ||
+  if ! cmake -S tests/install/consumer -B "$work/cmake-$label" -G Ninja "${find[@]}" >/dev/null ||
     ! cmake --build "$work/cmake-$label" >/dev/null; then
     fail "$label: the consumer does not build with find_package"
     return
@@ -52,32 +57,36 @@ consume() { # PREFIX LABEL
     fail "$label: colour_static needs libhue's shared library"
   fi
   local hidden=""
-  if [ "$label" != package ]; then
+  if [ "$label" != system ]; then
     hidden=$work/plugins-$label
-    mv "$prefix/lib/hue" "$hidden"
+    mv "$lib/hue" "$hidden"
   fi
   mkdir -p "$work/empty-$label"
   (cd "$work/empty-$label" && "$work/cmake-$label/colour_static" "$OLDPWD/$sample") >"$out.static" ||
     fail "$label: colour_static failed without plug-in files"
   cmp -s "$out.static" "$work/expected" || fail "$label: colour_static's tokens differ from huecat's"
-  [ -n "$hidden" ] && mv "$hidden" "$prefix/lib/hue"
-  "$work/cmake-$label/colour_static" "$sample" "$prefix/lib/hue" >"$out.static-file" ||
+  [ -n "$hidden" ] && mv "$hidden" "$lib/hue"
+  "$work/cmake-$label/colour_static" "$sample" "$lib/hue" >"$out.static-file" ||
     fail "$label: colour_static failed with the plug-in folder"
   # A plug-in file has the editor's rules only.
   cmp -s "$out.static-file" "$work/expected-classic" || fail "$label: colour_static's tokens from the plug-in file differ"
   # pkg-config.
   mkdir -p "$work/pc-$label"
   if ! cc -std=c99 -Wall -Wextra -Werror -pedantic tests/install/consumer/colour.c -o "$work/pc-$label/colour" \
-    $(PKG_CONFIG_PATH="$prefix/lib/pkgconfig" pkg-config --cflags --libs hue) -Wl,-rpath,"$prefix/lib"; then
+    $("${pc[@]}" pkg-config --cflags --libs hue) "${rpath[@]}"; then
     fail "$label: the consumer does not build with pkg-config"
     return
   fi
+  local loaded
+  loaded=$(ldd "$work/pc-$label/colour" | sed -n 's/^\s*libhue\.so\.1 => \(.*\) (.*/\1/p')
+  [ -n "$loaded" ] && [ "$(realpath "$loaded")" = "$(realpath "$lib/libhue.so.1")" ] ||
+    fail "$label: the pkg-config build does not load $lib/libhue.so.1 but ${loaded:-nothing}"
   "$work/pc-$label/colour" "$sample" >"$out.pc" || fail "$label: the pkg-config build failed"
   cmp -s "$out.pc" "$work/expected" || fail "$label: the pkg-config build's tokens differ from huecat's"
   # Linked statically through pkg-config --static: libhue.a and everything
   # it needs, nothing else named by hand.
   if cc -static -std=c99 -Wall -Wextra -Werror -pedantic tests/install/consumer/colour.c -o "$work/pc-$label/colour-static" \
-    $(PKG_CONFIG_PATH="$prefix/lib/pkgconfig" pkg-config --static --cflags --libs hue) 2>"$work/pc-$label/static.log"; then
+    $("${pc[@]}" pkg-config --static --cflags --libs hue) 2>"$work/pc-$label/static.log"; then
     (cd "$work/empty-$label" && "$work/pc-$label/colour-static" "$OLDPWD/$sample") >"$out.pc-static" ||
       fail "$label: the static pkg-config build failed"
     cmp -s "$out.pc-static" "$work/expected" || fail "$label: the static pkg-config build's tokens differ from huecat's"
@@ -86,6 +95,24 @@ consume() { # PREFIX LABEL
   fi
   "$prefix/bin/huecat" --format tokens "$sample" >/dev/null || fail "$label: the installed huecat does not run"
 }
+
+if [ "$mode" = --system ]; then
+  multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+  expected "$build/bin/huecat" >"$work/expected"
+  expected "$build/bin/huecat" --rules classic >"$work/expected-classic"
+  [ -s "$work/expected" ] || fail "no tokens from $build/bin/huecat"
+  consume /usr system "lib/$multiarch"
+  # huecat from the package: the same tokens, and a plug-in file of
+  # libhue1's by its name.
+  expected /usr/bin/huecat | cmp -s - "$work/expected" || fail "/usr/bin/huecat's tokens differ from $build's huecat"
+  expected /usr/bin/huecat --plugin webhue | cmp -s - "$work/expected-classic" ||
+    fail "/usr/bin/huecat --plugin webhue: not the plug-in file's tokens: $(/usr/bin/huecat --plugin webhue "$sample" 2>&1 >/dev/null)"
+  for page in huecat hue hue_scan_text; do
+    [ -n "$(man -P cat "$page" 2>/dev/null | head -3)" ] || fail "man $page shows nothing"
+  done
+  [ "$failed" -eq 0 ] && echo "installed libhue: ok"
+  exit "$failed"
+fi
 
 prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null || { echo "FAIL: cmake --install"; exit 1; }
@@ -116,25 +143,9 @@ for function in $(nm -D --defined-only "$prefix/lib/libhue.so.1" | awk '$2 == "T
   warnings=$(groff -man -Tutf8 -ww -z "$page" 2>&1)
   [ -z "$warnings" ] || fail "$function.3: $warnings"
 done
-consume "$prefix" installed
+consume "$prefix" installed lib
 mv "$prefix" "$work/moved"
-consume "$work/moved" moved
+consume "$work/moved" moved lib
 
-if [ "$deb" = --deb ]; then
-  (cd "$build" && cpack -G DEB -B "$work/package" >/dev/null) || fail "cpack"
-  package=$(ls "$work"/package/hue_*_amd64.deb 2>/dev/null | head -1)
-  if [ -z "$package" ]; then
-    fail "no hue_<version>_amd64.deb"
-  elif dpkg -s hue >/dev/null 2>&1; then
-    fail "a hue package is installed already; not touching it"
-  else
-    dpkg -i "$package" >/dev/null || fail "dpkg -i"
-    /usr/bin/huecat --format tokens "$sample" >/dev/null || fail "the packaged huecat does not run"
-    consume /usr package
-    dpkg -r hue >/dev/null || fail "dpkg -r"
-    left=$(dpkg -c "$package" | awk '{print $6}' | sed 's|^\.||' | while read -r f; do [ -f "$f" ] && echo "$f"; done)
-    [ -z "$left" ] || fail "left behind after removal: $left"
-  fi
-fi
 [ "$failed" -eq 0 ] && echo "install: ok"
 exit "$failed"

@@ -145,14 +145,17 @@ def check_properties(path, styles_path, themes_path, classes):
     text = open(path).read()
     table = theme_table(themes_path)
     check("\nfile.patterns.hue.toy=*.toy\n" in text, "%s: file.patterns.hue.toy=*.toy" % path)
-    check("\nlexer.$(file.patterns.hue.toy)=hue.toy\n" in text, "%s: *.toy goes to the lexer hue.toy" % path)
+    check("\nHue.toy=$(file.patterns.hue.toy)\n" in text and "\nlexer.$(Hue.toy)=hue.toy\n" in text,
+          "%s: *.toy goes to the lexer hue.toy" % path)
     styles = read_styles(styles_path)
     kinds = dict(HOST.values())
     kinds.update({number: kind for number, _, kind in classes})
     for number, kind in sorted(kinds.items()):
         colour, bold, italic = styles[("light", number)]
-        want = "style.hue.toy.%d=fore:%s,back:#FFFFFF%s%s" % (number, colour.upper(), ",bold" if bold else "",
-                                                              ",italics" if italic else "")
+        want = "hue.light.toy.%d=fore:%s%s%s" % (number, colour.upper(), ",bold" if bold else "",
+                                                 ",italics" if italic else "")
+        check("\n%s\n" % want in text, "%s: %s" % (path, want))
+        want = "style.hue.toy.%d=$(hue.$(hue.theme).toy.%d)" % (number, number)
         check("\n%s\n" % want in text, "%s: %s" % (path, want))
         want_colour, style = table.get(kind, {}).get("light", (None, None))
         check(want_colour == colour and (style == "Bold") == bold and (style == "Italic") == italic,

@@ -1,14 +1,16 @@
 """hue-pygments through the real tools: pygmentize, Sphinx, MkDocs, each
 token checked against huecat's classes for the same text.
 
-  python3 check.py HUECAT WORK_DIR [tokens | nolib]
+  python3 check.py HUECAT WORK_DIR [tokens | nolib | tools]
 
 run by tests/pygments/run.sh with the venv's python3 (hue-pygments
 installed, libhue found through HUE_PREFIX). get_tokens builds its list in C
 (hue_pygments._tokens), which must be built, or with HUE_PYGMENTS_CTYPES=1
 in Python over ctypes; `tokens` runs only the checks of the tokens, not the
 tools. `nolib` runs, with no libhue to be found, Sphinx and MkDocs on pages
-with hue blocks and with unlabelled blocks of other languages. Prints each
+with hue blocks and with unlabelled blocks of other languages. `tools`
+runs only the tools: `python -m pygments` on each language's example,
+Sphinx and MkDocs (for an installed wheel). Prints each
 failure and exits 1 when there was any.
 """
 
@@ -637,6 +639,18 @@ def check_pygmentize():
             fail(".pp file %r: %s and %s, %s expected" % (text[:20], found, found_too, expected))
 
 
+def check_pygmentize_languages():
+    """Each language's example through `python -m pygments -l ALIAS`."""
+    for language, alias in ALIAS.items():
+        out = os.path.join(WORK, "pygmentize-%s.html" % language)
+        run = subprocess.run([sys.executable, "-m", "pygments", "-l", alias, "-f", "html", "-o", out,
+                              example_path(language)], capture_output=True, text=True)
+        if run.returncode != 0 or run.stderr:
+            fail("python -m pygments -l %s: %s" % (alias, say_run(run)))
+        else:
+            check_html("python -m pygments -l " + alias, out, [language], 1)
+
+
 def check_sphinx():
     source = os.path.join(HERE, "sphinx")
     out = os.path.join(WORK, "sphinx-html")
@@ -656,14 +670,27 @@ def check_sphinx():
 def check_mkdocs():
     source = os.path.join(WORK, "mkdocs")
     subprocess.run(["cp", "-r", os.path.join(HERE, "mkdocs"), source], check=True)
+    # The style sheet the site names (extra_css), made as the README says.
+    with open(os.path.join(source, "docs", "pygments.css"), "w") as css:
+        subprocess.run([sys.executable, "-m", "pygments", "-S", "default", "-f", "html", "-a", ".codehilite"],
+                       stdout=css, check=True)
     run = subprocess.run([sys.executable, "-m", "mkdocs", "build", "--strict", "-q", "-f",
                           os.path.join(source, "mkdocs.yml"), "-d", os.path.join(WORK, "mkdocs-html")],
                          capture_output=True, text=True)
     if run.returncode != 0:
         fail("mkdocs build --strict: %s%s" % (run.stdout, run.stderr))
         return
-    check_html("mkdocs index.html", os.path.join(WORK, "mkdocs-html", "index.html"),
-               ["sqr", "vhdl", "pascal", "php", "csharp"], 5)
+    page = os.path.join(WORK, "mkdocs-html", "index.html")
+    check_html("mkdocs index.html", page, ["sqr", "vhdl", "pascal", "php", "csharp"], 5)
+    # Coloured in a browser: the classes' colours linked, and no script
+    # that colours the blocks again by its own guess.
+    with open(page, encoding="utf-8") as f:
+        head = f.read().split("</head>")[0]
+    with open(os.path.join(WORK, "mkdocs-html", "pygments.css"), encoding="utf-8") as f:
+        rules = f.read()
+    if 'href="pygments.css"' not in head or ".codehilite .k {" not in rules or "highlight" in head:
+        fail("mkdocs index.html: not coloured in a browser (pygments.css linked and holding .codehilite rules, "
+             "no highlight.js): %s" % head)
 
 
 # ---- no libhue to be found ---------------------------------------------------
@@ -762,6 +789,8 @@ def main():
     mode = sys.argv[3:]
     if mode == ["nolib"]:
         steps = [check_no_libhue, check_sphinx_without_libhue, check_mkdocs_without_libhue]
+    elif mode == ["tools"]:
+        steps = [check_pygmentize_languages, check_sphinx, check_mkdocs]
     else:
         steps = [check_paths, check_table, check_files, check_rules, check_bom, check_keywords, check_random]
         if mode != ["tokens"]:

@@ -2,7 +2,8 @@
 # hue-pygments, installed as the README says and used through the real tools,
 # with Debian's /usr/bin/python3 throughout:
 #   1. libhue and the plug-ins from `cmake --install` of BUILD into a
-#      temporary prefix; the package installed from python/ into a venv
+#      temporary prefix; the package installed from python/ without libhue
+#      of its own (HUE_PYGMENTS_LIBHUE=system) into a venv
 #      (--system-site-packages: Pygments, Sphinx and MkDocs from Debian);
 #   2. check.py: pygmentize, the token table against huecat, hard texts,
 #      custom keywords, random text, Sphinx -W and MkDocs --strict pages,
@@ -12,14 +13,18 @@
 #      lexers; pygmentize, Sphinx and MkDocs show hue blocks plain with a
 #      warning that says where it looked, and guess other languages' blocks
 #      as before;
-#   4. a wheel with libhue and the plug-ins inside, installed into a fresh
-#      venv, and pygmentize run from it with no prefix given.
+#   4. the wheel, libhue linked into it from BUILD's libhue.a: checked
+#      (wheel_check.py: its manylinux tag against its ELF files, the
+#      libraries they need, no file twice, Pygments its only requirement),
+#      installed into a fresh venv, and that venv's python -m pygments,
+#      -m sphinx -W and -m mkdocs build --strict run with nothing set.
 #
 #   bash tests/pygments/run.sh [BUILD]      (default build/release)
 set -eu
 cd "$(dirname "$0")/../.."
 root=$PWD
 build=${1:-build/release}
+build_dir=$(cd "$build" && pwd)
 python=/usr/bin/python3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -30,7 +35,8 @@ cmake --install "$build" --prefix "$work/prefix" >/dev/null || fail "cmake --ins
 cp -r python "$work/src"
 rm -rf "$work/src/build" "$work/src"/*.egg-info "$work/src/hue_pygments/native"
 "$python" -m venv --system-site-packages "$work/venv"
-"$work/venv/bin/pip" install -q --no-build-isolation --no-index "$work/src" || fail "pip install"
+HUE_PYGMENTS_LIBHUE=system "$work/venv/bin/pip" install -q --no-build-isolation --no-index "$work/src" ||
+  fail "pip install"
 
 echo "-- the package, libhue from the prefix"
 env -u HUE_LIBRARY HUE_PREFIX="$work/prefix" "$work/venv/bin/python3" tests/pygments/check.py \
@@ -66,27 +72,27 @@ else
   nolib tests/pygments/check.py "$work/prefix/bin/huecat" "$work" nolib || fail "check.py without libhue"
 fi
 
-echo "-- a wheel with libhue inside (its scanners with it), in a fresh venv"
-mkdir -p "$work/src/hue_pygments/native"
-cp -P "$work/prefix/lib"/libhue.so.1* "$work/src/hue_pygments/native/"
+echo "-- the wheel: libhue linked in, in a fresh venv, nothing set"
+# As the README makes it, from build's libhue.a (no compiling but the C
+# part): tag, libraries needed, each file once, requirements.
 rm -rf "$work/src/build"
-"$work/venv/bin/pip" wheel -q --no-deps --no-build-isolation --no-index -w "$work/wheels" "$work/src" ||
-  fail "pip wheel"
+(cd "$work" && HUE_PYGMENTS_LIBHUE="$build_dir" "$python" -m pip wheel -q --no-deps --no-build-isolation \
+  --no-index -w "$work/wheels" "$work/src") || fail "pip wheel"
 wheel=$(ls "$work/wheels"/hue_pygments-*.whl)
-listing=$("$python" -m zipfile -l "$wheel")
-grep -q 'hue_pygments/native/libhue.so.1' <<<"$listing" || fail "the wheel lacks libhue"
+"$python" tests/pygments/wheel_check.py "$wheel" --refuses || fail "the wheel"
 "$python" -m venv --system-site-packages "$work/fresh"
 "$work/fresh/bin/pip" install -q --no-index "$wheel" || fail "pip install the wheel"
-# The venv has no pygmentize of its own (Pygments is Debian's): Debian's
-# script, run by the venv's python3.
-out=$(cd / && env -u HUE_PREFIX -u HUE_LIBRARY PATH=/usr/bin:/bin "$work/fresh/bin/python3" /usr/bin/pygmentize -l sqr -f html \
-  "$root/languages/sqr/examples/vendor_aging.sqr") || fail "pygmentize from the wheel"
-grep -q '<span class="k">begin-select' <<<"$out" || fail "pygmentize from the wheel: no begin-select keyword"
-where=$(env -u HUE_PREFIX -u HUE_LIBRARY PATH=/usr/bin:/bin "$work/fresh/bin/python3" -c \
-  'import hue_pygments._native as n; print(n.library_path(), "[%s]" % n.language("php").plugin_path)')
+fresh() { (cd "$work" && env -u HUE_PREFIX -u HUE_LIBRARY PATH=/usr/bin:/bin \
+  "$work/fresh/bin/python" "$@"); }
+where=$(fresh -c 'import hue_pygments._native as n; print(n.library_path(), "[%s]" % n.language("php").plugin_path)')
 # The wheel's own libhue, with the scanner compiled into it: no plug-in file.
 case "$where" in
 "$work/fresh/"*"/hue_pygments/native/libhue.so.1 []") ;;
 *) fail "the wheel's venv used libhue from elsewhere: $where" ;;
 esac
+# The venv's python -m pygments, -m sphinx -W and -m mkdocs build --strict,
+# every block's colours against huecat's classes.
+mkdir "$work/fresh-work"
+fresh "$root/tests/pygments/check.py" "$work/prefix/bin/huecat" "$work/fresh-work" tools ||
+  fail "the tools from the wheel's venv"
 echo "pygments stage: ok"
