@@ -11,12 +11,12 @@ HUE_EXPORT int16_t HUE_CDECL ParseConstructor(ParseContext* ctx) { return hue::c
 HUE_EXPORT int16_t HUE_CDECL ParseDestructor(ParseContext* ctx) { return hue::csharp::destruct(ctx); }
 HUE_EXPORT int16_t HUE_CDECL ParseToken(ParseContext* ctx) { return hue::csharp::parseToken(ctx); }
 HUE_EXPORT int16_t HUE_CDECL ParseBackscan(ParseContext* ctx) { return hue::csharp::backscan(ctx); }
-HUE_EXPORT int16_t HUE_CDECL ParseInitParser() { return 0; }
+HUE_EXPORT int16_t HUE_CDECL ParseInitParser(ParseContext*) { return 0; }
 HUE_EXPORT int16_t HUE_CDECL ParseInitRedraw() { return 0; }
 HUE_EXPORT int16_t HUE_CDECL ParseCustomKeywordsSupported() { return 0; }
 // No classes, so there are no settings to load or save.
-HUE_EXPORT int16_t HUE_CDECL ParseLoadCustomTokens() { return 0; }
-HUE_EXPORT int16_t HUE_CDECL ParseSaveCustomTokens() { return 0; }
+HUE_EXPORT int16_t HUE_CDECL ParseLoadCustomTokens(ParseContext*) { return 0; }
+HUE_EXPORT int16_t HUE_CDECL ParseSaveCustomTokens(ParseContext*) { return 0; }
 HUE_EXPORT int16_t HUE_CDECL ParseProperties() { return 0; }
 HUE_EXPORT int16_t HUE_CDECL ParsePropertiesAvailable() { return 0; }
 

@@ -11,7 +11,7 @@ HUE_EXPORT int16_t HUE_CDECL ParseConstructor(ParseContext* ctx) { return hue::s
 HUE_EXPORT int16_t HUE_CDECL ParseDestructor(ParseContext* ctx) { return hue::sqr::destruct(ctx); }
 HUE_EXPORT int16_t HUE_CDECL ParseToken(ParseContext* ctx) { return hue::sqr::parseToken(ctx); }
 HUE_EXPORT int16_t HUE_CDECL ParseBackscan(ParseContext* ctx) { return hue::sqr::backscan(ctx); }
-HUE_EXPORT int16_t HUE_CDECL ParseInitParser() { return 0; }
+HUE_EXPORT int16_t HUE_CDECL ParseInitParser(ParseContext*) { return 0; }
 HUE_EXPORT int16_t HUE_CDECL ParseInitRedraw() { return 0; }
 HUE_EXPORT int16_t HUE_CDECL ParseScanPreprocessor() { return 0; }
 HUE_EXPORT int16_t HUE_CDECL ParseCustomKeywordsSupported() { return 1; }

@@ -10,7 +10,7 @@ HUE_EXPORT int16_t HUE_CDECL ParseConstructor(ParseContext* ctx) { return hue::t
 HUE_EXPORT int16_t HUE_CDECL ParseDestructor(ParseContext* ctx) { return hue::testhue::destruct(ctx); }
 HUE_EXPORT int16_t HUE_CDECL ParseToken(ParseContext* ctx) { return hue::testhue::parseToken(ctx); }
 HUE_EXPORT int16_t HUE_CDECL ParseBackscan(ParseContext* ctx) { return hue::testhue::backscan(ctx); }
-HUE_EXPORT int16_t HUE_CDECL ParseInitParser() { return 0; }
+HUE_EXPORT int16_t HUE_CDECL ParseInitParser(ParseContext*) { return 0; }
 HUE_EXPORT int16_t HUE_CDECL ParseInitRedraw() { return 0; }
 HUE_EXPORT int16_t HUE_CDECL ParseScanPreprocessor() { return 0; }
 HUE_EXPORT int16_t HUE_CDECL ParseCustomKeywordsSupported() { return 1; }
