@@ -6,12 +6,12 @@
 # against the Linux build, libhue installed and used, the Debian packages
 # installed, used through each door and purged, hue-pygments through
 # pygmentize, Sphinx and MkDocs, the lexer library in the real SciTE, a
-# made-up language built alone and followed through every door, and a fuzz
-# smoke run.
+# made-up language built alone and followed through every door, the npm
+# package of web/ (hue.wasm) in Node, and a fuzz smoke run.
 set -u
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh || exit 1
-bash scripts/build.sh native linux-i386 win64 win32 win32-lexers tsan release || exit 1
+bash scripts/build.sh native linux-i386 win64 win32 win32-lexers tsan release wasm || exit 1
 
 passed=0
 failed=0
@@ -46,6 +46,7 @@ stage scite bash tests/scite/run.sh build/release/bin
 # as plain text).
 stage scite-mutant bash -c '! bash tests/scite/run.sh build/release/bin build/release/bin/libhuelexers_mutant.so vhdl'
 stage madeup-language bash tests/madeup/run.sh
+stage web bash tests/web/run.sh build/release
 stage fuzz-smoke ctest --preset native -L fuzz
 echo
 echo "stages: $passed passed, $failed failed"
