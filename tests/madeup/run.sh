@@ -105,11 +105,13 @@ section "the lexers' SciTE settings" "$python" tests/madeup/check.py properties 
 section "the lexers in SciTE" bash tests/scite/run.sh "$bin" "" toy "$example"
 
 pygments() {
-  # The package as tests/pygments/run.sh installs it (its C part built), from
-  # a copy: pip builds in the source folder.
+  # The package as tests/pygments/run.sh installs it (its C part built, no
+  # libhue of its own: this build's, through HUE_LIBRARY), from a copy: pip
+  # builds in the source folder.
   cp -r python "$work/src" && rm -rf "$work/src/build" "$work/src"/*.egg-info "$work/src/hue_pygments/native" &&
     "$python" -m venv --system-site-packages "$work/venv" &&
-    "$work/venv/bin/pip" install -q --no-build-isolation --no-index "$work/src" || return 1
+    HUE_PYGMENTS_LIBHUE=system "$work/venv/bin/pip" install -q --no-build-isolation --no-index "$work/src" ||
+    return 1
   local status=0
   (cd "$work" && env -u HUE_PREFIX HUE_LIBRARY="$bin/libhue.so.1" "$work/venv/bin/python3" \
     "$root/tests/madeup/check.py" pygments "$bin/huecat" "$example" "$keywords" "${classes[@]}") || status=1
