@@ -25,9 +25,14 @@ packages=(
   dpkg-dev lintian chromium man-db
   # the wasm build (web/wasm, cmake/wasm32-wasi.cmake): clang for wasm32-wasi
   # with lld, wasi-libc and the wasm32 C++ runtime; tests/web/run.sh: Node
-  # (a machine's own newer nodejs counts)
+  # (a machine's own newer nodejs counts), and the Markdown libraries the
+  # package's markdown-it plug-in and highlightFence are tested with
   lld wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32 nodejs
+  node-markdown-it node-marked
 )
+# tests/web/run.sh packs the npm package and installs it: Debian's npm, unless
+# the machine's nodejs brings its own (such a nodejs conflicts with it).
+command -v npm >/dev/null 2>&1 || packages+=(npm)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

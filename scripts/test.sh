@@ -7,7 +7,9 @@
 # installed, used through each door and purged, hue-pygments through
 # pygmentize, Sphinx and MkDocs, the lexer library in the real SciTE, a
 # made-up language built alone and followed through every door, the npm
-# package of web/ (hue.wasm) in Node, and a fuzz smoke run.
+# package of web/ (hue.wasm) in Node, with markdown-it and marked, packed and
+# installed offline, and its demo page in headless Chromium, and a fuzz
+# smoke run.
 set -u
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh || exit 1

@@ -63,6 +63,31 @@ export function tokens(code: string | Uint8Array, lang: LanguageRef, options?: O
 /** `code` as <pre class="hue"><code class="language-NAME"> with <span class="hue-KIND">, everything escaped. */
 export function highlight(code: string | Uint8Array, lang: LanguageRef, options?: Options): string;
 
+/**
+ * The highlight option of markdown-it, marked and marked-highlight:
+ * `(code, lang) => spans` (the inside of the block the library writes), or
+ * undefined for a language hue does not colour (the library then shows the
+ * block as before). Give the library langPrefix 'hue language-' for the style
+ * sheets' colours.
+ */
+export type FenceHighlight = (code: string, lang: string) => string | undefined;
+/** A FenceHighlight under these options, for every block. */
+export function fenceHighlighter(options?: Options): FenceHighlight;
+/** fenceHighlighter() with the default options. */
+export const highlightFence: FenceHighlight;
+
+/** What the markdown-it plug-in needs of a markdown-it instance. */
+export interface MarkdownItLike {
+  renderer: { rules: { fence?: (...args: any[]) => string; [rule: string]: any } };
+  utils?: { unescapeAll(text: string): string };
+}
+/**
+ * markdown-it plug-in: `md.use(markdownIt, options)`. Fenced blocks in a
+ * language hue colours become <pre class="hue"> as highlight() makes them;
+ * the others are left to markdown-it.
+ */
+export function markdownIt(md: MarkdownItLike, options?: Options): void;
+
 /** Where a line ends, for scanning line by line; a value: keep it, copy it, compare it. */
 export class State {
   private constructor();

@@ -41,6 +41,7 @@ let lost = null; // why the last instance was given up
 let scratch = 0; // 2 states and a word of answers, in the module's memory
 let registry = null; // the languages, read once
 let opened = new Map(); // language index -> its handle, classes and scanners
+let found = new Map(); // a name or file name -> the language index the module gave it
 
 function defaultLocation() {
   return new URL('./hue.wasm', import.meta.url);
@@ -49,6 +50,17 @@ function defaultLocation() {
 function isNode() {
   return typeof process === 'object' && process !== null && typeof process.versions === 'object' &&
     typeof process.versions.node === 'string';
+}
+
+// Node's Buffer reads bytes that are all ASCII into a string several times
+// faster than TextDecoder does, and the HTML of a text of ASCII is ASCII.
+const NodeBuffer = isNode() && typeof globalThis.Buffer === 'function' ? globalThis.Buffer : null;
+
+// The `size` bytes of UTF-8 at `at` in the module's memory as a string;
+// `ascii`: they are known to be ASCII.
+function htmlText(m, at, size, ascii) {
+  if (ascii && NodeBuffer !== null) return NodeBuffer.from(m.memory.buffer, at, size).toString('latin1');
+  return decoder.decode(new Uint8Array(m.memory.buffer, at, size));
 }
 
 async function compile(source) {
@@ -85,6 +97,7 @@ function start(module) {
   wasm = exports;
   scratch = at;
   opened = new Map();
+  found = new Map();
   lost = null;
 }
 
@@ -236,10 +249,16 @@ function find(m, by, text) {
 
 function languageIndex(nameOrFileName) {
   if (typeof nameOrFileName !== 'string' || nameOrFileName === '') return -1;
-  return guarded((m) => {
+  const known = found.get(nameOrFileName);
+  if (known !== undefined) return known;
+  const index = guarded((m) => {
     const byName = find(m, HUE_FIND_NAME, nameOrFileName);
     return byName >= 0 ? byName : find(m, HUE_FIND_FILE_NAME, nameOrFileName);
   });
+  // Kept for the next call (highlight() of many texts in one language), up
+  // to a few hundred names: file names can be any number.
+  if (found.size < 256) found.set(nameOrFileName, index);
+  return index;
 }
 
 /**
@@ -438,22 +457,84 @@ function htmlTags(m, entry) {
 export function highlight(code, lang, options) {
   checkCode(code, 'highlight');
   const index = resolve(lang);
+  return htmlBlock(index, htmlBody(code, index, options));
+}
+
+function htmlBlock(index, body) {
+  return `<pre class="hue"><code class="language-${languageList()[index].name}">${body}</code></pre>`;
+}
+
+// The spans of `code` in the language at `index`, without <pre><code>.
+function htmlBody(code, index, options) {
   const rules = rulesOf(options);
   const keywords = keywordsOf(options);
-  const body = guarded((m) => {
+  return guarded((m) => {
     const entry = language(m, index);
     const s = scanner(m, entry, rules, keywords);
     const tags = htmlTags(m, entry);
     const text = put(m, code);
+    const ascii = typeof code === 'string' && text.length === code.length; // a byte a character
     try {
       const status = m.hue_web_scan_html(s, text.at, text.length, tags, entry.kinds.length);
       if (status !== HUE_OK) throw fail(m, status, s, `cannot colour the ${entry.info.name} text`);
     } finally {
       m.free(text.at);
     }
-    return decoder.decode(new Uint8Array(m.memory.buffer, m.hue_web_html(), m.hue_web_html_size()));
+    return htmlText(m, m.hue_web_html(), m.hue_web_html_size(), ascii);
   });
-  return `<pre class="hue"><code class="language-${languageList()[index].name}">${body}</code></pre>`;
+}
+
+// ---- Markdown ------------------------------------------------------------
+
+// The language a fenced block's info string names by its first word ("php",
+// "delphi", "cs", "app.php"), or -1 when hue has none of that name.
+function fenceLanguage(info) {
+  const word = typeof info === 'string' ? info.trim().split(/\s+/, 1)[0] : '';
+  return word === '' ? -1 : languageIndex(word);
+}
+
+/**
+ * A highlight function of the shape markdown-it's `highlight` option, marked's
+ * and marked-highlight's take: `(code, lang) => spans`, the block's inside
+ * (the Markdown library writes <pre><code class="language-LANG"> around it),
+ * or undefined for a language hue does not colour, which the library then
+ * shows as before, escaped. `options` (rules, keywords) hold for every block.
+ * The style sheets colour the spans inside an element of class "hue": set
+ * the library's langPrefix to 'hue language-'.
+ */
+export function fenceHighlighter(options) {
+  rulesOf(options);
+  keywordsOf(options);
+  return function highlightFence(code, lang) {
+    checkCode(code, 'highlightFence');
+    const index = fenceLanguage(lang);
+    return index < 0 ? undefined : htmlBody(code, index, options);
+  };
+}
+
+/** fenceHighlighter() with the default options. */
+export const highlightFence = fenceHighlighter();
+
+/**
+ * A markdown-it plug-in, `md.use(markdownIt, options)`: fenced blocks in a
+ * language hue colours (by name, alias, extension or file name, the info
+ * string's first word) come out as highlight() makes them, <pre class="hue">;
+ * every other block goes to the fence rule markdown-it had before, as if the
+ * plug-in were not there. `options` (rules, keywords) hold for every block.
+ */
+export function markdownIt(md, options) {
+  if (md === null || typeof md !== 'object' || typeof md.renderer?.rules?.fence !== 'function')
+    throw new TypeError(`hue: markdownIt is a markdown-it plug-in: md.use(markdownIt), not called on ${describe(md)}`);
+  rulesOf(options);
+  keywordsOf(options);
+  const before = md.renderer.rules.fence;
+  md.renderer.rules.fence = function fence(tokens, at, mdOptions, env, renderer) {
+    const token = tokens[at];
+    const info = md.utils && token.info ? md.utils.unescapeAll(token.info) : token.info;
+    const index = fenceLanguage(info);
+    if (index < 0) return before.call(this, tokens, at, mdOptions, env, renderer);
+    return htmlBlock(index, htmlBody(token.content, index, options)) + '\n';
+  };
 }
 
 // ---- Line by line --------------------------------------------------------

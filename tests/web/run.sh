@@ -1,7 +1,11 @@
 #!/bin/bash
 # The npm package of web/ in Node: hue.wasm (the wasm build) against huecat
 # of an optimised build on every example, golden and fuzz-corpus text, text
-# that is not ASCII, bad input, the style sheets, and a short fuzz run.
+# that is not ASCII, bad input, the style sheets, Markdown through Debian's
+# markdown-it and marked, and a short fuzz run. Then the package packed and
+# installed offline into an empty folder, where the README's snippets run
+# (pack.sh), and the demo page and the README's page in headless Chromium,
+# with screenshots of both themes in build/web-screenshots/ (chromium.mjs).
 #   bash tests/web/run.sh [BUILD]     BUILD: where huecat is (default build/release)
 set -u
 cd "$(dirname "$0")/../.."
@@ -19,5 +23,18 @@ status=$?
 grep -E '^(not ok|# (tests|pass|fail))' /tmp/hue-web-test.$$
 [ $status -eq 0 ] || grep -A30 '^not ok' /tmp/hue-web-test.$$ | head -80
 rm -f /tmp/hue-web-test.$$
+echo "web, node: $((SECONDS - start)) s"
+
+step=$SECONDS
+work=$(mktemp -d /tmp/hue-web.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+echo "npm $(npm --version 2>/dev/null || echo missing): pack and install"
+bash tests/web/pack.sh "$work" || status=1
+echo "web, pack: $((SECONDS - step)) s"
+
+step=$SECONDS
+command -v chromium >/dev/null || { echo "web: no chromium (scripts/setup.sh installs it)"; exit 1; }
+node tests/web/chromium.mjs build/web-screenshots "$work/app" || status=1
+echo "web, chromium: $((SECONDS - step)) s"
 echo "web: $((SECONDS - start)) s"
 exit $status

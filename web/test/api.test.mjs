@@ -163,7 +163,7 @@ test('the style sheets hold the built-in themes\' colours', () => {
   for (const theme of ['light', 'dark']) {
     const sheet = readFileSync(new URL(`../hue-${theme}.css`, import.meta.url), 'utf8');
     const colours = hue.themeColours(theme);
-    const page = /pre\.hue \{ background: (#[0-9a-f]{6}); color: (#[0-9a-f]{6}); \}/.exec(sheet);
+    const page = /pre\.hue, pre:has\(> code\.hue\) \{ background: (#[0-9a-f]{6}); color: (#[0-9a-f]{6}); \}/.exec(sheet);
     assert.deepEqual(page?.slice(1), [colours.plain.background, colours.plain.color]);
     const rules = [...sheet.matchAll(/\.hue \.hue-([a-z-]+) \{ ([^}]*)\}/g)];
     assert.equal(rules.length, Object.keys(colours).length - 1);

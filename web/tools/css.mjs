@@ -9,7 +9,10 @@ export function css(theme) {
   const plain = colours.plain;
   const lines = [
     `/* hue-highlight, ${theme} theme: huecat's ${theme} colours, one rule a kind of token. */`,
-    `pre.hue { background: ${plain.background}; color: ${plain.color}; }`,
+    // The block: <pre class="hue"> from highlight() and the markdown-it
+    // plug-in, <pre><code class="hue ..."> from a Markdown library's
+    // highlight option with langPrefix 'hue language-'.
+    `pre.hue, pre:has(> code.hue) { background: ${plain.background}; color: ${plain.color}; }`,
   ];
   for (const [kind, look] of Object.entries(colours).sort(([a], [b]) => a.localeCompare(b))) {
     if (kind === 'plain') continue;

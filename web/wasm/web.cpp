@@ -141,7 +141,10 @@ namespace {
 char* html = nullptr;
 size_t htmlSize = 0;
 size_t htmlCapacity = 0;
+size_t* tagLengths = nullptr;  // strlen of each class's tag, 0 for none
+size_t tagCapacity = 0;
 
+// Room for `more` bytes after the HTML written so far.
 bool grow(size_t more) {
     if (htmlCapacity - htmlSize >= more) return true;
     size_t wanted = htmlCapacity < 65536 ? 65536 : htmlCapacity;
@@ -156,6 +159,42 @@ bool grow(size_t more) {
     return true;
 }
 
+// A byte of HTML text at most becomes this many ("&quot;").
+constexpr size_t widest = 6;
+// Escaped text is written this much at a time when it is long, so that the
+// room asked for stays near what is written.
+constexpr size_t piece = 16384;
+constexpr char closing[] = "</span>";
+constexpr size_t closingSize = sizeof closing - 1;
+
+char* copy(char* out, const char* bytes, size_t n) {
+    std::memcpy(out, bytes, n);
+    return out + n;
+}
+
+// Writes `n` bytes of text at `out` as HTML (&, <, >, " and ' as entities)
+// and returns where it ends; `out` has room for widest * n bytes. Each byte
+// is written on its own: tokens are short, and most bytes are letters,
+// which come after every character that is escaped.
+char* escape(char* out, const unsigned char* in, size_t n) {
+    for (const unsigned char* end = in + n; in != end; ++in) {
+        const unsigned char c = *in;
+        if (c > '>') {
+            *out++ = static_cast<char>(c);
+            continue;
+        }
+        switch (c) {
+        case '&': out = copy(out, "&amp;", 5); break;
+        case '<': out = copy(out, "&lt;", 4); break;
+        case '>': out = copy(out, "&gt;", 4); break;
+        case '"': out = copy(out, "&quot;", 6); break;
+        case '\'': out = copy(out, "&#39;", 5); break;
+        default: *out++ = static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
 bool append(const char* bytes, size_t n) {
     if (!grow(n)) return false;
     std::memcpy(html + htmlSize, bytes, n);
@@ -163,31 +202,19 @@ bool append(const char* bytes, size_t n) {
     return true;
 }
 
-// What each byte becomes in HTML: itself (null) or an entity.
-const char* entity(unsigned char c) {
-    switch (c) {
-    case '&': return "&amp;";
-    case '<': return "&lt;";
-    case '>': return "&gt;";
-    case '"': return "&quot;";
-    case '\'': return "&#39;";
-    default: return nullptr;
+bool appendEscaped(const unsigned char* text, size_t n) {
+    while (n > 0) {
+        const size_t part = n < piece ? n : piece;
+        if (!grow(widest * part)) return false;
+        htmlSize = static_cast<size_t>(escape(html + htmlSize, text, part) - html);
+        text += part;
+        n -= part;
     }
-}
-
-bool appendEscaped(const char* bytes, size_t n) {
-    size_t from = 0;
-    for (size_t i = 0; i < n; ++i) {
-        const char* e = entity(static_cast<unsigned char>(bytes[i]));
-        if (e == nullptr) continue;
-        if (!append(bytes + from, i - from) || !append(e, std::strlen(e))) return false;
-        from = i + 1;
-    }
-    return append(bytes + from, n - from);
+    return true;
 }
 
 struct Html {
-    const char* text;
+    const unsigned char* text;
     const char* const* tags;
     int classes;
     size_t at = 0;                // the end of the last token
@@ -198,21 +225,50 @@ struct Html {
 bool closeSpan(Html& h) {
     if (h.open == nullptr) return true;
     h.open = nullptr;
-    return append("</span>", 7);
+    return append(closing, closingSize);
+}
+
+// The general way, for a token or a gap before it too long to make room for
+// at once.
+bool putLong(Html& h, size_t offset, size_t length, const char* tag, size_t tagLength) {
+    if (offset > h.at || tag != h.open) {
+        if (!closeSpan(h) || !appendEscaped(h.text + h.at, offset - h.at)) return false;
+        if (tag != nullptr && !append(tag, tagLength)) return false;
+        h.open = tag;
+    }
+    return appendEscaped(h.text + offset, length);
 }
 
 int takeHtml(void* context, const hue_token* token) {
     Html& h = *static_cast<Html*>(context);
     const int c = token->token_class;
-    const char* tag = c >= 0 && c < h.classes ? h.tags[c] : nullptr;
-    bool ok = true;
-    if (token->offset > h.at || tag != h.open) {
-        ok = closeSpan(h) && appendEscaped(h.text + h.at, token->offset - h.at);
-        if (ok && tag != nullptr) ok = append(tag, std::strlen(tag));
-        h.open = tag;
+    const char* tag = nullptr;
+    size_t tagLength = 0;
+    if (c >= 0 && c < h.classes) {
+        tag = h.tags[c];
+        tagLength = tagLengths[c];
     }
-    ok = ok && appendEscaped(h.text + token->offset, token->length);
-    h.at = token->offset + token->length;
+    const size_t offset = token->offset;
+    const size_t length = token->length;
+    const size_t text = offset - h.at + length;  // the gap before the token, and the token
+    bool ok;
+    if (text <= piece && grow(closingSize + tagLength + widest * text)) {
+        // The usual way: room for the worst case made once, then written
+        // straight.
+        char* out = html + htmlSize;
+        if (offset > h.at || tag != h.open) {
+            if (h.open != nullptr) out = copy(out, closing, closingSize);
+            out = escape(out, h.text + h.at, offset - h.at);
+            if (tag != nullptr) out = copy(out, tag, tagLength);
+            h.open = tag;
+        }
+        out = escape(out, h.text + offset, length);
+        htmlSize = static_cast<size_t>(out - html);
+        ok = true;
+    } else {
+        ok = putLong(h, offset, length, tag, tagLength);
+    }
+    h.at = offset + length;
     if (!ok) h.full = true;
     return ok ? 0 : 1;
 }
@@ -224,11 +280,20 @@ extern "C" {
 hue_status hue_web_scan_html(hue_scanner* scanner, const char* text, size_t length, const char* const* tags,
                              int classes) {
     htmlSize = 0;
-    Html h{text, tags, classes};
+    if (classes < 0) classes = 0;
+    if (static_cast<size_t>(classes) > tagCapacity) {
+        void* grown = std::realloc(tagLengths, static_cast<size_t>(classes) * sizeof *tagLengths);
+        if (grown == nullptr) return HUE_ERROR_MEMORY;
+        tagLengths = static_cast<size_t*>(grown);
+        tagCapacity = static_cast<size_t>(classes);
+    }
+    for (int c = 0; c < classes; ++c) tagLengths[c] = tags[c] != nullptr ? std::strlen(tags[c]) : 0;
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);
+    Html h{bytes, tags, classes};
     const hue_status status = hue_scan_text_cb(scanner, text, length, takeHtml, &h);
     if (h.full) return HUE_ERROR_MEMORY;
     if (status != HUE_OK) return status;
-    if (!closeSpan(h) || !appendEscaped(text + h.at, length - h.at)) return HUE_ERROR_MEMORY;
+    if (!closeSpan(h) || !appendEscaped(bytes + h.at, length - h.at)) return HUE_ERROR_MEMORY;
     return HUE_OK;
 }
 
