@@ -359,12 +359,13 @@ hue_status scanFailed(hue_scanner& scanner) {
 // hue_scan_lines' work, each token handed to `visit` (a Span): the lines
 // of `text` from `before`, each line's end state into `states` (at most
 // `max_lines`), how many into `*lines`, and where the next line starts into
-// `*used` (when given). `call` names the caller in messages; `badOutput`:
-// the caller's own output arguments are unusable.
-template <class Visit>
+// `*used` (when given), telling `lineEnd` where each next line starts. `call`
+// names the caller in messages; `badOutput`: the caller's own output
+// arguments are unusable.
+template <class Visit, class LineEnd>
 hue_status scanLinesWith(hue_scanner* scanner, const char* call, bool badOutput, const hue_state* before,
-                         const char* text, size_t length, Visit&& visit, hue_state* states, size_t max_lines,
-                         size_t* lines, size_t* used) {
+                         const char* text, size_t length, Visit&& visit, LineEnd&& lineEnd, hue_state* states,
+                         size_t max_lines, size_t* lines, size_t* used) {
     if (scanner == nullptr) return fail(HUE_ERROR_ARGUMENT, std::string(call) + ": scanner is NULL");
     if (scanner->busy) return refuseBusy(*scanner, call);
     std::string_view view;
@@ -387,6 +388,7 @@ hue_status scanLinesWith(hue_scanner* scanner, const char* call, bool badOutput,
             const auto lineDone = [&](const ScanState& after, size_t offset) {
                 pack(language, tag, after, states[done]);
                 next = offset;
+                lineEnd(offset);
                 return ++done < max_lines;
             };
             if (!scanner->scanner.scanLines(view, start, visit, lineDone, scanner->error, scanner->atStart))
@@ -745,7 +747,7 @@ hue_status hue_scan_lines(hue_scanner* scanner, const hue_state* before, const c
     size_t n = 0;
     const hue_status status =
         scanLinesWith(scanner, "hue_scan_lines", count == nullptr || (tokens == nullptr && capacity > 0), before,
-                      text, length, storeInto(tokens, capacity, n), states, max_lines, lines, used);
+                      text, length, storeInto(tokens, capacity, n), [](size_t) {}, states, max_lines, lines, used);
     if (status != HUE_OK) return status;
     *count = n;
     if (n > capacity) return fail(scanner, HUE_ERROR_SPACE, "the lines have " + std::to_string(n) + " tokens");
@@ -761,15 +763,11 @@ namespace hue::capi {
 hue_status scanStyles(hue_scanner* scanner, const hue_state* before, const char* text, size_t length, char* styles,
                       hue_state* states, size_t max_lines, size_t* lines) {
     // Each token's class a word (eight bytes) at a time: what a fill writes
-    // past its token is written again by the next token, or is a line
-    // break, which is set to 0 when the next token is reached (and at the
-    // end).
+    // past its token is written again by the next token. The tokens of a
+    // line follow one another; the line break after them is set to 0 when
+    // the line is done (and any bytes left at the end).
     size_t filled = 0;
     const auto fill = [styles, &filled](const Span& span) {
-        constexpr uint64_t zero = 0;
-        std::memcpy(styles + filled, &zero, sizeof zero);
-        if (span.offset - filled > sizeof zero) [[unlikely]]
-            std::memset(styles + filled, 0, span.offset - filled);
         const uint64_t word = 0x0101010101010101u * static_cast<uint8_t>(span.tokenClass);
         std::memcpy(styles + span.offset, &word, sizeof word);
         for (size_t b = sizeof word; b < span.length; b += sizeof word)
@@ -777,10 +775,17 @@ hue_status scanStyles(hue_scanner* scanner, const hue_state* before, const char*
         filled = span.offset + span.length;
         return true;
     };
+    const auto lineEnd = [styles, &filled](size_t next) {
+        constexpr uint64_t zero = 0;
+        if (next - filled <= sizeof zero)
+            std::memcpy(styles + filled, &zero, sizeof zero);
+        else
+            std::memset(styles + filled, 0, next - filled);
+        filled = next;
+    };
     size_t used = 0;
-    const hue_status status =
-        scanLinesWith(scanner, "scanStyles", styles == nullptr, before, text, length, fill, states, max_lines, lines,
-                      &used);
+    const hue_status status = scanLinesWith(scanner, "scanStyles", styles == nullptr, before, text, length, fill,
+                                            lineEnd, states, max_lines, lines, &used);
     if (status != HUE_OK) return status;
     if (filled < length) std::memset(styles + filled, 0, length - filled);
     return HUE_OK;

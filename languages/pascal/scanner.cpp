@@ -159,7 +159,8 @@ Token textLine(const Cursor& cur, char* p) {
 // A line that starts inside an open comment, directive or multi-line
 // string, which lineState and the block tell.
 std::optional<Token> resumeCurrent(const Cursor& cur, char* p) {
-    if (!cur.mayResume()) return std::nullopt;
+    // Mostly nothing is open: one test of the line's state says so.
+    if (static_cast<uint32_t>(cur.ctx->lineState) > LineContinued || !cur.mayResume()) return std::nullopt;
     if (cur.ctx->lineState == LineInComment) return blockBody(cur, p, cur.block().openCommentKind);
     if (cur.ctx->lineState == LineContinued && cur.block().textQuotes != 0) return textLine(cur, p);
     return std::nullopt;
