@@ -18,7 +18,8 @@ cmake --install build/release --prefix "$work/prefix" >/dev/null
 cp -r python "$work/src"
 rm -rf "$work/src/build" "$work/src"/*.egg-info "$work/src/hue_pygments/native"
 /usr/bin/python3 -m venv --system-site-packages "$work/venv"
-"$work/venv/bin/pip" install -q --no-build-isolation --no-index "$work/src"
+# The package over the prefix's libhue (HUE_PREFIX below), none of its own.
+HUE_PYGMENTS_LIBHUE=system "$work/venv/bin/pip" install -q --no-build-isolation --no-index "$work/src"
 mkdir "$work/texts"
 build/release/bin/hue_bench --write-corpus="$work/texts"
 HUE_PREFIX="$work/prefix" "$work/venv/bin/python3" bench/pygments_lexers.py "$work/texts" "$@"
