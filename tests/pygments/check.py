@@ -690,7 +690,7 @@ def check_mkdocs():
         rules = f.read()
     if 'href="pygments.css"' not in head or ".codehilite .k {" not in rules or "highlight" in head:
         fail("mkdocs index.html: not coloured in a browser (pygments.css linked and holding .codehilite rules, "
-             "no highlight.js): %s" % head)
+             "no browser-side colouring script): %s" % head)
 
 
 # ---- no libhue to be found ---------------------------------------------------
