@@ -793,8 +793,11 @@ def main():
         steps = [check_pygmentize_languages, check_sphinx, check_mkdocs]
     else:
         steps = [check_paths, check_table, check_files, check_rules, check_bom, check_keywords, check_random]
+        # Sphinx and MkDocs run in the "tools" mode, from the wheel's venv
+        # (and from Debian's own programs in the deb stage): the same pages
+        # over the same lexers, not built a third time here.
         if mode != ["tokens"]:
-            steps = [check_guess] + steps + [check_pygmentize, check_sphinx, check_mkdocs]
+            steps = [check_guess] + steps + [check_pygmentize]
     for step in steps:
         before = len(failures)
         step()

@@ -6,8 +6,9 @@
 #      of its own (HUE_PYGMENTS_LIBHUE=system) into a venv
 #      (--system-site-packages: Pygments, Sphinx and MkDocs from Debian);
 #   2. check.py: pygmentize, the token table against huecat, hard texts,
-#      custom keywords, random text, Sphinx -W and MkDocs --strict pages,
-#      with the tokens built by the C part (it must have been built); then
+#      custom keywords, random text (Sphinx and MkDocs pages are built in
+#      step 4, from the wheel), with the tokens built by the C part (it
+#      must have been built); then
 #      the token checks again on the Python path over ctypes;
 #   3. no libhue to be found: the package still imports and lists its
 #      lexers; pygmentize, Sphinx and MkDocs show hue blocks plain with a
