@@ -195,6 +195,17 @@ function put(m, code) {
   return { at, length: code.length };
 }
 
+// `use(at, length)` on `code` put into the module's memory (put), freed
+// after, whatever `use` does.
+function withText(m, code, use) {
+  const { at, length } = put(m, code);
+  try {
+    return use(at, length);
+  } finally {
+    m.free(at);
+  }
+}
+
 function checkCode(code, call) {
   if (typeof code !== 'string' && !(code instanceof Uint8Array))
     throw new TypeError(`hue: ${call}: the code must be a string or a Uint8Array of UTF-8, not ${describe(code)}`);
@@ -238,13 +249,8 @@ export function languages() {
 }
 
 function find(m, by, text) {
-  const { at, length } = put(m, text);
-  try {
-    const status = m.hue_find_language(by, at, length, scratch);
-    return status === HUE_OK ? words(m)[scratch / 4] : -1;
-  } finally {
-    m.free(at);
-  }
+  return withText(m, text, (at, length) =>
+    m.hue_find_language(by, at, length, scratch) === HUE_OK ? words(m)[scratch / 4] : -1);
 }
 
 function languageIndex(nameOrFileName) {
@@ -390,13 +396,9 @@ function scan(code, lang, options, call, use) {
   return guarded((m) => {
     const entry = language(m, index);
     const s = scanner(m, entry, rules, keywords);
-    const text = put(m, code);
-    try {
-      const status = m.hue_web_scan_text(s, text.at, text.length, typeof code === 'string' ? 1 : 0);
-      if (status !== HUE_OK) throw fail(m, status, s, `cannot scan the ${entry.info.name} text`);
-    } finally {
-      m.free(text.at);
-    }
+    const status = withText(m, code, (at, length) =>
+      m.hue_web_scan_text(s, at, length, typeof code === 'string' ? 1 : 0));
+    if (status !== HUE_OK) throw fail(m, status, s, `cannot scan the ${entry.info.name} text`);
     const count = m.hue_web_token_count();
     const at = m.hue_web_tokens();
     return use(new Uint32Array(m.memory.buffer, at, count * 3), count, entry);
@@ -472,14 +474,12 @@ function htmlBody(code, index, options) {
     const entry = language(m, index);
     const s = scanner(m, entry, rules, keywords);
     const tags = htmlTags(m, entry);
-    const text = put(m, code);
-    const ascii = typeof code === 'string' && text.length === code.length; // a byte a character
-    try {
-      const status = m.hue_web_scan_html(s, text.at, text.length, tags, entry.kinds.length);
-      if (status !== HUE_OK) throw fail(m, status, s, `cannot colour the ${entry.info.name} text`);
-    } finally {
-      m.free(text.at);
-    }
+    let ascii = false; // a byte a character
+    const status = withText(m, code, (at, length) => {
+      ascii = typeof code === 'string' && length === code.length;
+      return m.hue_web_scan_html(s, at, length, tags, entry.kinds.length);
+    });
+    if (status !== HUE_OK) throw fail(m, status, s, `cannot colour the ${entry.info.name} text`);
     return htmlText(m, m.hue_web_html(), m.hue_web_html_size(), ascii);
   });
 }
@@ -606,19 +606,16 @@ export function tokenLine(line, state) {
   return guarded((m) => {
     const entry = language(m, index);
     const s = scanner(m, entry, rules, state.keywords);
-    const text = put(m, line);
-    try {
+    const after = scratch + STATE_BYTES;
+    const status = withText(m, line, (at, length) => {
       bytes(m).set(before, scratch);
-      const after = scratch + STATE_BYTES;
-      const status = m.hue_web_scan_line(s, scratch, text.at, text.length, typeof line === 'string' ? 1 : 0, after);
-      if (status !== HUE_OK) throw fail(m, status, s, `cannot scan the ${entry.info.name} line`);
-      const count = m.hue_web_token_count();
-      const list = tokenList(new Uint32Array(m.memory.buffer, m.hue_web_tokens(), count * 3), count, entry);
-      const next = new State(state.language, state.rules, state.keywords, bytes(m).slice(after, after + STATE_BYTES));
-      return { tokens: list, state: next };
-    } finally {
-      m.free(text.at);
-    }
+      return m.hue_web_scan_line(s, scratch, at, length, typeof line === 'string' ? 1 : 0, after);
+    });
+    if (status !== HUE_OK) throw fail(m, status, s, `cannot scan the ${entry.info.name} line`);
+    const count = m.hue_web_token_count();
+    const list = tokenList(new Uint32Array(m.memory.buffer, m.hue_web_tokens(), count * 3), count, entry);
+    const next = new State(state.language, state.rules, state.keywords, bytes(m).slice(after, after + STATE_BYTES));
+    return { tokens: list, state: next };
   });
 }
 
