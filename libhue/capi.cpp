@@ -783,9 +783,8 @@ hue_status scanStyles(hue_scanner* scanner, const hue_state* before, const char*
             std::memset(styles + filled, 0, next - filled);
         filled = next;
     };
-    size_t used = 0;
     const hue_status status = scanLinesWith(scanner, "scanStyles", styles == nullptr, before, text, length, fill,
-                                            lineEnd, states, max_lines, lines, &used);
+                                            lineEnd, states, max_lines, lines, nullptr);
     if (status != HUE_OK) return status;
     if (filled < length) std::memset(styles + filled, 0, length - filled);
     return HUE_OK;
